@@ -1,0 +1,161 @@
+// The graph model shared by machines, reachability-graph drawings and path drawings.
+// A GRAPH owns four singly linked object lists; every list operation works on the current graph `g`.
+// Invariants: the node and rest-point lists are sorted by x then y, the edge list is in creation
+// order with `last_link` at its tail, the label list is newest first; counters are never lowered.
+#pragma once
+
+namespace prospex {
+
+struct g_node;
+struct g_link;
+struct g_rspt;
+struct g_label;
+
+// longest machine or process name a graph can carry, plus the terminating NUL
+constexpr int graph_name_size = 40;
+
+struct twod_coord {
+    int x, y;
+};
+
+struct cd {
+    int x, y;
+};
+
+struct GRAPH {
+    int type;  // 0 reachability-graph drawing, 1 machine graph, 3 path drawing
+    int no;
+    int DX, DY;
+    char name[graph_name_size];
+    int status;  // 1 once anything was inserted or deleted
+    int node_no, link_no, rspt_no, label_no;
+    g_node** node_array;  // number-indexed tables, valid only while a graph file is read
+    g_node* first_node;
+    g_node* initial_node;
+    g_link** link_array;
+    g_link* first_link;
+    g_link* last_link;
+    g_rspt** rspt_array;
+    g_rspt* first_rspt;
+    g_label** label_array;
+    g_label* first_label;
+};
+
+struct g_node {
+    short no;
+    int ssno;  // state reference in RG and path drawings
+    int x, y;
+    char* label;  // owned; null in RG and path drawings
+    int reachable;
+    g_link* inlink;   // first edge ending here, chained through g_link::inlink
+    g_link* outlink;  // first edge starting here, chained through g_link::outlink
+    g_node* next;
+};
+
+struct g_port {
+    int x, y;
+    g_node* node;
+};
+
+struct g_link {
+    short no;
+    int type;  // 100 straight, 101 B-spline, 102 spline under tension
+    int arcno;
+    int reachable;
+    int channel_type;
+    g_port src_port;
+    g_port dst_port;  // dst_port.x is -1 while the edge is being placed
+    g_label* label;
+    g_rspt* rest_points;  // chained through g_rspt::next_inlink
+    g_link* inlink;
+    g_link* outlink;
+    g_link* next;
+};
+
+struct g_rspt {
+    short no;
+    int x, y;
+    g_link* link;
+    g_rspt* next_inlink;
+    g_rspt* next;
+};
+
+struct g_label {
+    short no;
+    int x, y;
+    int w, h;
+    char* name;  // owned
+    char abn;
+    g_link* link;  // null for a free comment
+    g_label* next;
+};
+
+struct NODE_LIST {
+    g_node* node;
+    NODE_LIST* next;
+};
+struct LINK_LIST {
+    g_link* link;
+    LINK_LIST* next;
+};
+struct RSPT_LIST {
+    g_rspt* rspt;
+    RSPT_LIST* next;
+};
+struct LABEL_LIST {
+    g_label* label;
+    LABEL_LIST* next;
+};
+
+// the current graph, the staging graph, the view and the objects under work
+extern GRAPH* g;
+extern GRAPH* g1;
+extern int DX, DY;
+extern int zoom;
+extern char graph_name[2];
+extern g_node* node;
+extern g_link* link;
+extern g_link* cur_link;
+extern g_label* label;
+extern g_rspt* rspt;
+
+// allocation of empty objects (zeroed, owned strings null)
+GRAPH* new_graph(int type, int no);
+g_node* new_node();
+g_link* new_link();
+g_rspt* new_rspt();
+g_label* new_label();
+char* copy_text(const char* text);  // heap copy owned by the caller (freed with free_text)
+void free_text(char* text);
+
+void init_g(GRAPH* graph);
+void modified();
+
+void insert_node(g_node* n);
+void delete_node(g_node* n);
+void free_node(g_node* n);
+g_node* node_search(int x, int y, int res);
+
+void insert_link(g_link* l);
+void delete_link(g_link* l);
+g_link* link_search(int x, int y);
+
+void insert_rspt(g_rspt* r);
+void delete_rspt(g_rspt* r);
+g_rspt* rspt_search(int x, int y, int res);
+
+void insert_label(g_label* l);
+void delete_label(g_label* l);
+void free_label(g_label* l);
+g_label* label_search(int x, int y);
+
+g_node* search_node(GRAPH* graph, int number);
+
+void release_objects();
+void release_graph();
+
+// Walks every list and chain of a graph and checks the model's invariants.
+// Returns nullptr when all hold, else a text naming the first broken one.
+const char* check_graph(const GRAPH* graph);
+
+}  // namespace prospex

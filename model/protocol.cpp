@@ -1,0 +1,26 @@
+// Storage of the protocol's globals.
+#include "model/protocol.h"
+
+#include <cstring>
+
+namespace prospex {
+
+PROCESS P[2];
+char protocol_name[protocol_name_size] = "temp";
+char process_name[process_name_size] = "M1";
+char file_name[file_name_size];
+int machine_exist[2];
+int BB = 10;
+int WS = 10;
+int debug = 0;
+int mode = 9999;
+
+bool copy_name(char* field, int field_size, const char* text)
+{
+    size_t n = std::strlen(text);
+    if (n + 1 > static_cast<size_t>(field_size)) return false;
+    std::memcpy(field, text, n + 1);
+    return true;
+}
+
+}  // namespace prospex

@@ -1,0 +1,38 @@
+// The protocol in memory: the two machines P[1] (machine 1) and P[0] (machine 2), the names the
+// commands work on, the channel bounds and the pending command. Defined once in protocol.cpp.
+#pragma once
+
+#include "model/graph.h"
+
+namespace prospex {
+
+constexpr int process_name_size = 40;   // PROCESS.name and process_name: 39 characters
+constexpr int protocol_name_size = 60;  // 59 characters
+constexpr int file_name_size = 200;     // 199 characters
+
+struct PROCESS {
+    char name[process_name_size];  // full machine name, also its machine graph file's name
+    GRAPH* g;
+};
+
+extern PROCESS P[2];
+extern char protocol_name[protocol_name_size];
+extern char process_name[process_name_size];
+extern char file_name[file_name_size];
+extern int machine_exist[2];
+extern int BB;  // channel capacity, in messages
+extern int WS;  // flow-control window, in messages
+extern int debug;
+extern int mode;  // pending command; 9999 none
+
+// Copies text into a fixed field when it fits (with its NUL); returns false and leaves the
+// field unchanged when it does not, so that no name is ever cut silently.
+bool copy_name(char* field, int field_size, const char* text);
+
+template <int N>
+bool copy_name(char (&field)[N], const char* text)
+{
+    return copy_name(field, N, text);
+}
+
+}  // namespace prospex

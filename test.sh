@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds prospex and runs every test: the unit and program tests, the same unit tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the GUI tests on a private Xvfb display,
+# and each fuzz target briefly when clang's libFuzzer is there. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/install_deps.sh
+install_missing_packages
+
+jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-30}
+
+# a private X server for the GUI tests, stopped on exit
+display_number=99
+while [ -e /tmp/.X11-unix/X$display_number ] || [ -e /tmp/.X$display_number-lock ]; do
+  display_number=$((display_number + 1))
+done
+Xvfb :$display_number -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+export DISPLAY=:$display_number
+for _ in $(seq 50); do
+  [ -e /tmp/.X11-unix/X$display_number ] && break
+  sleep 0.1
+done
+
+echo "== build and test"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+(cd build && ctest --output-on-failure -j "$jobs")
+
+echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPROSPEX_SANITIZE=ON >/dev/null
+cmake --build build-asan -j "$jobs"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --output-on-failure -j "$jobs" -LE gui)
+
+if command -v clang++ >/dev/null && ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
+   && [ -f fuzz/CMakeLists.txt ]; then
+  echo "== fuzz targets, $fuzz_seconds s each"
+  CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROSPEX_FUZZ=ON \
+    -DPROSPEX_GUI=OFF -DPROSPEX_TESTS=OFF >/dev/null
+  cmake --build build-fuzz -j "$jobs"
+  for target in build-fuzz/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    name=$(basename "$target")
+    corpus=$(mktemp -d)
+    cp -r fuzz/corpus/"${name#fuzz_}"/. "$corpus"/ 2>/dev/null || true
+    echo "-- $name"
+    (cd "$(mktemp -d)" && "$OLDPWD/$target" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" 2>&1 | tail -n 3)
+  done
+else
+  echo "== fuzz targets skipped: clang's libFuzzer is not installed"
+fi
+echo "all tests passed"
