@@ -1,0 +1,165 @@
+// The reachability graph's records: system states, arcs, state and arc lists, the two RG
+// records, and the tables they live in. States and arcs are stored compactly (a state is 24
+// bytes, an arc 16) so that the checker can hold tens of millions of them; the accessors below
+// give the texts (channel contents, properties, arc labels) that the records only encode.
+// Invariants: states 0..cssno and arcs 0..arc_no are in use; the arcs leaving a state are the
+// consecutive arcs out_first .. out_first + out_count - 1, and each of them has that state as
+// its source; a state's incoming arcs are exactly the arcs whose decoded destination it is.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "model/graph.h"
+
+namespace prospex {
+
+// ---- channels -------------------------------------------------------------------------
+
+// the largest channel capacity (-b) and window (-w) the tool accepts
+constexpr int max_channel_capacity = 64;
+
+// one channel's content in full: message abbreviations, oldest first, NUL-terminated
+struct MSGSEQ {
+    char m[max_channel_capacity + 1];
+};
+
+// Channel contents are kept once each in a pool and named by a channel id; id 0 is the empty
+// channel. Ids stay valid until the pool is emptied (reset_channel_pool, used when the tables
+// are rebuilt from nothing).
+int channel_id(const char* text, int length);  // the id of a content, entering it when new
+const char* channel_text(int id);
+int channel_length(int id);
+int channel_append(int id, char message);  // the id of the content with one more message
+int channel_pop(int id);                   // the id of the content without its first message
+void reset_channel_pool();
+
+// ---- states ---------------------------------------------------------------------------
+
+// property codes of a state (the first letter of the property's text)
+constexpr char no_property = 0;
+constexpr char deadlock_property = 'D';
+constexpr char unspecified_reception_property = 'U';
+constexpr char proper_termination_property = 'P';
+
+// one system state
+struct STATE {
+    short pn[2];        // pn[i]: number of machine i's current node (P[1] machine 1, P[0] machine 2)
+    int c[2];           // channel ids: c[1] carries machine 1 -> machine 2, c[0] the reverse
+    int parentarcno;    // the arc that created the state; -1 for state 0 and loaded roots
+    int out_first;      // first arc leaving the state (meaningful when out_count > 0)
+    uint16_t out_count; // number of arcs leaving the state; non-zero once expanded with successors
+    char property;      // one of the property codes above
+    uint8_t marks;      // scratch bits of the list builders; always 0 between operations
+};
+
+// texts of a state's fields
+const char* state_channel(int k, int j);  // content of ss[k].c[j]
+const char* state_property(int k);        // "", "Deadlock", "Unspecified_reception", "Proper_termination"
+const char* property_text(char code);
+char property_code(const char* text);     // the code of a property text; -1 when it is none of them
+
+// ---- arcs -----------------------------------------------------------------------------
+
+// one RG arc: one transition of one machine
+struct ARC {
+    int srcssno;    // source state number
+    int dstssno;    // state reference of the destination (see the reference rule below)
+    short edgeno;   // number of the machine edge that fired
+    char label[6];  // "P%d%c%c": machine digit, '-', '+' or ' ', abbreviation
+};
+
+// index of the machine that moved: 1 for machine 1, 0 for machine 2 (from the label)
+inline int arc_processno(const ARC& a) { return a.label[1] == '1' ? 1 : 0; }
+
+// ---- state references -----------------------------------------------------------------
+// Lists, arcs, drawing nodes and RG files name a state by a signed reference: k for a state
+// created by the transition at hand, -k for a state that already existed, and -99999 for an
+// existing state 0. With up to 99,999 states nothing else occurs. Once state 99999 exists,
+// -99999 would name it as well as state 0, so an existing state 99999 is named by
+// repeat_of_state_99999 (INT_MIN) instead, and decoding reads -99999 as 0 and INT_MIN as
+// 99999; every other reference decodes to its absolute value.
+constexpr int repeat_of_state_0 = -99999;
+constexpr int repeat_of_state_99999 = INT_MIN;
+
+inline int existing_ref(int k)
+{
+    if (k == 0) return repeat_of_state_0;
+    if (k == 99999) return repeat_of_state_99999;
+    return -k;
+}
+
+inline int decode_ref(int ref)
+{
+    if (ref == repeat_of_state_0) return 0;
+    if (ref == repeat_of_state_99999) return 99999;
+    return ref < 0 ? -ref : ref;
+}
+
+inline bool is_repeat_ref(int ref) { return ref < 0; }
+
+// ---- lists ----------------------------------------------------------------------------
+
+// an entry of a state list: a state reference and the node that shows it in an RG drawing
+// (null until the drawing or the highlighting fills it)
+struct STATELST {
+    int ssno;
+    g_node* node;
+};
+using state_list = std::vector<STATELST>;
+using arc_list = std::vector<int>;  // arc numbers
+
+struct Rglist {
+    int rgno;
+    Rglist* next;
+};
+
+// one reachability graph
+struct Rg {
+    GRAPH* g;  // its drawing graph (type 0)
+    state_list deadlock;
+    state_list unspecified_reception;
+    state_list proper_termination;
+    state_list unexpstatelst;  // unexplored states left by the last exploration
+    short parentrgno;
+    Rglist* child;
+    g_node* rgnode;
+};
+
+// ---- the tables -----------------------------------------------------------------------
+
+constexpr int gui_max_states = 1000;
+constexpr int gui_max_arcs = 2000;
+constexpr int checker_max_states = 10000000;
+constexpr int checker_max_arcs = 40000000;
+
+extern STATE* ss;      // states 0..cssno
+extern int cssno;      // number of the last state created
+extern ARC* arc;       // arcs 0..arc_no
+extern int arc_no;     // number of the last arc created, -1 for none
+extern int max_states; // capacity of ss
+extern int max_arcs;   // capacity of arc
+extern int tssno;      // reference of the state a reception leads to
+extern state_list outstatelst;  // states reached by the level being expanded
+extern arc_list outarclst;      // arcs created by the level being expanded
+extern Rg* rg[2];      // RG 0 (from the initial state) and RG 1 (from a chosen state)
+extern int number;     // depth of the next exploration
+
+// Sizes the state and arc tables (pages are taken from the system only as they are used) and
+// empties them. Returns 0, or 1 when a size is out of range or the memory cannot be reserved
+// (the tables are then unchanged).
+int set_table_sizes(int states, int arcs);
+
+// Creates rg[0] and rg[1] with empty drawing graphs of type 0 (numbers 0 and 1; rg[0]'s offsets
+// 570, 35), no lists, parent 0 and no children; sizes the tables for the window when they
+// have not been sized yet. Called once at start-up.
+void create_rg_records();
+
+// the incoming arcs of state k in creation order (a scan of the arc table)
+arc_list in_arcs(int k);
+// the incoming arc lists of all states 0..cssno at once: arcs of state k are
+// order[first[k] .. first[k + 1] - 1]
+void all_in_arcs(std::vector<int>& first, std::vector<int>& order);
+
+}  // namespace prospex
