@@ -1,0 +1,146 @@
+// Builds and draws the path from the initial state to a chosen state into a path slot's own
+// graph. A slot's graph and arc list are replaced by the next path shown in it. Called by the
+// "show path to specific state" command; drawing goes through rg_view_hooks.
+#include "render/rg_path.h"
+
+#include <cstdio>
+
+#include "model/message_lines.h"
+#include "render/rg_layout.h"
+#include "render/rg_layout_math.h"
+#include "render/rg_view_hooks.h"
+
+namespace prospex {
+
+PATH path[path_slots];
+
+namespace {
+
+// The parent arcs from state 0 to state s, first arc first; false when the chain leaves the
+// tables or loops (a damaged table), so that a bad chain is never followed for ever.
+bool parent_chain(int s, arc_list& arcs)
+{
+    arc_list reversed;
+    while (ss[s].parentarcno != -1) {
+        int a = ss[s].parentarcno;
+        if (a < 0 || a > arc_no || static_cast<int>(reversed.size()) > cssno) return false;
+        reversed.push_back(a);
+        s = arc[a].srcssno;
+        if (s < 0 || s > cssno) return false;
+    }
+    arcs.assign(reversed.rbegin(), reversed.rend());
+    return true;
+}
+
+g_link* new_path_edge(int arcno, g_node* from, int x, int y)
+{
+    g_link* e = new_link();
+    e->no = static_cast<short>(++g->link_no);
+    e->type = 100;
+    e->arcno = arcno;
+    e->src_port = {x + 32, y, from};
+    g_label* lb = new_label();
+    lb->no = static_cast<short>(++g->label_no);
+    lb->name = copy_text(arc[arcno].label);
+    canvas_text_size(lb->name, &lb->w, &lb->h);
+    lb->x = x + 52;
+    lb->y = y;
+    lb->link = e;
+    e->label = lb;
+    insert_label(lb);
+    e->outlink = from->outlink;
+    from->outlink = e;
+    return e;
+}
+
+}  // namespace
+
+void create_rspt(g_link* l, int x, int y)
+{
+    g_rspt* r = new_rspt();
+    r->no = static_cast<short>(++g->rspt_no);
+    r->x = x;
+    r->y = y;
+    r->link = l;
+    g_rspt** at = &l->rest_points;
+    while (*at) at = &(*at)->next_inlink;
+    *at = r;
+    insert_rspt(r);
+}
+
+int show_path(int ref, int i, int y)
+{
+    if (i < 0 || i >= path_slots) return 0;
+    int s = decode_ref(ref);
+    if (s < 0 || s > cssno || ss[s].parentarcno == -1) return 0;
+    arc_list arcs;
+    if (!parent_chain(s, arcs)) {
+        warning("The path to state %d can't be followed in the tables.", s);
+        return 0;
+    }
+
+    PATH& p = path[i];
+    if (!p.g) p.g = new_graph(3, i);
+    g = p.g;
+    release_objects();
+    g->type = 3;
+    g->no = i;
+    g->DX = g->DY = 0;
+    DX = DY = 0;
+    p.i = i;
+    p.al = arcs;
+
+    char title[32];
+    std::snprintf(title, sizeof title, "PATH %d", i);
+    if (rg_view_hooks.pwtext) rg_view_hooks.pwtext((4 + DX) / zoom, (y - 35 + DY) / zoom, title);
+
+    int x = path_first_x;
+    STATELST previous = {arc[arcs.front()].srcssno, nullptr};
+    draw_state(previous, x, y);
+    int j = 1;
+    for (int a : arcs) {
+        g_link* e = new_path_edge(a, previous.node, x, y);
+        STATELST next = {arc[a].dstssno, nullptr};
+        if (j == path_row_states) {
+            create_rspt(e, x + 72, y);
+            create_rspt(e, x + 72, y + 64);
+            create_rspt(e, path_first_x, y + 64);
+            x = path_first_x;
+            y += path_row_step_y;
+            e->dst_port = {x, y - 32, nullptr};
+            if (rg_view_hooks.draw_link) rg_view_hooks.draw_link(e);
+            if (rg_view_hooks.write_edge_label) rg_view_hooks.write_edge_label(e->label);
+            draw_state(next, x, y);
+            j = 0;
+        } else {
+            e->dst_port = {x + 112, y, nullptr};
+            if (rg_view_hooks.draw_vector) rg_view_hooks.draw_vector(x + 32, y, x + 112, y);
+            if (rg_view_hooks.write_edge_label) rg_view_hooks.write_edge_label(e->label);
+            x += path_step_x;
+            draw_state(next, x, y);
+        }
+        e->dst_port.node = next.node;
+        e->inlink = next.node->inlink;
+        next.node->inlink = e;
+        insert_link(e);
+        previous = next;
+        ++j;
+    }
+    return 1;
+}
+
+void release_paths()
+{
+    GRAPH* saved = g;
+    for (PATH& p : path) {
+        if (!p.g) continue;
+        g = p.g;
+        release_graph();
+        if (saved == p.g) saved = nullptr;
+        p.g = nullptr;
+        p.al.clear();
+    }
+    g = saved;
+}
+
+}  // namespace prospex
