@@ -1,0 +1,462 @@
+// Breadth-first state exploration into the state and arc tables, level by level, with the
+// classification of every new state. Duplicate states are found through a hash index over the
+// states that gives the same (lowest) state number as a scan of the table from state 0.
+// Invariant between calls: every STATE's marks are 0; the index covers a prefix of the table.
+// Called by the "RG from initial state" and "RG from specific state" commands and the checker.
+#include "analysis/explore.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "analysis/msg_table.h"
+#include "analysis/rg_draw_hooks.h"
+#include "analysis/rg_lists.h"
+#include "model/draw_hooks.h"
+#include "model/message_lines.h"
+#include "model/protocol.h"
+
+namespace prospex {
+
+stop_reason last_stop = stop_reason::none;
+int last_levels = 0;
+
+namespace {
+
+constexpr uint8_t listed_mark = 1;  // the state is in the level list being built
+
+// ---- the duplicate index: open addressing over state numbers, -1 for an empty slot ----
+struct state_index {
+    std::vector<int> slots;
+    int covered = 0;  // states 0..covered-1 are entered
+    int used = 0;
+
+    static uint64_t hash(const STATE& s)
+    {
+        uint64_t key = static_cast<uint16_t>(s.pn[0]) | (static_cast<uint64_t>(static_cast<uint16_t>(s.pn[1])) << 16) |
+                       (static_cast<uint64_t>(static_cast<uint32_t>(s.c[0])) << 32);
+        key ^= static_cast<uint64_t>(static_cast<uint32_t>(s.c[1])) * 0x9E3779B97F4A7C15ull;
+        key ^= key >> 31;
+        key *= 0xBF58476D1CE4E5B9ull;
+        key ^= key >> 29;
+        return key;
+    }
+    static bool equal(const STATE& a, const STATE& b)
+    {
+        return a.pn[0] == b.pn[0] && a.pn[1] == b.pn[1] && a.c[0] == b.c[0] && a.c[1] == b.c[1];
+    }
+    void clear()
+    {
+        slots.clear();
+        slots.shrink_to_fit();
+        covered = used = 0;
+    }
+    // the slot holding a state equal to s, or the empty slot where it would go
+    size_t probe(const STATE& s) const
+    {
+        size_t mask = slots.size() - 1;
+        size_t at = hash(s) & mask;
+        while (slots[at] >= 0 && !equal(ss[slots[at]], s)) at = (at + 1) & mask;
+        return at;
+    }
+    void grow()
+    {
+        size_t size = slots.empty() ? 1024 : slots.size() * 2;
+        std::vector<int> old;
+        old.swap(slots);
+        slots.assign(size, -1);
+        for (int k : old)
+            if (k >= 0) slots[probe(ss[k])] = k;
+    }
+    // enters states covered..n-1; an equal state already entered keeps its lower number
+    void cover(int n)
+    {
+        if (covered > n) clear();
+        while (covered < n) {
+            if (static_cast<size_t>(used + 1) * 2 > slots.size()) grow();
+            size_t at = probe(ss[covered]);
+            if (slots[at] < 0) {
+                slots[at] = covered;
+                ++used;
+            }
+            ++covered;
+        }
+    }
+};
+
+state_index& index()
+{
+    static state_index the_index;
+    return the_index;
+}
+
+// machine nodes by number, built at the start of each exploration
+std::vector<g_node*> machine_nodes[2];
+
+void index_machine_nodes()
+{
+    for (int i = 0; i < 2; ++i) {
+        machine_nodes[i].clear();
+        if (!P[i].g) continue;
+        for (g_node* n = P[i].g->first_node; n; n = n->next) {
+            if (n->no < 0) continue;
+            if (static_cast<size_t>(n->no) >= machine_nodes[i].size()) machine_nodes[i].resize(n->no + 1, nullptr);
+            if (!machine_nodes[i][n->no]) machine_nodes[i][n->no] = n;  // the first in list order, as search_node
+        }
+    }
+}
+
+g_node* machine_node(int i, int no)
+{
+    if (no < 0 || static_cast<size_t>(no) >= machine_nodes[i].size()) return nullptr;
+    return machine_nodes[i][no];
+}
+
+// the no-duplicate append of a level list
+void append_level(state_list& list, int ref)
+{
+    STATE& s = ss[decode_ref(ref)];
+    if (s.marks & listed_mark) return;
+    s.marks |= listed_mark;
+    list.push_back({ref, nullptr});
+}
+
+void clear_level_marks(const state_list& list)
+{
+    for (const STATELST& entry : list) ss[decode_ref(entry.ssno)].marks = 0;
+}
+
+void paint_canvas()
+{
+    if (draw_hooks.clear_canvas) draw_hooks.clear_canvas();
+    machine_exist[0] = machine_exist[1] = 0;
+}
+
+void draw_level(state_list& list, int depth)
+{
+    if (rg_draw_hooks.draw_state_list) rg_draw_hooks.draw_state_list(list, depth);
+}
+
+const char* label_text(const g_link* e) { return e->label && e->label->name ? e->label->name : ""; }
+
+// steps 4 to 7 of a successor: duplicate check, classification, lists and the arc
+int finish_successor(g_link* e, int i, int s, int r)
+{
+    int t = cssno;
+    if (arc_no + 1 >= max_arcs) {
+        // give the candidate up too, so that no state is left without the arc that made it
+        --cssno;
+        put_text("*** ARC array overflow! increase MAXARCNO & recompile.");
+        last_stop = stop_reason::arc_table;
+        return 1;
+    }
+    int found = 0;
+    int ref;
+    if (existeq(found, t)) {
+        --cssno;
+        ref = existing_ref(found);
+    } else {
+        ref = t;
+        ss[t].parentarcno = arc_no + 1;
+        checkproperty(ref, r);
+    }
+    tssno = ref;
+    append_level(outstatelst, ref);
+    if (insertarc(i, e, ref, s)) return 1;
+    outarclst.push_back(arc_no);
+    return 0;
+}
+
+}  // namespace
+
+void forget_state_index() { index().clear(); }
+
+int existeq(int& found, int n)
+{
+    state_index& idx = index();
+    idx.cover(n);
+    if (idx.slots.empty()) return 0;
+    int k = idx.slots[idx.probe(ss[n])];
+    if (k < 0) return 0;
+    found = k;
+    return 1;
+}
+
+void copy(int t, int s)
+{
+    STATE& to = ss[t];
+    const STATE& from = ss[s];
+    to.pn[0] = from.pn[0];
+    to.pn[1] = from.pn[1];
+    to.c[0] = from.c[0];
+    to.c[1] = from.c[1];
+    to.property = no_property;
+    to.out_first = 0;
+    to.out_count = 0;
+    to.parentarcno = -1;
+    to.marks = 0;
+}
+
+int rcvnode(const g_node* n)
+{
+    if (!n || !n->outlink) return 0;
+    for (const g_link* e = n->outlink; e; e = e->outlink)
+        if (label_text(e)[0] != '+') return 0;
+    return 1;
+}
+
+int finalnode(const g_node* n) { return !n || !n->outlink; }
+
+int createss(g_link* e, int i, int s)
+{
+    if (cssno + 1 >= max_states) {
+        put_text("*** System state overflow! increase MAXSSNO & recompile");
+        last_stop = stop_reason::state_table;
+        return 1;
+    }
+    ++cssno;
+    copy(cssno, s);
+    ss[cssno].pn[i] = e->dst_port.node ? e->dst_port.node->no : 0;
+    return 0;
+}
+
+int insertarc(int i, g_link* e, int ref, int s)
+{
+    if (arc_no + 1 >= max_arcs) {
+        put_text("*** ARC array overflow! increase MAXARCNO & recompile.");
+        last_stop = stop_reason::arc_table;
+        return 1;
+    }
+    ++arc_no;
+    ARC& a = arc[arc_no];
+    a.srcssno = s;
+    a.dstssno = ref;
+    a.edgeno = e->no;
+    char kind = label_text(e)[0];
+    a.label[0] = 'P';
+    a.label[1] = i == 1 ? '1' : '2';
+    a.label[2] = (kind == '-' || kind == '+') ? kind : ' ';
+    a.label[3] = e->label ? e->label->abn : 0;
+    a.label[4] = 0;
+    a.label[5] = 0;
+    STATE& source = ss[s];
+    if (source.out_count == 0) source.out_first = arc_no;
+    ++source.out_count;
+    return 0;
+}
+
+void checkproperty(int ref, int r)
+{
+    int t = decode_ref(ref);
+    STATE& state = ss[t];
+    g_node* n[2];
+    bool unsp[2] = {false, false};
+    for (int i : {1, 0}) {
+        n[i] = machine_node(i, state.pn[i]);
+        int input = state.c[1 - i];
+        if (input == 0) continue;
+        if (finalnode(n[i])) {
+            unsp[i] = true;
+            continue;
+        }
+        char head = channel_text(input)[0];
+        bool receivable = false;
+        for (g_link* e = n[i]->outlink; e; e = e->outlink) {
+            if (e->label && e->label->abn == head) {
+                e->reachable = 1;
+                receivable = true;
+                break;
+            }
+            if (label_text(e)[0] == '-') break;
+        }
+        if (rcvnode(n[i]) && !receivable) unsp[i] = true;
+    }
+    bool waits[2] = {rcvnode(n[0]) || finalnode(n[0]), rcvnode(n[1]) || finalnode(n[1])};
+    if ((unsp[1] && unsp[0]) || (unsp[1] && waits[0] && state.c[1] == 0) ||
+        (unsp[0] && waits[1] && state.c[0] == 0)) {
+        state.property = unspecified_reception_property;
+        rg[r]->unspecified_reception.push_back({ref, nullptr});
+    }
+    if (state.c[0] != 0 || state.c[1] != 0) return;
+    if (rcvnode(n[1]) && rcvnode(n[0])) {
+        state.property = deadlock_property;
+        rg[r]->deadlock.push_back({ref, nullptr});
+    }
+    if (finalnode(n[1]) && finalnode(n[0])) {
+        state.property = proper_termination_property;
+        rg[r]->proper_termination.push_back({ref, nullptr});
+    }
+}
+
+int newssarc(g_link* e, int i, int s, int r)
+{
+    bool send = label_text(e)[0] == '-';
+    if (send) {
+        int length = channel_length(ss[s].c[i]);
+        if (length >= BB) {
+            put_text("*** channel overflow when expand system state");
+            last_stop = stop_reason::overflow;
+            return 1;
+        }
+        if (length >= WS) {
+            last_stop = stop_reason::window;
+            return 1;
+        }
+    }
+    if (createss(e, i, s)) return 1;
+    if (send) ss[cssno].c[i] = channel_append(ss[cssno].c[i], e->label->abn);
+    return finish_successor(e, i, s, r);
+}
+
+int explore1state(int ref, int r)
+{
+    int s = decode_ref(ref);
+    if (ss[s].out_count > 0 || ss[s].property == deadlock_property ||
+        ss[s].property == proper_termination_property)
+        return 0;
+    for (int i : {1, 0}) {
+        g_node* n = machine_node(i, ss[s].pn[i]);
+        if (!n) continue;
+        for (g_link* e = n->outlink; e; e = e->outlink) {
+            if (label_text(e)[0] == '+') continue;
+            e->reachable = 1;
+            if (newssarc(e, i, s, r)) return 1;
+        }
+        int input = ss[s].c[1 - i];
+        if (input == 0) continue;
+        char head = channel_text(input)[0];
+        for (g_link* e = n->outlink; e; e = e->outlink) {
+            if (label_text(e)[0] != '+' || e->label->abn != head) continue;
+            e->reachable = 1;
+            if (createss(e, i, s)) return 1;
+            ss[cssno].c[1 - i] = channel_pop(ss[cssno].c[1 - i]);
+            if (finish_successor(e, i, s, r)) return 1;
+            break;
+        }
+    }
+    return 0;
+}
+
+int explore1level(const state_list& list, int r)
+{
+    outarclst.clear();
+    outstatelst.clear();
+    int stopped = 0;
+    for (const STATELST& entry : list) {
+        if (explore1state(entry.ssno, r)) {
+            stopped = 1;
+            break;
+        }
+    }
+    clear_level_marks(outstatelst);
+    return stopped;
+}
+
+void insertunexpl(state_list& list, int r)
+{
+    state_list& unexplored = rg[r]->unexpstatelst;
+    unexplored.clear();
+    for (const STATELST& entry : list)
+        if (ss[decode_ref(entry.ssno)].out_count == 0) unexplored.push_back(entry);
+    list.clear();
+}
+
+int explore(int start, int maxdepth, int r)
+{
+    rg[r]->unexpstatelst.clear();
+    state_list list{{start, nullptr}};
+    draw_level(list, 0);
+    int depth = 1;
+    while (depth < maxdepth && !list.empty()) {
+        if (explore1level(list, r)) {
+            last_levels = depth;
+            return 1;
+        }
+        draw_level(outstatelst, depth);
+        if (rg_draw_hooks.draw_arc_list) rg_draw_hooks.draw_arc_list(outarclst, depth, list, outstatelst);
+        list.swap(outstatelst);
+        outstatelst.clear();
+        ++depth;
+    }
+    last_levels = depth;
+    if (list.empty()) last_levels = depth - 1;
+    insertunexpl(list, r);
+    return 0;
+}
+
+void init_rg(int r)
+{
+    g = rg[r]->g;
+    release_objects();
+    release_state_list(rg[r]->deadlock);
+    release_state_list(rg[r]->unspecified_reception);
+    release_state_list(rg[r]->proper_termination);
+    release_state_list(rg[r]->unexpstatelst);
+}
+
+void set_initial_state()
+{
+    STATE& s0 = ss[0];
+    s0.pn[1] = P[1].g && P[1].g->initial_node ? P[1].g->initial_node->no : 0;
+    s0.pn[0] = P[0].g && P[0].g->initial_node ? P[0].g->initial_node->no : 0;
+    s0.c[0] = s0.c[1] = 0;
+    s0.property = no_property;
+    s0.out_first = 0;
+    s0.out_count = 0;
+    s0.parentarcno = -1;
+    s0.marks = 0;
+    cssno = 0;
+    arc_no = -1;
+}
+
+int exploreRG0()
+{
+    int depth = number;
+    last_stop = stop_reason::none;
+    last_levels = 0;
+    clear_msg_table();
+    put_text("Deciding the abb. name of the messages");
+    if (decide_abb_name_of_msg()) {
+        last_stop = stop_reason::refused;
+        return 1;
+    }
+    init_rg(0);
+    init_rg(1);
+    paint_canvas();
+    // the listing is written and drawn only when a window shows it
+    if (rg_draw_hooks.print_msg_entry) print_msg_table();
+    put_text("Exploring RG starting from initial state");
+    forget_state_index();
+    reset_channel_pool();
+    set_initial_state();
+    index_machine_nodes();
+    g = rg[0]->g;
+    g->type = 0;
+    g->DX = DX = 570;
+    g->DY = DY = 35;
+    int stopped = explore(0, depth, 0);
+    highlight_error_states(0);
+    return stopped;
+}
+
+int exploreRGn(int x, int y)
+{
+    last_stop = stop_reason::none;
+    last_levels = 0;
+    if (!node || decode_ref(node->ssno) > cssno) {
+        last_stop = stop_reason::refused;
+        return 1;
+    }
+    int start = decode_ref(node->ssno);
+    paint_canvas();
+    init_rg(1);
+    DX += x;
+    DY += y;
+    g->DX = DX;
+    g->DY = DY;
+    index_machine_nodes();
+    int stopped = explore(start, number, 1);
+    highlight_error_states(1);
+    return stopped;
+}
+
+}  // namespace prospex
