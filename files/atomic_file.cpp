@@ -1,0 +1,91 @@
+// Replaces files through a temporary file and a rename. Used by every writer of the file layer
+// (machine files, process names files) and offered to the other writers of the tool.
+// Invariant: the target path is only ever renamed onto, never opened for writing.
+#include "files/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "model/message_lines.h"
+
+namespace prospex {
+
+namespace {
+
+// permissions a plain fopen would give a new file, or the old file's own when it exists
+mode_t permissions_for(const char* path)
+{
+    struct stat info;
+    if (stat(path, &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+int open_atomic(atomic_file& file, const char* path)
+{
+    file.stream = nullptr;
+    file.path = path ? path : "";
+    if (file.path.empty()) return 1;
+    file.temp_path = file.path + ".tmpXXXXXX";
+    std::vector<char> name(file.temp_path.begin(), file.temp_path.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0) return 1;
+    file.temp_path = name.data();
+    fchmod(fd, permissions_for(path));
+    file.stream = fdopen(fd, "w");
+    if (!file.stream) {
+        close(fd);
+        unlink(file.temp_path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int commit_atomic(atomic_file& file)
+{
+    if (!file.stream) return 1;
+    bool failed = std::fflush(file.stream) != 0 || std::ferror(file.stream) != 0;
+    if (!failed && fsync(fileno(file.stream)) != 0) failed = true;
+    if (std::fclose(file.stream) != 0) failed = true;
+    file.stream = nullptr;
+    if (!failed && std::rename(file.temp_path.c_str(), file.path.c_str()) != 0) failed = true;
+    if (failed) unlink(file.temp_path.c_str());
+    return failed ? 1 : 0;
+}
+
+void abandon_atomic(atomic_file& file)
+{
+    if (file.stream) std::fclose(file.stream);
+    file.stream = nullptr;
+    if (!file.temp_path.empty()) unlink(file.temp_path.c_str());
+}
+
+int write_file_atomically(const char* path, int (*writer)(FILE* stream, void* context), void* context)
+{
+    atomic_file file;
+    if (open_atomic(file, path) != 0) {
+        warning("Sorry, couldn't open %s", path ? path : "");
+        return 1;
+    }
+    if (writer(file.stream, context) != 0) {
+        // a writer reports its own refusals; a failed stream is reported here
+        if (std::ferror(file.stream)) warning("Sorry, couldn't write %s", path);
+        abandon_atomic(file);
+        return 1;
+    }
+    if (commit_atomic(file) != 0) {
+        warning("Sorry, couldn't write %s", path);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace prospex

@@ -1,0 +1,203 @@
+// Loading and creating a protocol: the process names file and the two machine files, then the
+// side-by-side display. Called by start-up, the "load protocol" completion, the name entry and
+// the "Create Protocol Frame". A machine file that is bad leaves that machine's graph as it was.
+#include "files/protocol_files.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "files/atomic_file.h"
+#include "files/machine_file.h"
+#include "model/draw_hooks.h"
+#include "model/message_lines.h"
+#include "model/protocol.h"
+
+namespace prospex {
+
+namespace {
+
+// a machine name names a file in the working directory
+bool plain_file_name(const std::string& name) { return name.find('/') == std::string::npos; }
+
+int bad_names_file(const char* file, const char* what)
+{
+    warning("Bad process names file %s: %s", file, what);
+    std::fprintf(stderr, "Bad process names file %s: %s\n", file, what);
+    return 1;
+}
+
+int write_names(FILE* stream, void*)
+{
+    std::fprintf(stream, "%s\n%s\n", P[1].name, P[0].name);
+    return std::ferror(stream) ? 1 : 0;
+}
+
+// reads machine i's file into its graph when the file exists; 0 read, 1 bad file, -1 no file
+int read_machine(int i)
+{
+    FILE* stream = std::fopen(P[i].name, "r");
+    if (!stream) return -1;
+    int result = load_graph_from_file(P[i].g, stream, P[i].name);
+    std::fclose(stream);
+    return result;
+}
+
+}  // namespace
+
+int read_process_names(const char* file, char* machine1, char* machine2)
+{
+    FILE* stream = std::fopen(file, "r");
+    if (!stream) return 1;
+    std::string words[3];
+    int count = 0;
+    std::string word;
+    int c;
+    bool too_long = false;
+    while ((c = std::getc(stream)) != EOF) {
+        if (std::isspace(c)) {
+            if (!word.empty()) {
+                if (count < 3) words[count] = word;
+                ++count;
+                word.clear();
+            }
+            continue;
+        }
+        if (c == '\0') {
+            std::fclose(stream);
+            return bad_names_file(file, "it holds a NUL character");
+        }
+        if (word.size() + 1 >= static_cast<size_t>(process_name_size)) {
+            too_long = true;
+            break;
+        }
+        word.push_back(static_cast<char>(c));
+    }
+    if (!word.empty() && !too_long) {
+        if (count < 3) words[count] = word;
+        ++count;
+    }
+    bool read_error = std::ferror(stream) != 0;
+    std::fclose(stream);
+    if (read_error) return bad_names_file(file, "it cannot be read");
+    char what[160];
+    if (too_long) {
+        std::snprintf(what, sizeof what, "machine name %.39s... is longer than %d characters", word.c_str(),
+                      process_name_size - 1);
+        return bad_names_file(file, what);
+    }
+    if (count < 2) return bad_names_file(file, count == 0 ? "it names no machine" : "it names only one machine");
+    if (count > 2) return bad_names_file(file, "it holds more than two names");
+    for (int k = 0; k < 2; ++k)
+        if (!plain_file_name(words[k])) {
+            std::snprintf(what, sizeof what, "machine name %s holds '/'", words[k].c_str());
+            return bad_names_file(file, what);
+        }
+    copy_name(machine1, process_name_size, words[0].c_str());
+    copy_name(machine2, process_name_size, words[1].c_str());
+    return 0;
+}
+
+int load_protocol()
+{
+    clear_message();
+    show_message_item("Reading in the machines of the protocol");
+    std::snprintf(file_name, sizeof file_name, "%s.process.names", protocol_name);
+    std::printf("%s\n", file_name);
+    FILE* probe = std::fopen(file_name, "r");
+    if (!probe) {
+        put_text("File not found!");
+        return 1;
+    }
+    std::fclose(probe);
+    if (read_process_names(file_name, P[1].name, P[0].name)) return 1;
+    std::printf("P1 = %s, P2 = %s\n", P[1].name, P[0].name);
+    for (int i = 0; i <= 1; ++i) {
+        FILE* stream = std::fopen(P[i].name, "r");
+        if (!stream) return 1;  // a missing machine file stops the load without a message
+        std::printf("loading %s\n", P[i].name);
+        int failed = load_graph_from_file(P[i].g, stream, P[i].name);
+        std::fclose(stream);
+        if (failed) return 1;
+    }
+    paint_canvas();
+    display_protocol();
+    return 0;
+}
+
+int create_protocol(const char* protocol, const char* machine1, const char* machine2)
+{
+    if (std::strlen(protocol) >= static_cast<size_t>(protocol_name_size)) {
+        warning("Protocol name %.40s... is too long (at most %d characters)", protocol, protocol_name_size - 1);
+        return 1;
+    }
+    const char* names[2] = {machine2, machine1};  // P[0] is machine 2
+    for (int i = 1; i >= 0; --i) {
+        if (std::strlen(names[i]) >= static_cast<size_t>(process_name_size)) {
+            warning("Machine name %.40s... is too long (at most %d characters)", names[i], process_name_size - 1);
+            return 1;
+        }
+        bool blank = names[i][0] == '\0';
+        for (const char* c = names[i]; *c; ++c) blank = blank || std::isspace(static_cast<unsigned char>(*c));
+        if (blank || !plain_file_name(names[i])) {
+            warning("Machine name \"%s\" must be one word naming a file in this folder", names[i]);
+            return 1;
+        }
+    }
+    copy_name(protocol_name, protocol);
+    copy_name(P[1].name, machine1);
+    copy_name(P[0].name, machine2);
+    machine_exist[0] = machine_exist[1] = 0;
+    show_message_item("Saving the machines of the protocol");
+    std::snprintf(file_name, sizeof file_name, "%s.process.names", protocol_name);
+    if (!file_name_ok_or_yes(file_name)) return 1;
+    if (write_file_atomically(file_name, write_names, nullptr)) return 1;
+    std::printf("M1 = %s, M2 = %s\n", P[1].name, P[0].name);
+    char text[256];
+    for (int i = 0; i <= 1; ++i) {
+        int result = read_machine(i);
+        if (result == 0) {
+            machine_exist[i] = 1;
+        } else if (result < 0) {
+            std::snprintf(text, sizeof text,
+                          "Machine%d %s not exist, use machine menu to specify it, or specify another machine name.",
+                          i == 0 ? 2 : 1, P[i].name);
+            if (i == 0)
+                put_text_high(text);
+            else
+                put_text_higher(text);
+        }
+    }
+    paint_canvas();
+    display_protocol();
+    return 0;
+}
+
+void paint_canvas()
+{
+    if (draw_hooks.clear_canvas) draw_hooks.clear_canvas();
+    machine_exist[0] = machine_exist[1] = 0;
+}
+
+void display_protocol()
+{
+    GRAPH* current = g;
+    if (draw_hooks.draw_channels) draw_hooks.draw_channels();
+    const int offsets[2] = {500, -6};  // machine 2 on the right, machine 1 on the left
+    for (int i = 1; i >= 0; --i) {
+        if (!P[i].g) continue;
+        DX = offsets[i];
+        DY = 5;
+        g = P[i].g;
+        g->DX = DX;
+        g->DY = DY;
+        copy_name(g->name, P[i].name);
+        if (draw_hooks.draw_graph) draw_hooks.draw_graph();
+    }
+    g = current;
+    DX = g ? g->DX : 0;
+    DY = g ? g->DY : 0;
+}
+
+}  // namespace prospex

@@ -1,0 +1,127 @@
+// Command-line parsing and the start-up graph records. The parser never exits: it returns the
+// exit status so that the window's main and the tests share it. Option values are parsed as
+// atoi would, but saturating, so that no text can overflow.
+#include "model/startup.h"
+
+#include <getopt.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "model/graph.h"
+#include "model/protocol.h"
+
+namespace prospex {
+
+namespace {
+
+// atoi's reading of a text (leading blanks, a sign, digits; 0 when there are none) without
+// its undefined behaviour on overflow: values beyond the int range saturate
+int atoi_value(const char* text)
+{
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+    bool negative = *text == '-';
+    if (*text == '-' || *text == '+') ++text;
+    long long value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = value * 10 + (*text - '0');
+        if (value > INT_MAX) {
+            value = static_cast<long long>(INT_MAX) + 1;
+            break;
+        }
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+void print_usage()
+{
+    std::printf("command syntax: prospex -b <size of bouned FIFO>\n");
+    std::printf("                       -d /* turn on debuggin mode */\n");
+    std::printf("                       -w <size of flow control window>\n");
+    std::printf("                       protocol_name \n");
+    std::fflush(stdout);
+}
+
+// a -b or -w value: 1 or less gives 10; above max_channel_size is refused (result 1)
+int channel_size(const char* text, const char* what, int& out)
+{
+    int value = atoi_value(text);
+    if (value <= 1) value = 10;
+    if (value > max_channel_size) {
+        std::fprintf(stderr, "%s %s is too large (at most %d)\n", what, text, max_channel_size);
+        return 1;
+    }
+    out = value;
+    return 0;
+}
+
+}  // namespace
+
+int parse_command_line(int argc, char** argv, bool* name_given)
+{
+    if (name_given) *name_given = false;
+    optind = 0;  // a full restart of getopt, so that the parser can run more than once
+    opterr = 0;  // the messages are ours
+    int option;
+    while ((option = getopt(argc, argv, "db:w:")) != -1) {
+        switch (option) {
+        case 'd':
+            debug = 1;
+            break;
+        case 'b':
+            if (channel_size(optarg, "channel size (-b)", BB)) return 1;
+            break;
+        case 'w':
+            if (channel_size(optarg, "window size (-w)", WS)) return 1;
+            break;
+        default: {
+            print_usage();
+            char offending[3] = {'-', static_cast<char>(optopt ? optopt : '?'), '\0'};
+            std::fprintf(stderr, "unrecognized arg >%s<\n", offending);
+            return 1;
+        }
+        }
+    }
+    if (WS > BB) {
+        std::printf("window size should not be bigger than buffer\n");
+        std::fflush(stdout);
+        return 1;
+    }
+    if (optind < argc) {
+        if (!copy_name(protocol_name, argv[optind])) {
+            std::fprintf(stderr, "protocol name %s is too long (at most %d characters)\n", argv[optind],
+                         protocol_name_size - 1);
+            return 1;
+        }
+        if (name_given) *name_given = true;
+        if (debug) std::printf("protocol name = %s\n", protocol_name);
+    }
+    return 0;
+}
+
+void create_graph_records()
+{
+    GRAPH* old[4] = {g, g1, P[0].g, P[1].g};
+    for (int i = 0; i < 4; ++i) {
+        bool seen = false;
+        for (int j = 0; j < i; ++j) seen = seen || old[j] == old[i];
+        if (!old[i] || seen) continue;
+        g = old[i];
+        release_graph();
+    }
+    g = new_graph(1, 0);
+    g1 = new_graph(1, 0);
+    for (int i = 0; i < 2; ++i) {
+        copy_name(P[i].name, i == 0 ? "M2" : "M1");
+        P[i].g = new_graph(1, i == 1 ? 1 : 2);
+        P[i].g->DX = P[i].g->DY = 0;
+        copy_name(P[i].g->name, P[i].name);
+    }
+}
+
+}  // namespace prospex

@@ -1,0 +1,21 @@
+// The start-up work that needs no window: the command line after the toolkit has taken its own
+// options out, and the creation of the graph records. Called by the program's main and by tests.
+#pragma once
+
+namespace prospex {
+
+constexpr int max_channel_size = 64;  // largest -b and -w value taken
+
+// Parses [-d] [-b size] [-w size] [protocol_name] with the option string "db:w:", sets debug,
+// BB, WS and protocol_name, and prints the messages of a bad command line. Returns 0 to go on,
+// otherwise the exit status (1) the program should end with. *name_given tells whether a
+// protocol name was on the command line.
+int parse_command_line(int argc, char** argv, bool* name_given = nullptr);
+
+// Creates the graph records of the whole run: g and g1 (empty machine graphs) and the two
+// machines P[1] "M1" (graph no 1) and P[0] "M2" (graph no 2), each graph named after its machine
+// with offsets 0, 0. Records made by an earlier call are freed first. The RG records are created
+// by the analysis layer's own start-up, after this.
+void create_graph_records();
+
+}  // namespace prospex
