@@ -1,0 +1,62 @@
+// The drawing state of the canvas: the display and paint window, the off-screen copy of the
+// picture, the palette, the drawing contexts, the fonts, the node glyphs and canvas text.
+// Every drawing call of the tool goes through the canvas_* functions below, which draw on the
+// window and on the off-screen copy alike, so that an exposed part can be copied back.
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace prospex {
+
+// the colour map segment description of the palette
+struct cms_description {
+    int type;  // 0: a static segment
+    int size;
+    int index;
+    int rgb_count;
+    unsigned char* red;
+    unsigned char* green;
+    unsigned char* blue;
+};
+constexpr int cms_static = 0;
+constexpr int palette_size = 8;
+
+enum class drawing_variant { colour, monochrome };
+extern drawing_variant variant;  // chosen by the program before init_GC
+
+extern Display* display;
+extern Window drawable;      // the canvas's paint window
+extern Pixmap backing;       // off-screen copy of the whole paint window
+extern int canvas_width, canvas_height;
+extern XFontStruct* font;    // "9x15"
+extern XFontStruct* font6;   // "6x10"
+extern cms_description cms_data;
+extern GC gcSet, gcINV, gcErase, gcHighlight, gcDraw, gcf, gcf6, gcfCLR, gcf6CLR;
+extern Pixmap xbitmap[13];
+extern Pixmap initial_node_pixmap;
+
+// display pixels that stand for palette entries 0 (background) and 7 (ink), and the others
+extern unsigned long palette_pixel[palette_size];
+extern unsigned long background_pixel;  // what clearing gives
+extern unsigned long drawing_pixel;     // XOR-ed onto the canvas by lines, glyphs and text
+
+void initialize_cms_data(cms_description* description, unsigned char* red, unsigned char* green,
+                         unsigned char* blue);
+// Connects the drawing state to a paint window of the given size and creates the contexts.
+void init_GC_on(Display* dpy, Window window, int width, int height);
+void create_template();
+
+void pwtext(int x, int y, const char* text);
+void pwtextCLR(int x, int y, const char* text);
+
+// drawing on the window and its off-screen copy
+void canvas_line(GC gc, int x1, int y1, int x2, int y2);
+void canvas_fill(GC gc, int x, int y, int w, int h);
+void canvas_copy_plane(Pixmap bitmap, GC gc, int w, int h, int x, int y);
+void canvas_text(GC gc, int x, int y, const char* text, int length);
+// copies a part of the off-screen picture back to the window (on expose)
+void canvas_repaint(int x, int y, int w, int h);
+// flushes the requests to the server
+void canvas_flush();
+
+}  // namespace prospex

@@ -1,0 +1,61 @@
+// Drawing of graphs on the canvas: lines, node figures, labels, edges of every type, whole
+// graphs, highlights and the channel boxes. Every primitive draws the current graph `g` with the
+// view transform ((x + DX) / zoom, (y + DY) / zoom); lines, figures and text are exclusive-or,
+// so the erase primitives are the draw primitives called again.
+#pragma once
+
+#include "model/graph.h"
+
+namespace prospex {
+
+extern int link_drawing_mode;             // 0 "delicately", 1 "fast"
+extern int save_link_drawing_mode;
+extern int save_arrow_head_drawing_mode;
+extern int rg_exist;                      // 1 while the first RG's drawing is on the canvas
+
+void pwClearBackground(int x, int y, int w, int h);
+void pwHighlightArea(int x, int y, int w, int h);
+void draw_vector(int x1, int y1, int x2, int y2);
+void erase_vector(int x1, int y1, int x2, int y2);
+void draw_node(int cx, int cy);
+void erase_node(int cx, int cy);
+void highlight_node(int cx, int cy);
+void draw_initial_node_symbol(const g_node* n);
+void erase_initial_node_symbol(const g_node* n);
+void write_node_label(const g_node* n);
+void erase_node_label(const g_node* n);
+void write_edge_label(const g_label* l);
+void erase_edge_label(const g_label* l);
+void highlight_edge_label(const g_label* l);
+void dim_highlight_edge_label(const g_label* l);
+void draw_machine_name();
+void erase_machine_name();
+void op_link(const g_link* l, int dore);
+void draw_link(const g_link* l);
+void erase_link(const g_link* l);
+void highlight_vector(int x1, int y1, int x2, int y2);
+void highlight_link(const g_link* l);
+void put_channels();
+void draw_graph();
+void erase_graph();
+void relocate_graph();
+
+// the arrow head and the segment with its arrow head (edge geometry)
+void op_arrow_head(int px, int py, int qx, int qy, int dore);
+void op_arc(int px, int py, int qx, int qy, int dore);
+void draw_arc(int px, int py, int qx, int qy);
+void erase_arc(int px, int py, int qx, int qy);
+
+// the curves of B-spline and tension-spline edges
+void op_spline(const g_link* l, int dore);
+void op_t_spline(const g_link* l, int dore);
+void op_spline_with_tension(const g_link* l, int dore, int n);
+void draw_chaikin_spline(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);
+
+// the RG highlights: an RG arc with the machine transition it stands for, a system state with
+// its two machine states; both show the channel contents, and a second call removes the marks
+void highlight_arc_and_link(const g_link* l);
+void dim_highlight_arc_and_link(const g_link* l);
+void highlight_state_and_node(const g_node* n);
+
+}  // namespace prospex

@@ -1,0 +1,104 @@
+// Draws the glyph figures into static bitmap arrays the first time they are asked for.
+// The arrays never change afterwards; create_template turns them into X bitmaps.
+#include "render/glyphs.h"
+
+#include <cstdlib>
+
+namespace prospex {
+
+namespace {
+
+struct bitmap_64 {
+    unsigned char bits[glyph_bytes] = {};
+    void set(int c, int r) { bits[r * 8 + c / 8] |= static_cast<unsigned char>(1u << (c % 8)); }
+    void hline(int r, int c1, int c2)
+    {
+        for (int c = c1; c <= c2; c++) set(c, r);
+    }
+    void vline(int c, int r1, int r2)
+    {
+        for (int r = r1; r <= r2; r++) set(c, r);
+    }
+    void rect(int c1, int r1, int c2, int r2)
+    {
+        hline(r1, c1, c2);
+        hline(r2, c1, c2);
+        vline(c1, r1, r2);
+        vline(c2, r1, r2);
+    }
+    // a diagonal of single pixels from (c1, r1) towards (c2, r2), one step per row
+    void diagonal(int c1, int r1, int c2, int r2)
+    {
+        int steps = std::abs(r2 - r1);
+        int dc = c2 > c1 ? 1 : (c2 < c1 ? -1 : 0);
+        int dr = r2 > r1 ? 1 : -1;
+        for (int i = 0; i <= steps; i++) set(c1 + i * dc, r1 + i * dr);
+    }
+};
+
+struct glyph_set {
+    bitmap_64 figures[6];
+    unsigned char arrow[init_bytes] = {};
+
+    glyph_set()
+    {
+        figures[nodeTp].rect(16, 16, 47, 46);
+        figures[nodeTpH].rect(24, 24, 39, 38);
+        figures[nodeTpQ].rect(28, 27, 35, 34);
+        figures[nodeTp8].rect(30, 29, 33, 32);
+        bitmap_64& s = figures[stateTp];
+        s.rect(0, 0, 63, 63);
+        s.rect(1, 1, 62, 62);
+        s.hline(31, 22, 43);
+        s.diagonal(38, 26, 42, 30);
+        s.hline(36, 22, 43);
+        s.diagonal(23, 37, 27, 41);
+        bitmap_64& h = figures[stateTpH];
+        h.rect(16, 16, 47, 46);
+        h.hline(29, 27, 36);
+        h.diagonal(34, 27, 35, 28);
+        h.hline(32, 27, 36);
+        h.diagonal(28, 33, 30, 35);
+
+        // downward arrow: two bars closed at the bottom, a barb widening on each side
+        auto set = [this](int c, int r) { arrow[r * 2 + c / 8] |= static_cast<unsigned char>(1u << (c % 8)); };
+        for (int r = 3; r <= 14; r++) {
+            set(6, r);
+            set(7, r);
+            set(10, r);
+            set(11, r);
+        }
+        for (int c = 7; c <= 10; c++) set(c, 15);
+        for (int r = 7; r <= 12; r++) {
+            int width = r - 6;
+            for (int i = 0; i < width && 5 - i >= 0; i++) set(5 - i, r);
+            for (int i = 0; i < width && 12 + i <= 15; i++) set(12 + i, r);
+        }
+    }
+};
+
+const glyph_set& glyphs()
+{
+    static const glyph_set set;
+    return set;
+}
+
+}  // namespace
+
+const unsigned char* glyph_bits(glyph_figure figure) { return glyphs().figures[figure].bits; }
+const unsigned char* init_bits() { return glyphs().arrow; }
+
+glyph_figure xbitmap_figure(int index)
+{
+    static const glyph_figure table[13] = {nodeTp,  nodeTp,   nodeTp,  nodeTp,  nodeTp,  nodeTpH, nodeTpQ,
+                                           nodeTp8, stateTp, stateTpH, nodeTpH, nodeTpQ, nodeTp8};
+    return index >= 0 && index < 13 ? table[index] : nodeTp;
+}
+
+int bit_at(const unsigned char* bits, int width, int column, int row)
+{
+    int stride = (width + 7) / 8;
+    return (bits[row * stride + column / 8] >> (column % 8)) & 1;
+}
+
+}  // namespace prospex

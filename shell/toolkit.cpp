@@ -1,0 +1,426 @@
+// Motif over Xt behind the window layer of toolkit.h. Invariants: every widget is created once
+// and lives until exit; command frames are popped up and down, never destroyed; the canvas
+// passes each input event to the one reader it was given. Called by the shell's start-up and
+// commands only.
+#include "shell/toolkit.h"
+
+#include <Xm/BulletinB.h>
+#include <Xm/CascadeB.h>
+#include <Xm/DrawingA.h>
+#include <Xm/Label.h>
+#include <Xm/MessageB.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/Separator.h>
+#include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
+#include <Xm/Xm.h>
+#include <X11/Shell.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace prospex {
+
+namespace {
+
+XtAppContext app_context;
+Display* app_display;
+Widget top_shell;
+
+void (*canvas_reader_target)(canvas_event*) = nullptr;
+void (*canvas_expose_target)(int, int, int, int) = nullptr;
+
+// a small fixed font everywhere so that items fit the panel's pixel positions
+const char* fallback_resources_template[] = {
+    "*fontList: fixed",
+    "*XmLabel.marginHeight: 0",
+    "*XmLabel.marginWidth: 0",
+    "*XmTextField.marginHeight: 1",
+    "*XmTextField.shadowThickness: 1",
+    "*XmTextField.highlightThickness: 0",
+    "*XmPushButton.marginHeight: 1",
+    "*XmPushButton.highlightThickness: 0",
+    "*XmToggleButton.marginHeight: 0",
+    "*XmToggleButton.highlightThickness: 0",
+    "*XmCascadeButton.marginHeight: 1",
+    "*keyboardFocusPolicy: pointer",
+};
+
+XmString make_string(const char* text) { return XmStringCreateLocalized(const_cast<char*>(text ? text : "")); }
+
+std::string colour_name(rgb c)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "#%02x%02x%02x", c.r & 255, c.g & 255, c.b & 255);
+    return name;
+}
+
+void push_callback(Widget, XtPointer client, XtPointer)
+{
+    auto proc = reinterpret_cast<void (*)()>(client);
+    if (proc) proc();
+}
+
+struct choice_data {
+    void (*proc)(int);
+    int index;
+};
+
+void toggle_callback(Widget, XtPointer client, XtPointer call)
+{
+    auto* data = static_cast<choice_data*>(client);
+    auto* state = static_cast<XmToggleButtonCallbackStruct*>(call);
+    if (state->set && data->proc) data->proc(data->index);
+}
+
+void canvas_input(Widget, XtPointer, XEvent* xe, Boolean*)
+{
+    canvas_event e{};
+    switch (xe->type) {
+    case KeyPress: {
+        char text[8];
+        KeySym keysym;
+        int n = XLookupString(&xe->xkey, text, sizeof text, &keysym, nullptr);
+        if (n != 1) return;
+        e.code = static_cast<unsigned char>(text[0]);
+        e.x = xe->xkey.x;
+        e.y = xe->xkey.y;
+        break;
+    }
+    case ButtonPress:
+    case ButtonRelease:
+        if (xe->xbutton.button == Button1) {
+            e.code = ms_left;
+            e.action = action_select;
+        } else if (xe->xbutton.button == Button2) {
+            e.code = ms_middle;
+            e.action = action_adjust;
+        } else if (xe->xbutton.button == Button3) {
+            e.code = ms_right;
+            e.action = action_menu;
+        } else {
+            return;  // wheel and other buttons
+        }
+        e.release = xe->type == ButtonRelease;
+        e.x = xe->xbutton.x;
+        e.y = xe->xbutton.y;
+        break;
+    case MotionNotify:
+        e.code = (xe->xmotion.state & (Button1Mask | Button2Mask | Button3Mask)) ? loc_drag : loc_move;
+        e.x = xe->xmotion.x;
+        e.y = xe->xmotion.y;
+        break;
+    case EnterNotify:
+    case LeaveNotify:
+        e.code = xe->type == EnterNotify ? loc_windowenter : loc_windowexit;
+        e.x = xe->xcrossing.x;
+        e.y = xe->xcrossing.y;
+        break;
+    case Expose:
+        if (canvas_expose_target)
+            canvas_expose_target(xe->xexpose.x, xe->xexpose.y, xe->xexpose.width, xe->xexpose.height);
+        return;
+    default:
+        return;
+    }
+    if (canvas_reader_target) canvas_reader_target(&e);
+}
+
+void notice_answer(Widget, XtPointer client, XtPointer call)
+{
+    auto* answer = static_cast<int*>(client);
+    auto* cb = static_cast<XmAnyCallbackStruct*>(call);
+    *answer = cb->reason == XmCR_OK ? 1 : 0;
+}
+
+}  // namespace
+
+Widget tk_create_frame(int* argc, char** argv, const char* title, rgb foreground, rgb background)
+{
+    static std::string fg = "*foreground: " + colour_name(foreground);
+    static std::string bg = "*background: " + colour_name(background);
+    static const char* resources[sizeof fallback_resources_template / sizeof *fallback_resources_template + 3];
+    size_t n = 0;
+    for (const char* r : fallback_resources_template) resources[n++] = r;
+    resources[n++] = fg.c_str();
+    resources[n++] = bg.c_str();
+    resources[n] = nullptr;
+    XtSetLanguageProc(nullptr, nullptr, nullptr);
+    top_shell = XtVaOpenApplication(&app_context, "Prospex", nullptr, 0, argc, argv,
+                                    const_cast<String*>(resources), applicationShellWidgetClass, XmNtitle, title,
+                                    XmNallowShellResize, True, nullptr);
+    if (!top_shell) return nullptr;
+    app_display = XtDisplay(top_shell);
+    Widget container = XtVaCreateManagedWidget("frame", xmBulletinBoardWidgetClass, top_shell, XmNmarginWidth, 0,
+                                               XmNmarginHeight, 0, XmNresizePolicy, XmRESIZE_ANY, nullptr);
+    return container;
+}
+
+void tk_set_icon_label(Widget, const char* label) { XtVaSetValues(top_shell, XmNiconName, label, nullptr); }
+Display* tk_display() { return app_display; }
+XtAppContext tk_app() { return app_context; }
+
+Widget tk_create_command_frame(Widget parent, const char* title, int width, int height, Widget* panel)
+{
+    Widget shell = XtVaCreatePopupShell(title, transientShellWidgetClass, XtParent(parent), XmNtitle, title,
+                                        XmNwidth, width, XmNheight, height, XmNallowShellResize, True,
+                                        XmNdeleteResponse, XmUNMAP, nullptr);
+    Widget board = XtVaCreateManagedWidget("popupFrame", xmBulletinBoardWidgetClass, shell, XmNmarginWidth, 0,
+                                           XmNmarginHeight, 0, XmNwidth, width, XmNheight, height, nullptr);
+    *panel = XtVaCreateManagedWidget("popupPanel", xmBulletinBoardWidgetClass, board, XmNx, 10, XmNy, 10,
+                                     XmNmarginWidth, 0, XmNmarginHeight, 0, nullptr);
+    return shell;
+}
+
+void tk_show_frame(Widget frame, bool shown)
+{
+    if (shown) {
+        XtPopup(frame, XtGrabNone);
+        XRaiseWindow(app_display, XtWindow(frame));
+    } else {
+        XtPopdown(frame);
+    }
+}
+
+bool tk_frame_shown(Widget frame)
+{
+    if (!XtIsRealized(frame)) return false;
+    XWindowAttributes attributes;
+    XGetWindowAttributes(app_display, XtWindow(frame), &attributes);
+    return attributes.map_state != IsUnmapped;
+}
+
+Widget tk_create_panel(Widget parent, int x, int y, int width, int height)
+{
+    return XtVaCreateManagedWidget("panel", xmBulletinBoardWidgetClass, parent, XmNx, x, XmNy, y, XmNwidth, width,
+                                   XmNheight, height, XmNmarginWidth, 0, XmNmarginHeight, 0, XmNresizePolicy,
+                                   XmRESIZE_GROW, nullptr);
+}
+
+void tk_fit(Widget w)
+{
+    // a bulletin board grows to hold its children; asking for its preferred size fits it
+    XtWidgetGeometry preferred;
+    XtQueryGeometry(w, nullptr, &preferred);
+    if (preferred.request_mode & CWHeight)
+        XtVaSetValues(w, XmNheight, preferred.height, nullptr);
+}
+
+Widget tk_message_item(Widget panel, int x, int y, const char* text)
+{
+    XmString s = make_string(text);
+    Widget w = XtVaCreateManagedWidget("message", xmLabelWidgetClass, panel, XmNx, x, XmNy, y, XmNlabelString, s,
+                                       XmNalignment, XmALIGNMENT_BEGINNING, XmNrecomputeSize, True, nullptr);
+    XmStringFree(s);
+    return w;
+}
+
+void tk_set_message(Widget item, const char* text)
+{
+    if (!item) return;
+    XmString s = make_string(text);
+    XtVaSetValues(item, XmNlabelString, s, nullptr);
+    XmStringFree(s);
+}
+
+const char* tk_message_text(Widget item)
+{
+    static std::string text;
+    XmString s = nullptr;
+    XtVaGetValues(item, XmNlabelString, &s, nullptr);
+    char* c = nullptr;
+    if (s) c = static_cast<char*>(XmStringUnparse(s, nullptr, XmCHARSET_TEXT, XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+    text = c ? c : "";
+    if (c) XtFree(c);
+    if (s) XmStringFree(s);
+    return text.c_str();
+}
+
+text_field tk_text_field(Widget panel, int x, int y, const char* label, const char* value, int columns)
+{
+    text_field f;
+    f.label = tk_message_item(panel, x, y, label);
+    Dimension width = 0;
+    XtVaGetValues(f.label, XmNwidth, &width, nullptr);
+    f.field = XtVaCreateManagedWidget("field", xmTextFieldWidgetClass, panel, XmNx, x + width + 4, XmNy, y - 2,
+                                      XmNcolumns, columns, XmNvalue, value ? value : "", nullptr);
+    return f;
+}
+
+void tk_set_field_label(const text_field& f, const char* label)
+{
+    tk_set_message(f.label, label);
+    Dimension width = 0;
+    Position x = 0;
+    XtVaGetValues(f.label, XmNwidth, &width, XmNx, &x, nullptr);
+    XtVaSetValues(f.field, XmNx, x + width + 4, nullptr);
+}
+
+void tk_set_field_value(const text_field& f, const char* value) { XmTextFieldSetString(f.field, const_cast<char*>(value ? value : "")); }
+
+void tk_field_value(const text_field& f, char* buffer, int size)
+{
+    char* text = XmTextFieldGetString(f.field);
+    std::snprintf(buffer, static_cast<size_t>(size), "%s", text ? text : "");
+    if (text) XtFree(text);
+}
+
+void tk_show_field(const text_field& f, bool shown)
+{
+    if (shown) {
+        XtManageChild(f.label);
+        XtManageChild(f.field);
+    } else {
+        XtUnmanageChild(f.label);
+        XtUnmanageChild(f.field);
+    }
+}
+
+bool tk_field_shown(const text_field& f) { return XtIsManaged(f.field); }
+
+Widget tk_button(Widget panel, int x, int y, const char* label, void (*proc)())
+{
+    XmString s = make_string(label);
+    Widget w = XtVaCreateManagedWidget(label, xmPushButtonWidgetClass, panel, XmNx, x, XmNy, y, XmNlabelString, s,
+                                       nullptr);
+    XmStringFree(s);
+    XtAddCallback(w, XmNactivateCallback, push_callback, reinterpret_cast<XtPointer>(proc));
+    return w;
+}
+
+Widget tk_menu_button(Widget panel, int x, int y, const char* label, const char* title, const menu_entry* entries,
+                      int count, void (*own_proc)())
+{
+    Widget bar = XmCreateMenuBar(panel, const_cast<char*>("menuBar"), nullptr, 0);
+    XtVaSetValues(bar, XmNx, x, XmNy, y, XmNmarginHeight, 0, XmNmarginWidth, 0, XmNshadowThickness, 0,
+                  XmNspacing, 0, nullptr);
+    Widget menu = XmCreatePulldownMenu(bar, const_cast<char*>(title), nullptr, 0);
+    XmString t = make_string(title);
+    XtVaCreateManagedWidget("title", xmLabelWidgetClass, menu, XmNlabelString, t, nullptr);
+    XmStringFree(t);
+    XtVaCreateManagedWidget("separator", xmSeparatorWidgetClass, menu, nullptr);
+    for (int i = 0; i < count; i++) {
+        XmString s = make_string(entries[i].label);
+        Widget item = XtVaCreateManagedWidget(entries[i].label, xmPushButtonWidgetClass, menu, XmNlabelString, s,
+                                              nullptr);
+        XmStringFree(s);
+        XtAddCallback(item, XmNactivateCallback, push_callback, reinterpret_cast<XtPointer>(entries[i].proc));
+    }
+    XmString s = make_string(label);
+    Widget cascade = XtVaCreateManagedWidget(label, xmCascadeButtonWidgetClass, bar, XmNlabelString, s,
+                                             XmNsubMenuId, menu, XmNshadowThickness, 2, nullptr);
+    XmStringFree(s);
+    if (own_proc) XtAddCallback(cascade, XmNcascadingCallback, push_callback, reinterpret_cast<XtPointer>(own_proc));
+    XtManageChild(bar);
+    return cascade;
+}
+
+Widget tk_choice(Widget panel, int x, int y, const char* label, const char* const* choices, int count, int initial,
+                 void (*proc)(int value))
+{
+    Widget title = tk_message_item(panel, x, y + 3, label);
+    Dimension width = 0;
+    XtVaGetValues(title, XmNwidth, &width, nullptr);
+    Widget box = XmCreateRadioBox(panel, const_cast<char*>("choice"), nullptr, 0);
+    XtVaSetValues(box, XmNx, x + width + 4, XmNy, y, XmNorientation, XmHORIZONTAL, XmNmarginHeight, 0,
+                  XmNmarginWidth, 0, XmNspacing, 2, nullptr);
+    for (int i = 0; i < count; i++) {
+        XmString s = make_string(choices[i]);
+        Widget t = XtVaCreateManagedWidget(choices[i], xmToggleButtonWidgetClass, box, XmNlabelString, s, XmNset,
+                                           i == initial ? True : False, nullptr);
+        XmStringFree(s);
+        XtAddCallback(t, XmNvalueChangedCallback, toggle_callback, new choice_data{proc, i});
+    }
+    XtManageChild(box);
+    return box;
+}
+
+int tk_notice(Widget over, const char* line1, const char* line2, const char* yes, const char* no)
+{
+    std::string text = std::string(line1 ? line1 : "") + "\n" + (line2 ? line2 : "");
+    XmString message = make_string(text.c_str());
+    XmString ok = make_string(yes);
+    XmString cancel = make_string(no);
+    Arg args[6];
+    int n = 0;
+    XtSetArg(args[n], XmNmessageString, message); n++;
+    XtSetArg(args[n], XmNokLabelString, ok); n++;
+    XtSetArg(args[n], XmNcancelLabelString, cancel); n++;
+    XtSetArg(args[n], XmNdialogStyle, XmDIALOG_FULL_APPLICATION_MODAL); n++;
+    XtSetArg(args[n], XmNdefaultPosition, False); n++;
+    Widget dialog = XmCreateQuestionDialog(over, const_cast<char*>("notice"), args, n);
+    XmStringFree(message);
+    XmStringFree(ok);
+    XmStringFree(cancel);
+    XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
+    int answer = -1;
+    XtAddCallback(dialog, XmNokCallback, notice_answer, &answer);
+    XtAddCallback(dialog, XmNcancelCallback, notice_answer, &answer);
+    // at the pointer
+    Window root, child;
+    int rx = 0, ry = 0, wx, wy;
+    unsigned int mask;
+    XQueryPointer(app_display, DefaultRootWindow(app_display), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    XtVaSetValues(dialog, XmNx, rx > 40 ? rx - 40 : 0, XmNy, ry > 20 ? ry - 20 : 0, nullptr);
+    XtManageChild(dialog);
+    while (answer < 0) XtAppProcessEvent(app_context, XtIMAll);
+    XtUnmanageChild(dialog);
+    XtDestroyWidget(XtParent(dialog));
+    XSync(app_display, False);
+    return answer;
+}
+
+Widget tk_canvas(Widget parent, int x, int y, int width, int height, void (*reader)(canvas_event*),
+                 void (*expose)(int x, int y, int w, int h))
+{
+    canvas_reader_target = reader;
+    canvas_expose_target = expose;
+    Widget w = XtVaCreateManagedWidget("canvas", xmDrawingAreaWidgetClass, parent, XmNx, x, XmNy, y, XmNwidth,
+                                       width, XmNheight, height, XmNresizePolicy, XmRESIZE_NONE, XmNmarginWidth, 0,
+                                       XmNmarginHeight, 0, XmNtraversalOn, False, nullptr);
+    XtAddEventHandler(w,
+                      KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ButtonMotionMask |
+                          EnterWindowMask | LeaveWindowMask | ExposureMask,
+                      False, canvas_input, nullptr);
+    return w;
+}
+
+Window tk_window(Widget w) { return XtWindow(w); }
+
+Cursor tk_cursor(const unsigned char* bits, const unsigned char* mask, int hot_x, int hot_y)
+{
+    Window root = DefaultRootWindow(app_display);
+    Pixmap source = XCreateBitmapFromData(app_display, root, reinterpret_cast<const char*>(bits), 16, 16);
+    Pixmap mask_map = XCreateBitmapFromData(app_display, root, reinterpret_cast<const char*>(mask), 16, 16);
+    XColor black, white;
+    black.red = black.green = black.blue = 0;
+    white.red = white.green = white.blue = 65535;
+    black.flags = white.flags = DoRed | DoGreen | DoBlue;
+    Cursor c = XCreatePixmapCursor(app_display, source, mask_map, &black, &white, static_cast<unsigned>(hot_x),
+                                   static_cast<unsigned>(hot_y));
+    XFreePixmap(app_display, source);
+    XFreePixmap(app_display, mask_map);
+    return c;
+}
+
+void tk_set_cursor(Widget w, Cursor cursor)
+{
+    if (w && XtWindow(w)) XDefineCursor(app_display, XtWindow(w), cursor);
+}
+
+XFontStruct* tk_font(const char* name) { return XLoadQueryFont(app_display, name); }
+
+XFontStruct* tk_frame_font() { return XLoadQueryFont(app_display, "fixed"); }
+
+void tk_main_loop() { XtAppMainLoop(app_context); }
+
+void tk_process_pending()
+{
+    XSync(app_display, False);
+    while (XtAppPending(app_context)) XtAppProcessEvent(app_context, XtIMAll);
+}
+
+}  // namespace prospex

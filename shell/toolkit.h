@@ -1,0 +1,86 @@
+// The small window layer the rest of the shell calls: frames, panels and their items, command
+// menus, notices, the canvas, cursors, fonts and the main loop, in the terms of the tool's
+// design. Only toolkit.cpp knows that Motif over Xt lies underneath.
+#pragma once
+
+#include <X11/Intrinsic.h>
+
+#include "model/canvas_event.h"
+
+namespace prospex {
+
+struct rgb {
+    int r, g, b;
+};
+
+struct text_field {
+    Widget label;
+    Widget field;
+};
+
+struct menu_entry {
+    const char* label;
+    void (*proc)();
+};
+
+// Initialises the toolkit with the command line (which loses the toolkit's own options) and
+// creates the base frame with its title, colours and a container for panel and canvas.
+// Returns null when the frame cannot be created.
+Widget tk_create_frame(int* argc, char** argv, const char* title, rgb foreground, rgb background);
+void tk_set_icon_label(Widget frame, const char* label);
+Display* tk_display();
+XtAppContext tk_app();
+
+// a command frame: a transient shell with a panel at (10, 10); hidden until shown
+Widget tk_create_command_frame(Widget parent, const char* title, int width, int height, Widget* panel);
+void tk_show_frame(Widget frame, bool shown);
+bool tk_frame_shown(Widget frame);
+
+// the control panel of the base frame
+Widget tk_create_panel(Widget parent, int x, int y, int width, int height);
+// fits a panel (or command frame) to its items
+void tk_fit(Widget w);
+
+Widget tk_message_item(Widget panel, int x, int y, const char* text);
+void tk_set_message(Widget item, const char* text);
+const char* tk_message_text(Widget item);  // for tests; valid until the next call
+
+text_field tk_text_field(Widget panel, int x, int y, const char* label, const char* value, int columns);
+void tk_set_field_label(const text_field& f, const char* label);
+void tk_set_field_value(const text_field& f, const char* value);
+// the value into buffer (cut to size - 1 characters)
+void tk_field_value(const text_field& f, char* buffer, int size);
+void tk_show_field(const text_field& f, bool shown);
+bool tk_field_shown(const text_field& f);
+
+Widget tk_button(Widget panel, int x, int y, const char* label, void (*proc)());
+// a button carrying a command menu; own_proc (may be null) runs when the menu opens
+Widget tk_menu_button(Widget panel, int x, int y, const char* label, const char* title, const menu_entry* entries,
+                      int count, void (*own_proc)());
+// an exclusive choice: a label and its choices in a row; proc gets the chosen index
+Widget tk_choice(Widget panel, int x, int y, const char* label, const char* const* choices, int count, int initial,
+                 void (*proc)(int value));
+
+// A modal notice over `over` at the pointer with two lines and two buttons; blocks until one
+// is pressed and returns 1 for yes, 0 for no.
+int tk_notice(Widget over, const char* line1, const char* line2, const char* yes, const char* no);
+
+// the canvas: a drawing area; every input event goes to reader as a canvas event, exposure to
+// expose (window pixels)
+Widget tk_canvas(Widget parent, int x, int y, int width, int height, void (*reader)(canvas_event*),
+                 void (*expose)(int x, int y, int w, int h));
+Window tk_window(Widget w);
+
+// a cursor from a 16 x 16 one-bit image and its mask
+Cursor tk_cursor(const unsigned char* bits, const unsigned char* mask, int hot_x, int hot_y);
+void tk_set_cursor(Widget w, Cursor cursor);
+
+// a font by name; null when there is none of that name
+XFontStruct* tk_font(const char* name);
+XFontStruct* tk_frame_font();
+
+void tk_main_loop();
+// runs pending events without blocking (for tests and pauses)
+void tk_process_pending();
+
+}  // namespace prospex

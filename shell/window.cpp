@@ -1,0 +1,417 @@
+// Builds the windows in the tool's start-up order and holds their handles and the commands of
+// the panel. Invariant: every window object exists from start-up to exit; the message lines on
+// the panel always show the texts kept by model/message_lines. Called by main and the toolkit's
+// callbacks.
+#include "shell/window.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "analysis/rg.h"
+#include "analysis/rg_draw_hooks.h"
+#include "editor/canvas_entry.h"
+#include "editor/editor_hooks.h"
+#include "editor/position.h"
+#include "files/machine_file.h"
+#include "files/protocol_files.h"
+#include "model/draw_hooks.h"
+#include "model/geometry.h"
+#include "model/graph.h"
+#include "model/message_lines.h"
+#include "model/protocol.h"
+#include "render/canvas.h"
+#include "render/draw.h"
+#include "render/rg_layout.h"
+#include "render/rg_view_hooks.h"
+#include "shell/cursors.h"
+
+namespace prospex {
+
+const char* designer = "designed by the prospex developers";
+const char* tool_name = "prospex 1.1: STATE EXPLORATION TOOL FOR  PROTOCOL DESIGN  designed by the prospex developers";
+
+Widget frame, panel, canvas;
+Widget subframe, popupPanel, popupMsg_item;
+text_field popupData_item, popupData2_item;
+Widget protocolFrame, protPanel;
+text_field protName_item, machine1Name_item, machine2Name_item;
+Widget msg_item, txtmsg_item, hightxtmsg_item, highertxtmsg_item;
+Widget zoom_item, comment_item, arrow_head_drawing_mode_item, link_drawing_mode_item;
+Cursor wait_cursor, paint_cursor, link_cursor, node_cursor, label_cursor;
+int link_type = 102;
+
+namespace {
+
+constexpr int canvas_w = 1000;
+constexpr int canvas_h = 700;
+
+unsigned char cms_red[palette_size], cms_green[palette_size], cms_blue[palette_size];
+const char* program_name = "prospex";
+
+Cursor make_cursor(cursor_figure f)
+{
+    cursor_image image = cursor_image_of(f);
+    return tk_cursor(image.bits, image.mask, image.hot_x, image.hot_y);
+}
+
+XFontStruct* load_font(const char* name)
+{
+    XFontStruct* f = tk_font(name);
+    if (!f) {
+        std::fprintf(stderr, "%s: Cannot use font: %s.\n", program_name, name);
+        f = tk_frame_font();
+    }
+    return f;
+}
+
+// the menus of the panel buttons; only commands that exist are listed
+const menu_entry protocol_menu[] = {
+    {"create protocol", CREATE_PROTOCOL_proc},
+    {"show protocol", SHOW_PROTOCOL_proc},
+    {"redisplay", REDISPLAY_proc},
+};
+const menu_entry machine_menu[] = {
+    {"redisplay", REDISPLAY_proc},
+};
+const menu_entry zoom_menu[] = {
+    {"1", NORMAL_proc}, {"1/2", HALF_proc}, {"1/4", QUAR_proc}, {"1/8", EIGHTH_proc}, {"1/16", SIXTEENTH_proc},
+};
+const menu_entry edge_type_menu[] = {
+    {"T-spline", T_SPLINE_proc},
+    {"B-spline", B_SPLINE_proc},
+    {"straight line", LINE_proc},
+};
+
+void redraw_all()
+{
+    paint_canvas();
+    draw_graph();
+}
+
+// the drawing seam's members: the pointer-taking forms of the primitives
+void hook_draw_link(g_link* l) { draw_link(l); }
+void hook_write_edge_label(g_label* l) { write_edge_label(l); }
+void hook_text_size(const char* text, int* w, int* h)
+{
+    if (!font || !text) {
+        *w = 9 * static_cast<int>(text ? std::strlen(text) : 0);
+        *h = 15;
+        return;
+    }
+    *w = XTextWidth(font, text, static_cast<int>(std::strlen(text)));
+    *h = font->ascent + font->descent;
+}
+void hook_highlight_state_and_node(g_node* n) { highlight_state_and_node(n); }
+void hook_highlight_arc_and_link(g_link* l) { highlight_arc_and_link(l); }
+void hook_dim_highlight_arc_and_link(g_link* l) { dim_highlight_arc_and_link(l); }
+void hook_highlight_rg_node(g_node* n)
+{
+    if (n) highlight_node(n->x, n->y);
+}
+void hook_print_msg_entry(int line_no, const char* line)
+{
+    if (line) canvas_text(gcf, 10, 15 * line_no, line, static_cast<int>(std::strlen(line)));
+}
+int canvas_notice(const char* line1, const char* line2, const char* yes, const char* no)
+{
+    return tk_notice(canvas, line1, line2, yes, no);
+}
+void clear_whole_canvas() { pwClearBackground(0, 0, canvas_width, canvas_height); }
+
+}  // namespace
+
+frame_colours variant_frame_colours()
+{
+    if (variant == drawing_variant::colour) return {{0, 0, 0}, {128, 128, 128}};
+    return {{255, 255, 255}, {0, 0, 0}};
+}
+
+void show_message_line(int line, const char* text)
+{
+    Widget items[4] = {msg_item, txtmsg_item, hightxtmsg_item, highertxtmsg_item};
+    if (line >= 0 && line < 4) tk_set_message(items[line], text);
+}
+
+namespace {
+void message_line_to_panel(message_line_id line, const char* text) { show_message_line(line, text); }
+}  // namespace
+
+void install_drawing()
+{
+    draw_hooks.clear_canvas = clear_whole_canvas;
+    draw_hooks.draw_channels = put_channels;
+    draw_hooks.draw_graph = draw_graph;
+    draw_hooks.erase_graph = erase_graph;
+    rg_view_hooks.draw_node = draw_node;
+    rg_view_hooks.draw_vector = draw_vector;
+    rg_view_hooks.draw_link = hook_draw_link;
+    rg_view_hooks.write_edge_label = hook_write_edge_label;
+    rg_view_hooks.pwtext = pwtext;
+    rg_view_hooks.text_size = hook_text_size;
+    rg_view_hooks.highlight_node = highlight_node;
+    rg_view_hooks.highlight_state_and_node = hook_highlight_state_and_node;
+    rg_view_hooks.highlight_arc_and_link = hook_highlight_arc_and_link;
+    rg_view_hooks.dim_highlight_arc_and_link = hook_dim_highlight_arc_and_link;
+    rg_draw_hooks.highlight_node = hook_highlight_rg_node;
+    rg_draw_hooks.print_msg_entry = hook_print_msg_entry;
+    install_rg_layout();
+    select_tracker = set_tracker;
+    file_name_ok_hook = file_name_ok;
+    editor_hooks.notice = canvas_notice;
+}
+
+int init_windows(int* argc, char** argv)
+{
+    if (*argc > 0 && argv[0]) program_name = argv[0];
+    frame_colours colours = variant_frame_colours();
+    frame = tk_create_frame(argc, argv, tool_name, colours.foreground, colours.background);
+    if (!frame) {
+        std::fputs("Can't create frame", stderr);
+        return 1;
+    }
+    initialize_cms_data(&cms_data, cms_red, cms_green, cms_blue);
+    wait_cursor = make_cursor(hourglass_figure);
+    paint_cursor = make_cursor(arrow_figure);
+    link_cursor = make_cursor(circle_figure);
+    node_cursor = make_cursor(cross_hair_figure);
+    label_cursor = make_cursor(bracket_figure);
+
+    subframe = tk_create_command_frame(frame, "Popup Command Frame", 500, 100, &popupPanel);
+    if (!popupPanel) return 1;
+    popupMsg_item = tk_message_item(popupPanel, 10, 1, "");
+    popupData_item = tk_text_field(popupPanel, 10, 17, "File:", "", 40);
+    popupData2_item = tk_text_field(popupPanel, 10, 34, "", "", 40);
+    tk_show_field(popupData2_item, false);
+    tk_button(popupPanel, 10, 51, "DO IT!", nullptr);
+    tk_button(popupPanel, 100, 51, "CANCEL!", popupCancel_proc);
+    tk_fit(popupPanel);
+
+    protocolFrame = tk_create_command_frame(frame, "Create Protocol Frame", 500, 100, &protPanel);
+    if (!protPanel) return 1;
+    protName_item = tk_text_field(protPanel, 10, 1, "Please enter new protocol name:", "temp", 30);
+    machine1Name_item = tk_text_field(protPanel, 10, 17, "Please enter machine 1's full name:", "temp.S", 30);
+    machine2Name_item = tk_text_field(protPanel, 10, 34, "Please enter machine 2's full name:", "temp.R", 30);
+    tk_button(protPanel, 10, 51, "DO IT!", protData_proc);
+    tk_button(protPanel, 100, 51, "CANCEL!", protCancel_proc);
+    tk_fit(protPanel);
+
+    tk_set_icon_label(frame, "MIVO");
+
+    font = load_font("9x15");
+    font6 = load_font("6x10");
+    std::fputs("after create font.\n", stderr);
+    std::fputs("after create GC.\n", stderr);
+
+    init_menu();
+    panel = tk_create_panel(frame, 0, 0, canvas_w, 55);
+    if (!panel) return 1;
+    init_panel();
+    std::fputs("after init_panel.\n", stderr);
+    tk_fit(panel);
+    std::fputs("after init_menu.\n", stderr);
+    return 0;
+}
+
+void init_menu()
+{
+    // the menus are made with the panel's buttons that carry them (tk_menu_button)
+}
+
+void init_panel()
+{
+    msg_item = tk_message_item(panel, 10, 1, designer);
+    txtmsg_item = tk_message_item(panel, 10, 15, "");
+    hightxtmsg_item = tk_message_item(panel, 10, 30, "");
+    highertxtmsg_item = tk_message_item(panel, 10, 45, "");
+    message_sink = message_line_to_panel;
+    tk_menu_button(panel, 10, 60, "Protocol", "State Exploration", protocol_menu,
+                   sizeof protocol_menu / sizeof *protocol_menu, nullptr);
+    tk_menu_button(panel, 110, 60, "Machine", "Edit Machine", machine_menu, sizeof machine_menu / sizeof *machine_menu,
+                   select_machine_menu_proc);
+    zoom_item = tk_menu_button(panel, 200, 60, "Zoom", "Zoom Scale", zoom_menu, sizeof zoom_menu / sizeof *zoom_menu,
+                               nullptr);
+    comment_item = tk_menu_button(panel, 270, 60, "Comment", "Comment", nullptr, 0, nullptr);
+    tk_menu_button(panel, 365, 60, "Edge Type", "Edge Type", edge_type_menu,
+                   sizeof edge_type_menu / sizeof *edge_type_menu, nullptr);
+    tk_button(panel, 480, 60, "Quit", exit_proc);
+    tk_button(panel, 550, 60, "Print", print_proc);
+    static const char* const heads[] = {"solid", "spear", "no"};
+    arrow_head_drawing_mode_item = tk_choice(panel, 610, 60, "Arrow Head", heads, 3, 0, set_arrow_head_drawing_mode);
+    static const char* const draws[] = {"delicately", "fast"};
+    link_drawing_mode_item = tk_choice(panel, 800, 60, "Draw", draws, 2, 1, set_link_drawing_mode);
+}
+
+int init_canvas_window()
+{
+    canvas = tk_canvas(frame, 0, 90, canvas_w, canvas_h, canvas_selected, canvas_expose);
+    if (!canvas) return 1;
+    paint_width = canvas_w;
+    paint_height = canvas_h;
+    std::fputs("after init_canvas.\n", stderr);
+    XtRealizeWidget(XtParent(frame));
+    init_canvas();
+    init_GC();
+    create_template();
+    std::fputs("after init_GC()\n", stderr);
+    install_drawing();
+    paint_canvas();
+    return 0;
+}
+
+void init_canvas()
+{
+    canvas_reader = canvas_basereader;
+    set_canvas_cursor(paint_cursor);
+}
+
+void init_GC() { init_GC_on(tk_display(), tk_window(canvas), canvas_w, canvas_h); }
+
+void canvas_selected(canvas_event* event)
+{
+    if (canvas_reader) canvas_reader(event);
+}
+
+void canvas_expose(int x, int y, int w, int h) { canvas_repaint(x, y, w, h); }
+
+namespace {
+Cursor cur_cursor;  // the cursor the paint window shows
+}  // namespace
+
+void set_canvas_cursor(Cursor cursor)
+{
+    cur_cursor = cursor;
+    tk_set_cursor(canvas, cursor);
+}
+
+
+// ---- panel commands --------------------------------------------------------------------
+
+void setZoomMode()
+{
+    mode = 37;
+    canvas_reader = position_reader;
+    put_text("Please point to the position to be the center of zooming");
+}
+
+namespace {
+void zoom_to(int factor)
+{
+    oldzoom = zoom;
+    zoom = factor;
+    setZoomMode();
+}
+}  // namespace
+
+void NORMAL_proc() { zoom_to(1); }
+void HALF_proc() { zoom_to(2); }
+void QUAR_proc() { zoom_to(4); }
+void EIGHTH_proc() { zoom_to(8); }
+
+void SIXTEENTH_proc()
+{
+    if (!g || g->type != 0) {
+        put_text("ZoomScale 16 Only valid for Reachability Graph!");
+        return;
+    }
+    zoom_to(16);
+}
+
+void set_arrow_head_drawing_mode(int value)
+{
+    arrow_head_drawing_mode = value;
+    save_arrow_head_drawing_mode = value;
+    redraw_all();
+}
+
+void set_link_drawing_mode(int value)
+{
+    link_drawing_mode = value;
+    save_link_drawing_mode = value;
+    redraw_all();
+}
+
+void print_proc()
+{
+    // a fixed command line: nothing typed by the user reaches the shell
+    int status = std::system("xwd | xpr -device ps > temp.ps ");
+    (void)status;
+}
+
+void exit_proc()
+{
+    if (tk_notice(panel, "Are you sure you want to quit?", "Make sure you have saved all the needed result.",
+                  "Confirm", "Cancel") == 1)
+        std::exit(0);
+}
+
+void popupCancel_proc()
+{
+    tk_show_field(popupData2_item, false);
+    tk_show_frame(subframe, false);
+}
+
+void protCancel_proc() { tk_show_frame(protocolFrame, false); }
+
+void select_machine_menu_proc() { reset_canvas_reader(); }
+
+// ---- menu commands ---------------------------------------------------------------------
+
+void set_tracker(canvas_event* event)
+{
+    std::fputs("set_tracker: enter\n", stderr);
+    event->x = static_cast<short>(event->x * zoom - DX);
+    event->y = static_cast<short>(event->y * zoom - DY);
+    std::fputs("set_tracker: mode=\n", stderr);
+    switch (mode) {
+    default:
+        reset_canvas_reader();
+        break;
+    }
+}
+
+void redisplay_proc()
+{
+    paint_canvas();
+    if (g) draw_graph();
+}
+
+void REDISPLAY_proc()
+{
+    clear_msg();
+    Cursor saved = cur_cursor;
+    set_canvas_cursor(wait_cursor);
+    redisplay_proc();
+    set_canvas_cursor(saved);
+}
+
+void SHOW_PROTOCOL_proc()
+{
+    clear_msg();
+    mode = 242;
+    paint_canvas();
+    display_protocol();
+}
+
+void CREATE_PROTOCOL_proc()
+{
+    clear_msg();
+    mode = 241;
+    tk_show_frame(protocolFrame, true);
+}
+
+void protData_proc()
+{
+    tk_show_frame(protocolFrame, false);
+    char protocol[protocol_name_size + 1], machine1[process_name_size + 1], machine2[process_name_size + 1];
+    tk_field_value(protName_item, protocol, sizeof protocol);
+    tk_field_value(machine1Name_item, machine1, sizeof machine1);
+    tk_field_value(machine2Name_item, machine2, sizeof machine2);
+    if (create_protocol(protocol, machine1, machine2)) reset_canvas_reader();
+}
+
+void T_SPLINE_proc() { link_type = 102; }
+void B_SPLINE_proc() { link_type = 101; }
+void LINE_proc() { link_type = 100; }
+
+}  // namespace prospex
