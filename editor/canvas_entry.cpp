@@ -1,0 +1,287 @@
+// The canvas text entry and the pointed position: readers installed as the canvas reader
+// while a name is typed or a position is awaited, and the completions they share with the
+// pop-up. Invariant: name holds nameptr + 1 characters and never more than entry_capacity().
+// Installed by the commands of the "State Exploration" and "Edit Machine" menus and the zoom.
+#include "editor/canvas_entry.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "editor/editor_hooks.h"
+#include "editor/position.h"
+#include "files/machine_file.h"
+#include "files/protocol_files.h"
+#include "model/draw_hooks.h"
+#include "model/message_lines.h"
+#include "model/protocol.h"
+
+namespace prospex {
+
+char askname[name_size];
+char name[name_size];
+short nameptr = -1;
+short namelength = 80;
+short sw = 0;
+int cur_x = 0, cur_y = 0;
+editor_hook_table editor_hooks = {};
+int (*load_rg_from_file_hook)(const char* file) = nullptr;
+int (*store_rg_to_file_hook)(const char* file) = nullptr;
+
+namespace {
+
+constexpr int key_ctrl_c = 3, key_backspace = 8, key_return = 13, key_ctrl_u = 21, key_delete = 127;
+
+void echo() { write_text(askname, name); }
+
+void pause_one_second()
+{
+    if (editor_hooks.pause_one_second) editor_hooks.pause_one_second();
+}
+
+// the canvas is given back, the tool pauses, then the put_text_high line is cleared
+void closing_step()
+{
+    reset_canvas_reader();
+    pause_one_second();
+    put_text_high("");
+}
+
+bool is_middle(const canvas_event& e) { return e.code == ms_middle || e.action == action_adjust; }
+bool is_left(const canvas_event& e) { return e.code == ms_left || e.action == action_select; }
+
+}  // namespace
+
+int entry_capacity()
+{
+    int by_prompt = echo_line_length - static_cast<int>(std::strlen(askname));
+    return std::max(0, std::min({namelength + 2, name_size - 1, by_prompt}));
+}
+
+int open_canvas_entry(const char* prompt, const char* text, int limit, int purpose)
+{
+    int room = echo_line_length - static_cast<int>(std::strlen(prompt));
+    if (static_cast<int>(std::strlen(text)) > std::min(room, name_size - 1)) {
+        warning("The name %s is too long to be typed here", text);
+        return 1;
+    }
+    std::snprintf(askname, sizeof askname, "%s", prompt);
+    std::snprintf(name, sizeof name, "%s", text);
+    nameptr = static_cast<short>(std::strlen(name) - 1);
+    namelength = static_cast<short>(limit);
+    sw = static_cast<short>(purpose);
+    echo();
+    canvas_reader = name_reader;
+    return 0;
+}
+
+int file_name_ok(const char* path)
+{
+    struct stat info;
+    if (stat(path, &info) != 0) return 1;
+    if (!editor_hooks.notice) return 0;
+    return editor_hooks.notice("The file already exists, overwrite it?", "", "Yes", "No") == 1;
+}
+
+int complete_machine_name(const char* text)
+{
+    if (!copy_name(process_name, text)) {
+        warning("The machine name %s is too long (at most %d characters)", text, process_name_size - 1);
+        return 1;
+    }
+    std::snprintf(file_name, sizeof file_name, "%s.%s", protocol_name, process_name);
+    char line[256];
+    switch (mode) {
+    case 2:
+        release_objects();
+        std::snprintf(line, sizeof line, "Loading graph from %s", file_name);
+        put_text_high(line);
+        load_file(file_name);
+        return 0;
+    case 3:
+        if (!file_name_ok(file_name)) {
+            reset_canvas_reader();
+            return 1;
+        }
+        std::snprintf(line, sizeof line, "Storing graph to %s", file_name);
+        put_text_high(line);
+        store_file();
+        return 0;
+    case 5:
+        canvas_reader = position_reader;
+        put_text_high("Point to the upper left corner of the graph");
+        put_text("  hit middle button for the upper left corner of the screen.");
+        return 2;
+    case 6:
+        if (!file_name_ok(file_name)) {
+            put_text("Please select the command in the middle button menu.");
+            reset_canvas_reader();
+            mode = 999;
+            return 1;
+        }
+        put_text("Please point to the upper left conner of the sub-graph to be saved.");
+        reset_canvas_reader();
+        return 2;
+    case 27:
+        if (g) {
+            copy_name(g->name, text);  // fits: process_name took it
+            modified();
+            for (PROCESS& p : P)
+                if (p.g == g) copy_name(p.name, text);
+        }
+        if (editor_hooks.draw_machine_name) editor_hooks.draw_machine_name();
+        return 0;
+    case 240:
+        if (!file_name_ok(file_name)) {
+            reset_canvas_reader();
+            return 1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int complete_protocol_or_rg_name(const char* text)
+{
+    char line[256];
+    if (mode == 2) {
+        if (!copy_name(protocol_name, text)) {
+            warning("The protocol name %s is too long (at most %d characters)", text,
+                    protocol_name_size - 1);
+            reset_canvas_reader();
+            return 1;
+        }
+        load_protocol();
+    }
+    if (mode == 3) {
+        char names_file[file_name_size];
+        int n = std::snprintf(names_file, sizeof names_file, "%s.process.names", text);
+        if (n < 0 || n >= static_cast<int>(sizeof names_file) ||
+            static_cast<int>(std::strlen(text)) >= protocol_name_size) {
+            warning("The protocol name %s is too long (at most %d characters)", text,
+                    protocol_name_size - 1);
+            reset_canvas_reader();
+            return 1;
+        }
+        if (!file_name_ok(names_file)) {
+            reset_canvas_reader();
+            return 1;
+        }
+        if (write_machines(text) == 0) write_process_names(names_file);
+    }
+    if (mode == 234 || mode == 235) {
+        char rg_name[name_size];
+        int n = std::snprintf(rg_name, sizeof rg_name, "%s.rg", text);
+        if (n < 0 || n >= static_cast<int>(sizeof rg_name)) {
+            warning("The RG name %s is too long (at most %d characters)", text, name_size - 4);
+            reset_canvas_reader();
+            return 1;
+        }
+        std::memcpy(name, rg_name, sizeof name);
+        if (mode == 234) {
+            std::snprintf(line, sizeof line, "Loading reachability graph to %s", name);
+            put_text_high(line);
+            if (load_rg_from_file_hook) load_rg_from_file_hook(name);
+        } else {
+            if (!file_name_ok(name)) {
+                reset_canvas_reader();
+                return 1;
+            }
+            std::snprintf(line, sizeof line, "Storing reachability graph to %s", name);
+            put_text_high(line);
+            if (store_rg_to_file_hook) store_rg_to_file_hook(name);
+        }
+    }
+    return 0;
+}
+
+void name_reader(canvas_event* event)
+{
+    const canvas_event& e = *event;
+    if (e.release) return;
+    int code = e.code;
+    if (code == key_ctrl_c) {
+        clear_msg();
+        put_text("Operation canceled !");
+        reset_canvas_reader();
+        return;
+    }
+    if (code == key_backspace || code == key_delete) {
+        if (nameptr < 0) return;
+        name[nameptr] = ' ';
+        echo();
+        name[nameptr] = 0;
+        --nameptr;
+        return;
+    }
+    if (code == key_ctrl_u) {
+        for (int i = 0; i <= nameptr; ++i) name[i] = ' ';
+        echo();
+        name[0] = 0;
+        nameptr = -1;
+        return;
+    }
+    if (nameptr > namelength) return;
+    if (code >= 32 && code <= 126) {
+        if (nameptr + 1 >= entry_capacity()) {
+            warning("No more than %d characters fit here", entry_capacity());
+            return;
+        }
+        name[++nameptr] = static_cast<char>(code);
+        name[nameptr + 1] = 0;
+        echo();
+        return;
+    }
+    if (code != key_return && !is_middle(e)) return;
+
+    char text[name_size];
+    std::memcpy(text, name, sizeof text);
+    switch (sw) {
+    case 1:
+        if (!copy_name(protocol_name, text)) {
+            warning("The protocol name %s is too long (at most %d characters)", text,
+                    protocol_name_size - 1);
+            return;
+        }
+        std::snprintf(askname, sizeof askname, "%s", "Enter the machine name : ");
+        std::snprintf(name, sizeof name, "%s", process_name);
+        nameptr = static_cast<short>(std::strlen(name) - 1);
+        namelength = 56;
+        sw = 4;
+        echo();
+        return;
+    case 4:
+        if (complete_machine_name(text) == 0) closing_step();
+        return;
+    case 5:
+        if (complete_protocol_or_rg_name(text) == 0) closing_step();
+        return;
+    default:
+        return;
+    }
+}
+
+void place_subgraph_at(const canvas_event& e)
+{
+    if (e.release || (!is_left(e) && !is_middle(e))) return;
+    if (is_left(e)) {
+        cur_x = e.x * zoom - DX;
+        cur_y = e.y * zoom - DY;
+    } else {
+        cur_x = cur_y = 0;
+    }
+    put_text_high("");
+    put_text("");
+    char line[256];
+    std::snprintf(line, sizeof line, "Loading topology from %s", file_name);
+    put_text_high(line);
+    load_file(file_name, cur_x, cur_y);
+    reset_canvas_reader();
+    put_text("Please select the command in the middle button menu.");
+    put_text_high("");
+}
+
+}  // namespace prospex

@@ -1,0 +1,31 @@
+// What the editor's readers and completions ask of the window: notices, the one-second pause,
+// the pop-up frame, node labels and machine names. The shell fills the table
+// at start-up; a null member does nothing (a null notice answers "no"), so the editor's logic
+// runs in tests without a display.
+#pragma once
+
+#include "model/graph.h"
+
+namespace prospex {
+
+struct editor_hook_table {
+    // a modal notice: 1 for the yes button, 0 for no, -1 when it could not be shown
+    int (*notice)(const char* line1, const char* line2, const char* yes, const char* no);
+    void (*pause_one_second)();
+    void (*draw_machine_name)();
+    void (*write_node_label)(g_node* n);  // drawing it again erases it
+    void (*set_cursor)(int which);        // one of the cursor_* values below
+    // the "Popup Command Frame"
+    void (*popup_show)(bool shown);
+    void (*popup_set_title)(const char* text);
+    void (*popup_set_field)(const char* label, const char* value);
+    void (*popup_set_field2)(const char* label, const char* value, bool shown);
+    void (*popup_field2_value)(char* buffer, int size);
+    void (*create_protocol_frame_show)(bool shown);
+};
+
+constexpr int cursor_wait = 0, cursor_paint = 1, cursor_link = 2, cursor_node = 3, cursor_label = 4;
+
+extern editor_hook_table editor_hooks;
+
+}  // namespace prospex

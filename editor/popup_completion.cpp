@@ -1,0 +1,180 @@
+// Carries out the command a "Popup Command Frame" entry was opened for, by `sw` and `mode`.
+// The frame is shown again only for a protocol name that asks for a machine name next (sw 1).
+// Called by the frame's "DO IT!" button (shell) and by the tests.
+#include "editor/popup_completion.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "analysis/explore.h"
+#include "analysis/rg.h"
+#include "editor/canvas_entry.h"
+#include "editor/editor_hooks.h"
+#include "files/machine_file.h"
+#include "files/protocol_files.h"
+#include "model/message_lines.h"
+#include "model/protocol.h"
+
+namespace prospex {
+
+namespace {
+
+void set_field(const char* label, const char* value)
+{
+    if (editor_hooks.popup_set_field) editor_hooks.popup_set_field(label, value);
+}
+
+// reads the second field, traces it and hides it; false when the text is refused
+bool second_field(char* data2, int size)
+{
+    data2[0] = 0;
+    if (editor_hooks.popup_field2_value) editor_hooks.popup_field2_value(data2, size);
+    std::fprintf(stderr, "popupData2=%s\n", data2);
+    if (editor_hooks.popup_set_field2) editor_hooks.popup_set_field2(nullptr, nullptr, false);
+    return true;
+}
+
+bool take_protocol_name(const char* text)
+{
+    if (copy_name(protocol_name, text)) return true;
+    warning("The protocol name %s is too long (at most %d characters)", text, protocol_name_size - 1);
+    return false;
+}
+
+bool take_process_name(const char* text)
+{
+    if (copy_name(process_name, text)) return true;
+    warning("The machine name %s is too long (at most %d characters)", text, process_name_size - 1);
+    return false;
+}
+
+void build_file_name(const char* protocol, const char* machine)
+{
+    std::snprintf(file_name, sizeof file_name, "%s.%s", protocol, machine);
+}
+
+void machine_command(const char* data)
+{
+    char data2[popup_text_size];
+    second_field(data2, sizeof data2);
+    char line[300];
+    if (sw == 238) {
+        if (std::strlen(data) >= protocol_name_size) {
+            take_protocol_name(data);
+            return;
+        }
+        if (!take_process_name(data2)) return;
+        build_file_name(data, data2);
+        if (!g) return;
+        release_objects();
+        g->type = 1;
+        std::snprintf(line, sizeof line, "Loading machine from %s", file_name);
+        put_text_higher(line);
+        load_file(file_name);
+    } else if (sw == 239) {
+        if (std::strlen(data) >= protocol_name_size) {
+            take_protocol_name(data);
+            return;
+        }
+        if (!take_process_name(data2)) return;
+        take_protocol_name(data);
+        build_file_name(protocol_name, process_name);
+        std::snprintf(line, sizeof line, "Saving machine to File %s", file_name);
+        put_text_higher(line);
+        if (!file_name_ok(file_name)) {
+            reset_canvas_reader();
+            return;
+        }
+        std::printf("g->node_no=%d\n", g ? g->node_no : 0);
+        if (store_file() == 0) {
+            std::snprintf(line, sizeof line, "Machine %s is saved", file_name);
+            put_text_higher(line);
+        }
+    } else {  // 240
+        if (std::strlen(data) >= protocol_name_size) {
+            take_protocol_name(data);
+            return;
+        }
+        if (!take_process_name(data2)) return;
+        take_protocol_name(data);
+        build_file_name(protocol_name, process_name);
+        if (!g) return;
+        release_objects();
+        g->type = 1;
+        g->DX = g->DY = 0;
+        DX = DY = 0;
+        std::snprintf(line, sizeof line, "Creating machine %s", file_name);
+        put_text_higher(line);
+        put_text("Please select the editing commands in the Machine menu.");
+    }
+}
+
+}  // namespace
+
+int depth_value(const char* text)
+{
+    long value = 0;
+    for (const char* p = text; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > INT_MAX) return INT_MAX;
+    }
+    return static_cast<int>(value);
+}
+
+void relabel_node(const char* text)
+{
+    if (node) {
+        if (editor_hooks.write_node_label) editor_hooks.write_node_label(node);  // erases it
+        free_text(node->label);
+        node->label = copy_text(text);
+        if (editor_hooks.write_node_label) editor_hooks.write_node_label(node);
+    }
+    reset_canvas_reader();
+    put_text("Please point to the node whose label needs to be changed.");
+}
+
+void popup_data_complete(const char* data)
+{
+    std::fprintf(stderr, "popupData=%s\n", data);
+    switch (sw) {
+    case 1:
+        if (!take_protocol_name(data)) return;
+        set_field("Enter the machine name : ", process_name);
+        sw = 4;
+        if (editor_hooks.popup_show) editor_hooks.popup_show(true);
+        return;
+    case 2:
+        relabel_node(data);
+        return;
+    case 4:
+        complete_machine_name(data);
+        return;
+    case 5:
+        if (complete_protocol_or_rg_name(data) == 0) {
+            reset_canvas_reader();
+            put_text_high("");
+        }
+        return;
+    case 6:
+        number = depth_value(data);
+        paint_canvas();
+        exploreRG0();
+        sw = 7;
+        return;
+    case 7:
+        number = depth_value(data);
+        mode = 221;
+        show_message_item("please point the place where the root of the RG should be.");
+        return;
+    case 238:
+    case 239:
+    case 240:
+        machine_command(data);
+        return;
+    default:
+        return;
+    }
+}
+
+}  // namespace prospex

@@ -1,0 +1,20 @@
+// The completion of the "Popup Command Frame": what "DO IT!" carries out for each purpose
+// `sw` and pending command `mode` (loading and storing machines, protocols and RGs, the depth
+// of an exploration, renaming a machine, relabelling a node).
+#pragma once
+
+namespace prospex {
+
+constexpr int popup_text_size = 300;
+
+// The work of "DO IT!" with the first field's text (the second field is read through the
+// pop-up hooks when `sw` needs it). The frame has already been hidden by the caller.
+void popup_data_complete(const char* data);
+
+// the decimal value of the leading digits of a depth answer; 0 when there are none
+int depth_value(const char* text);
+
+// `node` whose label the pop-up changes (sw 2), picked by the node label command
+void relabel_node(const char* text);
+
+}  // namespace prospex

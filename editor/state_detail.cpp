@@ -1,0 +1,104 @@
+// The state detail reader and its highlight bookkeeping. Invariant: at most one of
+// node_highlighted and link_highlighted is set, and it names what is highlighted on the canvas.
+// Started by "show details" (set_tracker, mode 214); ends with the middle button.
+#include "editor/state_detail.h"
+
+#include <cstdio>
+
+#include "files/protocol_files.h"
+#include "model/message_lines.h"
+#include "render/rg_view_hooks.h"
+
+namespace prospex {
+
+g_node* node_highlighted = nullptr;
+g_link* link_highlighted = nullptr;
+
+namespace {
+
+void highlight_state(g_node* n)
+{
+    if (rg_view_hooks.highlight_state_and_node) rg_view_hooks.highlight_state_and_node(n);
+}
+
+void highlight_arc(g_link* l)
+{
+    if (rg_view_hooks.highlight_arc_and_link) rg_view_hooks.highlight_arc_and_link(l);
+}
+
+// highlights what lies at the point: a state, or else an arc; false when there is neither
+bool highlight_at(int x, int y, bool dim_first)
+{
+    if (g_node* n = pick_state_node(x, y)) {
+        if (dim_first) dim_previous_highlight();
+        highlight_state(n);
+        node_highlighted = n;
+        return true;
+    }
+    if (g_link* l = link_search(x, y)) {
+        link = l;
+        if (dim_first) dim_previous_highlight();
+        highlight_arc(l);
+        link_highlighted = l;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+g_node* pick_state_node(int x, int y)
+{
+    if (!g) return nullptr;
+    node = node_search(x, y, g->type == 1 ? 18 : 36);
+    return node;
+}
+
+int start_state_detail(int x, int y)
+{
+    g_node* picked = pick_state_node(x, y);
+    display_protocol();
+    if (picked) {
+        highlight_state(picked);
+        node_highlighted = picked;
+    } else {
+        g_link* l = link_search(x, y);
+        if (!l) return 1;
+        link = l;
+        highlight_arc(l);
+        link_highlighted = l;
+    }
+    put_text("Hit middle button to exit.");
+    canvas_reader = detail_state_reader;
+    return 0;
+}
+
+void detail_state_reader(canvas_event* event)
+{
+    const canvas_event& e = *event;
+    if (e.release) return;
+    int x = e.x * zoom - DX;
+    int y = e.y * zoom - DY;
+    if (e.code == ms_left || e.action == action_select) {
+        std::fprintf(stderr, "detail_reader: ie locx=%d, locy=%d\n", x, y);
+        highlight_at(x, y, true);
+    } else if (e.code == ms_middle || e.action == action_adjust) {
+        dim_previous_highlight();
+        reset_canvas_reader();
+    }
+}
+
+void dim_previous_highlight()
+{
+    if (node_highlighted) {
+        highlight_state(node_highlighted);
+        node_highlighted = nullptr;
+    }
+    if (link_highlighted) {
+        if (rg_view_hooks.dim_highlight_arc_and_link)
+            rg_view_hooks.dim_highlight_arc_and_link(link_highlighted);
+        link_highlighted = nullptr;
+    }
+}
+
+}  // namespace prospex
