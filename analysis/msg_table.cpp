@@ -38,13 +38,17 @@ const char* node_text(const g_node* n)
     return n && n->label ? n->label : "?";
 }
 
-// reads one line without its newline; false at the end of the file
+constexpr size_t longest_line = 65536;
+
+// reads one line without its newline; false at the end of the file, and for a line that holds
+// a NUL or is longer than any name the tool writes
 bool read_line(FILE* file, std::string& line)
 {
     line.clear();
     int c;
     while ((c = std::fgetc(file)) != EOF) {
         if (c == '\n') return true;
+        if (c == 0 || line.size() >= longest_line) return false;
         line.push_back(static_cast<char>(c));
     }
     return !line.empty();

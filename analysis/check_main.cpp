@@ -1,0 +1,491 @@
+// prospex-check: loads a protocol, explores it from the initial state as "RG from initial state"
+// does, and reports the states, arcs, how the exploration ended and every deadlock and
+// unspecified reception with its path, as text or JSON; optionally writes the RG file and a
+// Graphviz drawing. Exit status: 0 complete and sound, 1 an error state found, 2 bad usage or
+// an unreadable input, 3 incomplete without an error. The options are one table, easy to extend.
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analysis/explore.h"
+#include "analysis/msg_table.h"
+#include "analysis/rg.h"
+#include "files/atomic_file.h"
+#include "files/protocol_files.h"
+#include "files/rg_file.h"
+#include "model/message_lines.h"
+#include "model/protocol.h"
+#include "model/startup.h"
+
+using namespace prospex;
+
+namespace {
+
+const char usage_text[] =
+    "usage: prospex-check [-b size] [-w size] [-n levels] [--max-states N] [--max-arcs N]\n"
+    "                     [--rg FILE] [--dot FILE] [--json] [-C DIR] protocol_name\n"
+    "  -b size         channel capacity (default 10, at most 64)\n"
+    "  -w size         flow-control window (default 10, at most the capacity)\n"
+    "  -n levels       explore this many levels, the start included (default: until a level adds no state)\n"
+    "  --max-states N  size of the state table (default 10000000)\n"
+    "  --max-arcs N    size of the arc table (default 40000000)\n"
+    "  --rg FILE       write the RG file (the tables as they stand, whatever the verdict)\n"
+    "  --dot FILE      write the RG as a Graphviz graph with the error states marked\n"
+    "  --json          print the report as one JSON document\n"
+    "  -C DIR          read the protocol in DIR (FILE names stay relative to the starting folder)\n"
+    "exit status: 0 complete, no error state; 1 deadlock or unspecified reception found;\n"
+    "             2 bad usage or unreadable input; 3 incomplete, no error state found\n";
+
+struct options {
+    int capacity = 10;
+    int window = 10;
+    int levels = INT_MAX;
+    bool levels_given = false;
+    long long max_states = checker_max_states;
+    long long max_arcs = checker_max_arcs;
+    std::string rg_file, dot_file, directory, protocol;
+    bool json = false;
+};
+
+int usage(const char* problem)
+{
+    if (problem) std::fprintf(stderr, "prospex-check: %s\n", problem);
+    std::fputs(usage_text, stderr);
+    return 2;
+}
+
+bool whole_number(const char* text, long long& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text, &end, 10);
+    return *text && !*end && errno == 0;
+}
+
+// channel sizes follow prospex's rules: as atoi, 1 or less gives 10, more than 64 is refused
+bool channel_size(const char* text, int& value, std::string& problem, const char* option)
+{
+    long long v = std::atoll(text);
+    if (v <= 1) v = 10;
+    if (v > max_channel_capacity) {
+        problem = std::string(option) + " " + text + ": at most " + std::to_string(max_channel_capacity) + " messages";
+        return false;
+    }
+    value = static_cast<int>(v);
+    return true;
+}
+
+// one option of the table: its name, whether it takes a value, and what it does with it
+struct option_rule {
+    const char* name;
+    bool takes_value;
+    bool (*apply)(options& o, const char* value, std::string& problem);
+};
+
+const option_rule option_table[] = {
+    {"-b", true, [](options& o, const char* v, std::string& p) { return channel_size(v, o.capacity, p, "-b"); }},
+    {"-w", true, [](options& o, const char* v, std::string& p) { return channel_size(v, o.window, p, "-w"); }},
+    {"-n", true,
+     [](options& o, const char* v, std::string& p) {
+         long long n = 0;
+         if (!whole_number(v, n) || n < 0 || n > INT_MAX) {
+             p = std::string("-n ") + v + ": the number of levels must be a whole number";
+             return false;
+         }
+         o.levels = static_cast<int>(n);
+         o.levels_given = true;
+         return true;
+     }},
+    {"--max-states", true,
+     [](options& o, const char* v, std::string& p) {
+         if (!whole_number(v, o.max_states) || o.max_states < 1 || o.max_states > INT_MAX / 2) {
+             p = std::string("--max-states ") + v + ": a positive whole number is needed";
+             return false;
+         }
+         return true;
+     }},
+    {"--max-arcs", true,
+     [](options& o, const char* v, std::string& p) {
+         if (!whole_number(v, o.max_arcs) || o.max_arcs < 1 || o.max_arcs > INT_MAX / 2) {
+             p = std::string("--max-arcs ") + v + ": a positive whole number is needed";
+             return false;
+         }
+         return true;
+     }},
+    {"--rg", true, [](options& o, const char* v, std::string&) { o.rg_file = v; return true; }},
+    {"--dot", true, [](options& o, const char* v, std::string&) { o.dot_file = v; return true; }},
+    {"--json", false, [](options& o, const char*, std::string&) { o.json = true; return true; }},
+    {"-C", true, [](options& o, const char* v, std::string&) { o.directory = v; return true; }},
+};
+
+// 0 parsed, 2 bad usage (reported), -1 help asked
+int parse(int argc, char** argv, options& o)
+{
+    for (int k = 1; k < argc; ++k) {
+        const char* arg = argv[k];
+        if (!std::strcmp(arg, "-h") || !std::strcmp(arg, "--help")) return -1;
+        const option_rule* rule = nullptr;
+        for (const option_rule& r : option_table)
+            if (!std::strcmp(arg, r.name)) rule = &r;
+        if (!rule) {
+            if (arg[0] == '-' && arg[1]) return usage((std::string("unknown option ") + arg).c_str());
+            if (!o.protocol.empty()) return usage("only one protocol name may be given");
+            o.protocol = arg;
+            continue;
+        }
+        const char* value = nullptr;
+        if (rule->takes_value) {
+            if (k + 1 >= argc) return usage((std::string(arg) + " needs a value").c_str());
+            value = argv[++k];
+        }
+        std::string problem;
+        if (!rule->apply(o, value, problem)) return usage(problem.c_str());
+    }
+    if (o.protocol.empty()) return usage("no protocol name given");
+    if (o.protocol.size() >= static_cast<size_t>(protocol_name_size)) return usage("the protocol name is too long");
+    if (o.window > o.capacity) return usage("window size should not be bigger than buffer");
+    return 0;
+}
+
+std::string absolute(const std::string& path)
+{
+    if (path.empty() || path[0] == '/') return path;
+    char here[4096];
+    if (!getcwd(here, sizeof here)) return path;
+    return std::string(here) + "/" + path;
+}
+
+// ---- the traces of loading and writing go to standard error, the report to standard output ----
+int saved_stdout = -1;
+void traces_to_stderr()
+{
+    std::fflush(stdout);
+    saved_stdout = dup(STDOUT_FILENO);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+}
+void traces_back()
+{
+    std::fflush(stdout);
+    if (saved_stdout >= 0) {
+        dup2(saved_stdout, STDOUT_FILENO);
+        close(saved_stdout);
+        saved_stdout = -1;
+    }
+}
+
+// ---- report contents ----
+const char* node_label(int i, int no)
+{
+    g_node* n = search_node(P[i].g, no);
+    return n && n->label ? n->label : "?";
+}
+
+std::string message_name(char abbreviation)
+{
+    for (int k = 1; k <= msgno; ++k)
+        if (msgtbl[k].msg == abbreviation) return msgtbl[k].mes;
+    return std::string(1, abbreviation);
+}
+
+std::vector<std::string> channel_names(int k, int j)
+{
+    std::vector<std::string> names;
+    for (const char* c = state_channel(k, j); *c; ++c) names.push_back(message_name(*c));
+    return names;
+}
+
+struct step {
+    int machine;        // 1 or 2
+    const char* kind;   // "send", "receive", "internal"
+    std::string message;
+};
+
+step describe_arc(int a)
+{
+    const ARC& r = arc[a];
+    step s;
+    int i = arc_processno(r);
+    s.machine = i == 1 ? 1 : 2;
+    s.kind = r.label[2] == '-' ? "send" : r.label[2] == '+' ? "receive" : "internal";
+    g_link* edge = nullptr;
+    for (g_link* e = P[i].g->first_link; e; e = e->next)
+        if (e->no == r.edgeno) edge = e;
+    const char* text = edge && edge->label && edge->label->name ? edge->label->name : nullptr;
+    if (r.label[2] == ' ')
+        s.message = text ? text : std::string(1, r.label[3]);
+    else
+        s.message = text && text[0] == r.label[2] ? std::string(text + 1) : message_name(r.label[3]);
+    return s;
+}
+
+std::vector<int> path_to(int k)
+{
+    std::vector<int> arcs;
+    while (k > 0 && ss[k].parentarcno >= 0) {
+        arcs.push_back(ss[k].parentarcno);
+        k = arc[ss[k].parentarcno].srcssno;
+    }
+    return std::vector<int>(arcs.rbegin(), arcs.rend());
+}
+
+// a state of the last level that was left unexpanded but could move
+bool has_successor(int k)
+{
+    for (int i : {1, 0}) {
+        g_node* n = search_node(P[i].g, ss[k].pn[i]);
+        if (!n) continue;
+        const char* input = state_channel(k, 1 - i);
+        for (g_link* e = n->outlink; e; e = e->outlink) {
+            const char* text = e->label && e->label->name ? e->label->name : "";
+            if (text[0] != '+') return true;
+            if (input[0] && e->label->abn == input[0]) return true;
+        }
+    }
+    return false;
+}
+
+std::string json_string(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+            out += buffer;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    if (names.empty()) return "(empty)";
+    std::string out;
+    for (size_t k = 0; k < names.size(); ++k) out += (k ? " " : "") + names[k];
+    return out;
+}
+
+std::string json_list(const std::vector<std::string>& names)
+{
+    std::string out = "[";
+    for (size_t k = 0; k < names.size(); ++k) out += (k ? ", " : "") + json_string(names[k]);
+    return out + "]";
+}
+
+struct outcome {
+    bool complete;
+    const char* stop;     // "none", "overflow", "window", "state_table", "arc_table", "depth"
+    std::string reason;   // for people
+};
+
+outcome judge(const options& o)
+{
+    switch (last_stop) {
+    case stop_reason::overflow:
+        return {false, "overflow", "stopped: channel overflow (a send into a channel holding " + std::to_string(BB) + " messages)"};
+    case stop_reason::window:
+        return {false, "window", "stopped at the flow-control window (a send into a channel holding " + std::to_string(WS) + " messages)"};
+    case stop_reason::state_table:
+        return {false, "state_table", "stopped: the state table is full (" + std::to_string(max_states) + " states; raise --max-states)"};
+    case stop_reason::arc_table:
+        return {false, "arc_table", "stopped: the arc table is full (" + std::to_string(max_arcs) + " arcs; raise --max-arcs)"};
+    default:
+        break;
+    }
+    for (const STATELST& entry : rg[0]->unexpstatelst) {
+        if (has_successor(decode_ref(entry.ssno)))
+            return {false, "depth", "stopped at the depth limit (" + std::to_string(o.levels) + " levels; raise -n)"};
+    }
+    return {true, "none", "complete"};
+}
+
+void print_error_state_text(const char* kind, int k)
+{
+    std::printf("%s: state %d: machine 1 at %s, machine 2 at %s; channel 1->2: %s; channel 2->1: %s\n", kind, k,
+                node_label(1, ss[k].pn[1]), node_label(0, ss[k].pn[0]), joined(channel_names(k, 1)).c_str(),
+                joined(channel_names(k, 0)).c_str());
+    std::vector<int> arcs = path_to(k);
+    std::printf("  path from the initial state (%zu transitions):", arcs.size());
+    if (arcs.empty()) std::printf(" none, it is the initial state");
+    std::printf("\n");
+    for (size_t n = 0; n < arcs.size(); ++n) {
+        step s = describe_arc(arcs[n]);
+        std::printf("    %zu. machine %d %s %s\n", n + 1, s.machine, s.kind, s.message.c_str());
+    }
+}
+
+std::string error_state_json(int k)
+{
+    std::string out = "{\"state\": " + std::to_string(k) + ", \"machine1\": " + json_string(node_label(1, ss[k].pn[1])) +
+                      ", \"machine2\": " + json_string(node_label(0, ss[k].pn[0])) +
+                      ", \"channel_1_to_2\": " + json_list(channel_names(k, 1)) +
+                      ", \"channel_2_to_1\": " + json_list(channel_names(k, 0)) + ", \"path\": [";
+    std::vector<int> arcs = path_to(k);
+    for (size_t n = 0; n < arcs.size(); ++n) {
+        step s = describe_arc(arcs[n]);
+        out += std::string(n ? ", " : "") + "{\"machine\": " + std::to_string(s.machine) + ", \"kind\": \"" + s.kind +
+               "\", \"message\": " + json_string(s.message) + "}";
+    }
+    return out + "]}";
+}
+
+std::vector<int> numbers_of(const state_list& list)
+{
+    std::vector<int> out;
+    for (const STATELST& entry : list) out.push_back(decode_ref(entry.ssno));
+    return out;
+}
+
+int write_dot(FILE* stream, void*)
+{
+    std::vector<char> mark(cssno + 1, 0);
+    for (int k : numbers_of(rg[0]->deadlock)) mark[k] = 'D';
+    for (int k : numbers_of(rg[0]->unspecified_reception)) mark[k] = 'U';
+    for (int k : numbers_of(rg[0]->proper_termination)) mark[k] = 'P';
+    std::fprintf(stream, "digraph rg {\n  node [shape=box, fontname=\"monospace\"];\n");
+    for (int k = 0; k <= cssno; ++k) {
+        std::string text = std::to_string(k) + "\\n" + node_label(1, ss[k].pn[1]) + " | " + node_label(0, ss[k].pn[0]) +
+                           "\\n" + state_channel(k, 1) + " | " + state_channel(k, 0);
+        std::string quoted = json_string(text);  // a JSON string is a valid DOT string here
+        // json_string escaped the backslashes of \n: undo that for DOT's line breaks
+        for (size_t at = 0; (at = quoted.find("\\\\n", at)) != std::string::npos;) quoted.replace(at, 3, "\\n");
+        const char* style = mark[k] == 'D'   ? ", style=filled, fillcolor=red, xlabel=\"deadlock\""
+                            : mark[k] == 'U' ? ", style=filled, fillcolor=orange, xlabel=\"unspecified reception\""
+                            : mark[k] == 'P' ? ", style=filled, fillcolor=palegreen, xlabel=\"proper termination\""
+                                             : "";
+        std::fprintf(stream, "  s%d [label=%s%s];\n", k, quoted.c_str(), style);
+    }
+    for (int a = 0; a <= arc_no; ++a)
+        std::fprintf(stream, "  s%d -> s%d [label=%s];\n", arc[a].srcssno, decode_ref(arc[a].dstssno),
+                     json_string(arc[a].label).c_str());
+    std::fprintf(stream, "}\n");
+    return std::ferror(stream) ? 1 : 0;
+}
+
+int fail_input(const char* what)
+{
+    std::fprintf(stderr, "prospex-check: %s\n", what);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    options o;
+    int parsed = parse(argc, argv, o);
+    if (parsed == -1) {
+        std::fputs(usage_text, stdout);
+        return 0;
+    }
+    if (parsed) return parsed;
+    o.rg_file = absolute(o.rg_file);
+    o.dot_file = absolute(o.dot_file);
+    if (!o.directory.empty() && chdir(o.directory.c_str()) != 0)
+        return fail_input(("cannot enter the folder " + o.directory).c_str());
+
+    BB = o.capacity;
+    WS = o.window;
+    copy_name(protocol_name, o.protocol.c_str());
+    create_graph_records();
+    if (set_table_sizes(static_cast<int>(o.max_states), static_cast<int>(o.max_arcs)))
+        return fail_input("cannot reserve the state and arc tables");
+    create_rg_records();
+
+    traces_to_stderr();
+    int failed = load_protocol();
+    traces_back();
+    if (failed) {
+        std::string why = message_line(txtmsg_line);
+        if (why.empty() || why == "File not found!") {
+            char names[file_name_size];
+            std::snprintf(names, sizeof names, "%s.process.names", protocol_name);
+            FILE* probe = std::fopen(names, "r");
+            if (!probe) {
+                why = std::string("cannot read ") + names;
+            } else {
+                std::fclose(probe);
+                why = "cannot read the machine file " + std::string(P[0].name) + " or " + P[1].name;
+            }
+        }
+        return fail_input(why.c_str());
+    }
+
+    number = o.levels;
+    traces_to_stderr();
+    exploreRG0();
+    traces_back();
+    if (last_stop == stop_reason::refused) return fail_input(message_line(txtmsg_line).c_str());
+
+    outcome result = judge(o);
+    const state_list& deadlocks = rg[0]->deadlock;
+    const state_list& receptions = rg[0]->unspecified_reception;
+    bool errors = !deadlocks.empty() || !receptions.empty();
+    int status = errors ? 1 : result.complete ? 0 : 3;
+    const char* verdict = errors ? (result.complete ? "error states found" : "error states found (exploration incomplete)")
+                          : result.complete ? "no deadlock or unspecified reception"
+                                            : "incomplete: no error state found so far";
+
+    int write_status = 0;
+    if (!o.rg_file.empty()) {
+        traces_to_stderr();
+        if (store_rg_to_file(o.rg_file.c_str())) {
+            traces_back();
+            std::fprintf(stderr, "prospex-check: %s\n", message_line(txtmsg_line).c_str());
+            write_status = 2;
+        }
+        traces_back();
+    }
+    if (!o.dot_file.empty() && write_file_atomically(o.dot_file.c_str(), write_dot, nullptr)) {
+        std::fprintf(stderr, "prospex-check: %s\n", message_line(txtmsg_line).c_str());
+        write_status = 2;
+    }
+
+    if (o.json) {
+        std::printf("{\"protocol\": %s, \"machine1\": %s, \"machine2\": %s,\n", json_string(o.protocol).c_str(),
+                    json_string(P[1].name).c_str(), json_string(P[0].name).c_str());
+        std::printf(" \"capacity\": %d, \"window\": %d, \"depth\": %s,\n", BB, WS,
+                    o.levels_given ? std::to_string(o.levels).c_str() : "null");
+        std::printf(" \"states\": %d, \"arcs\": %d, \"levels\": %d, \"complete\": %s, \"stop\": \"%s\", \"stop_reason\": %s,\n",
+                    cssno + 1, arc_no + 1, last_levels, result.complete ? "true" : "false", result.stop,
+                    json_string(result.reason).c_str());
+        std::printf(" \"proper_terminations\": %zu,\n \"deadlocks\": [", rg[0]->proper_termination.size());
+        bool first = true;
+        for (int k : numbers_of(deadlocks)) {
+            std::printf("%s\n  %s", first ? "" : ",", error_state_json(k).c_str());
+            first = false;
+        }
+        std::printf("],\n \"unspecified_receptions\": [");
+        first = true;
+        for (int k : numbers_of(receptions)) {
+            std::printf("%s\n  %s", first ? "" : ",", error_state_json(k).c_str());
+            first = false;
+        }
+        std::printf("],\n \"verdict\": %s, \"exit_status\": %d}\n", json_string(verdict).c_str(),
+                    write_status ? write_status : status);
+    } else {
+        std::printf("protocol %s: machine 1 %s, machine 2 %s\n", o.protocol.c_str(), P[1].name, P[0].name);
+        std::printf("channel capacity %d, window %d, depth %s\n", BB, WS,
+                    o.levels_given ? (std::to_string(o.levels) + " levels").c_str() : "unlimited");
+        std::printf("states: %d, arcs: %d, levels: %d\n", cssno + 1, arc_no + 1, last_levels);
+        std::printf("exploration: %s\n", result.reason.c_str());
+        std::printf("deadlocks: %zu, unspecified receptions: %zu, proper terminations: %zu\n", deadlocks.size(),
+                    receptions.size(), rg[0]->proper_termination.size());
+        for (int k : numbers_of(deadlocks)) print_error_state_text("deadlock", k);
+        for (int k : numbers_of(receptions)) print_error_state_text("unspecified reception", k);
+        std::printf("verdict: %s\n", verdict);
+    }
+    std::fflush(stdout);
+    return write_status ? write_status : status;
+}

@@ -1,0 +1,483 @@
+// Writes and reads RG files. The reader parses the whole file into staging records, checks every
+// count, number and reference against them, and only then replaces the machines and tables, so
+// a bad file leaves everything as it was. Called by the "store RG to file" and "load RG from
+// file" commands and by the checker's --rg option.
+#include "files/rg_file.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "analysis/explore.h"
+#include "analysis/msg_table.h"
+#include "analysis/rg.h"
+#include "analysis/rg_lists.h"
+#include "files/atomic_file.h"
+#include "model/message_lines.h"
+#include "model/protocol.h"
+
+namespace prospex {
+
+int (*rg_load_confirm_hook)() = nullptr;
+
+int save_machine_to_RG_file(const GRAPH* graph, FILE* file) { return save_machine_section(graph, file); }
+
+int save_rg(FILE* file)
+{
+    std::fprintf(file, "name of M1 = %s\n", P[1].name);
+    if (save_machine_to_RG_file(P[1].g, file)) return 1;
+    std::fprintf(file, "name of M2 = %s\n", P[0].name);
+    if (save_machine_to_RG_file(P[0].g, file)) return 1;
+    std::vector<int> in_first, in_order;
+    all_in_arcs(in_first, in_order);
+    std::fprintf(file, "No. of states = %d\n", cssno + 1);
+    for (int i = 0; i <= cssno; ++i) {
+        const STATE& s = ss[i];
+        std::fprintf(file, "ss %d:\n", i);
+        for (int j = 0; j < 2; ++j)
+            std::fprintf(file, "%d %d %s\n", s.pn[j], channel_length(s.c[j]), channel_text(s.c[j]));
+        const char* property = property_text(s.property);
+        std::fprintf(file, "%d %d %s\n", s.parentarcno, static_cast<int>(std::strlen(property)), property);
+        std::fprintf(file, "%d ", in_first[i + 1] - in_first[i]);
+        for (int k = in_first[i]; k < in_first[i + 1]; ++k) std::fprintf(file, "%d ", in_order[k]);
+        std::fprintf(file, "\n%d ", static_cast<int>(s.out_count));
+        for (int a = s.out_first; a < s.out_first + s.out_count; ++a) std::fprintf(file, "%d ", a);
+        std::fputc('\n', file);
+    }
+    std::fprintf(file, "No. of arcs = %d\n", arc_no + 1);
+    for (int i = 0; i <= arc_no; ++i) {
+        const ARC& a = arc[i];
+        std::fprintf(file, "arc %d: %d %d %s %d %d\n", i, a.srcssno, a.dstssno, a.label, arc_processno(a), a.edgeno);
+    }
+    std::fprintf(file, "***\n");
+    save_msg_table(file);
+    return std::ferror(file) ? 1 : 0;
+}
+
+int store_rg_to_file(const char* name)
+{
+    return write_file_atomically(
+        name, [](FILE* stream, void*) { return save_rg(stream); }, nullptr);
+}
+
+int load_machine_from_RG_file(GRAPH* graph, text_source& source)
+{
+    return read_machine_section(graph, source, section_numbering::own_numbers);
+}
+
+void release_arclst_in_ss()
+{
+    for (int i = 0; i <= cssno; ++i) {
+        ss[i].out_first = 0;
+        ss[i].out_count = 0;
+    }
+}
+
+namespace {
+
+// ---- the staged content of an RG file ----
+struct staged_state {
+    short pn[2];
+    int channel[2];  // index into staged_rg::channels
+    int parentarcno;
+    char property;
+    std::vector<int> in, out;
+};
+
+struct staged_rg {
+    char names[2][process_name_size];
+    GRAPH* machines[2] = {nullptr, nullptr};
+    std::vector<staged_state> states;
+    std::vector<ARC> arcs;
+    std::vector<std::string> channels;
+    std::unordered_map<std::string, int> channel_index;
+    msg_table_copy table;
+
+    staged_rg()
+    {
+        channels.emplace_back();
+        channel_index.emplace("", 0);
+    }
+    ~staged_rg()
+    {
+        for (GRAPH*& graph : machines) {
+            if (!graph) continue;
+            GRAPH* keep = g;
+            g = graph;
+            release_objects();
+            g = keep == graph ? nullptr : keep;
+            std::free(graph);
+        }
+    }
+};
+
+struct reader {
+    explicit reader(text_source& from) : source(from) {}
+    text_source& source;
+    std::string line;
+    const char* what = nullptr;  // the fault, when there is one
+    std::string what_text;
+
+    int fail(const char* text)
+    {
+        what = text;
+        return 1;
+    }
+    int fail_text(std::string text)
+    {
+        what_text = std::move(text);
+        what = what_text.c_str();
+        return 1;
+    }
+    int next_line(const char* missing)
+    {
+        const char* error = nullptr;
+        if (read_text_line(source, line, &error)) {
+            if (!error) ++source.line;
+            return fail(error ? error : missing);
+        }
+        return 0;
+    }
+};
+
+// reads a decimal int (optional '-') at text[at], moving at past it
+bool parse_int(const std::string& text, size_t& at, int& value)
+{
+    size_t start = at;
+    bool negative = false;
+    if (at < text.size() && text[at] == '-') {
+        negative = true;
+        ++at;
+    }
+    size_t digits = at;
+    long long result = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        result = result * 10 + (text[at] - '0');
+        if (result > 2147483648LL) {
+            at = start;
+            return false;
+        }
+        ++at;
+    }
+    if (at == digits) {
+        at = start;
+        return false;
+    }
+    if (negative) result = -result;
+    if (result < INT_MIN || result > INT_MAX) {
+        at = start;
+        return false;
+    }
+    value = static_cast<int>(result);
+    return true;
+}
+
+bool expect(const std::string& text, size_t& at, const char* literal)
+{
+    size_t n = std::strlen(literal);
+    if (text.compare(at, n, literal) != 0) return false;
+    at += n;
+    return true;
+}
+
+// "<prefix><number>" and nothing else
+bool parse_counted_line(const std::string& text, const char* prefix, int& value)
+{
+    size_t at = 0;
+    return expect(text, at, prefix) && parse_int(text, at, value) && at == text.size();
+}
+
+// "<number> <length> <text of that length>" (an empty text leaves one blank)
+bool parse_sized_line(const std::string& text, int& number, std::string& content)
+{
+    size_t at = 0;
+    int length = 0;
+    if (!parse_int(text, at, number) || !expect(text, at, " ") || !parse_int(text, at, length) ||
+        !expect(text, at, " ") || length < 0)
+        return false;
+    if (text.size() - at != static_cast<size_t>(length)) return false;
+    content = text.substr(at);
+    return true;
+}
+
+// "<count> <n> <n> ... " with every number followed by one blank
+bool parse_list_line(const std::string& text, std::vector<int>& list, int limit)
+{
+    size_t at = 0;
+    int count = 0;
+    if (!parse_int(text, at, count) || !expect(text, at, " ") || count < 0 || count > limit) return false;
+    list.resize(count);
+    for (int k = 0; k < count; ++k)
+        if (!parse_int(text, at, list[k]) || !expect(text, at, " ")) return false;
+    return at == text.size();
+}
+
+int read_machine(reader& in, staged_rg& rg_in, int i)
+{
+    const char* prefix = i == 1 ? "name of M1 = " : "name of M2 = ";
+    if (in.next_line("the file ends before a machine's name")) return 1;
+    size_t at = 0;
+    if (!expect(in.line, at, prefix)) return in.fail(i == 1 ? "\"name of M1 = \" expected" : "\"name of M2 = \" expected");
+    std::string name = in.line.substr(at);
+    if (name.empty() || name.find_first_of(" \t") != std::string::npos ||
+        name.size() >= static_cast<size_t>(process_name_size))
+        return in.fail("a machine name must be 1 to 39 characters without blanks");
+    std::memcpy(rg_in.names[i], name.c_str(), name.size() + 1);
+    rg_in.machines[i] = new_graph(1, i == 1 ? 1 : 2);
+    // the section reader reports its own faults
+    return load_machine_from_RG_file(rg_in.machines[i], in.source) ? 2 : 0;
+}
+
+int staged_channel(staged_rg& rg_in, const std::string& content)
+{
+    auto found = rg_in.channel_index.find(content);
+    if (found != rg_in.channel_index.end()) return found->second;
+    int id = static_cast<int>(rg_in.channels.size());
+    rg_in.channels.push_back(content);
+    rg_in.channel_index.emplace(content, id);
+    return id;
+}
+
+int read_states(reader& in, staged_rg& rg_in)
+{
+    if (in.next_line("the state count is missing")) return 1;
+    int count = 0;
+    if (!parse_counted_line(in.line, "No. of states = ", count))
+        return in.fail("\"No. of states = <number>\" expected");
+    if (count < 1) return in.fail("an RG holds at least the initial state");
+    if (count > max_states) return in.fail_text("more states than the state table holds (" + std::to_string(max_states) + ")");
+    rg_in.states.resize(count);
+    for (int i = 0; i < count; ++i) {
+        staged_state& s = rg_in.states[i];
+        if (in.next_line("the file ends inside the states")) return 1;
+        size_t at = 0;
+        int number = -1;
+        if (!expect(in.line, at, "ss ") || !parse_int(in.line, at, number) || !expect(in.line, at, ":") ||
+            at != in.line.size())
+            return in.fail("\"ss <number>:\" expected");
+        if (number != i) return in.fail("states must come in number order from 0");
+        for (int j = 0; j < 2; ++j) {
+            if (in.next_line("the file ends inside a state")) return 1;
+            int pn = 0;
+            std::string content;
+            if (!parse_sized_line(in.line, pn, content))
+                return in.fail("a channel line must be a node number, a length and that many messages");
+            if (pn < 0 || pn > SHRT_MAX) return in.fail("a machine node number is out of range");
+            if (content.size() > static_cast<size_t>(max_channel_capacity))
+                return in.fail("a channel holds more messages than any channel can");
+            s.pn[j] = static_cast<short>(pn);
+            s.channel[j] = staged_channel(rg_in, content);
+            std::printf("ss[%d].pn[%d] = %d\n", i, j, pn);
+            std::printf("ss[%d].c[%d].m = %s\n", i, j, content.c_str());
+        }
+        if (in.next_line("the file ends inside a state")) return 1;
+        std::string property;
+        if (!parse_sized_line(in.line, s.parentarcno, property))
+            return in.fail("a property line must be the parent arc, a length and the property");
+        char code = property_code(property.c_str());
+        if (code < 0) return in.fail("unknown property");
+        s.property = code;
+        std::printf("ss[%d].property = %s\n", i, property.c_str());
+        if (in.next_line("the file ends inside a state")) return 1;
+        if (!parse_list_line(in.line, s.in, 65535)) return in.fail("bad in-list line");
+        if (in.next_line("the file ends inside a state")) return 1;
+        if (!parse_list_line(in.line, s.out, 65535)) return in.fail("bad out-list line");
+    }
+    return 0;
+}
+
+int read_arcs(reader& in, staged_rg& rg_in)
+{
+    if (in.next_line("the arc count is missing")) return 1;
+    int count = 0;
+    if (!parse_counted_line(in.line, "No. of arcs = ", count)) return in.fail("\"No. of arcs = <number>\" expected");
+    if (count < 0) return in.fail("the arc count is negative");
+    if (count > max_arcs) return in.fail_text("more arcs than the arc table holds (" + std::to_string(max_arcs) + ")");
+    rg_in.arcs.resize(count);
+    for (int i = 0; i < count; ++i) {
+        if (in.next_line("the file ends inside the arcs")) return 1;
+        const std::string& text = in.line;
+        size_t at = 0;
+        int number = -1;
+        ARC& a = rg_in.arcs[i];
+        if (!expect(text, at, "arc ") || !parse_int(text, at, number) || !expect(text, at, ": ") ||
+            !parse_int(text, at, a.srcssno) || !expect(text, at, " ") || !parse_int(text, at, a.dstssno) ||
+            !expect(text, at, " "))
+            return in.fail("\"arc <n>: <source> <destination> <label> <machine> <edge>\" expected");
+        if (number != i) return in.fail("arcs must come in number order from 0");
+        // the label runs up to the blank before the last two numbers; it may hold a blank
+        size_t last = text.rfind(' ');
+        size_t before = last == std::string::npos || last == 0 ? std::string::npos : text.rfind(' ', last - 1);
+        if (before == std::string::npos || before < at) return in.fail("an arc line ends too early");
+        std::string label = text.substr(at, before - at);
+        size_t tail = before + 1;
+        int processno = 0, edgeno = 0;
+        if (!parse_int(text, tail, processno) || !expect(text, tail, " ") || !parse_int(text, tail, edgeno) ||
+            tail != text.size())
+            return in.fail("an arc line must end in the machine and the edge number");
+        if (label.size() != 4 || label[0] != 'P' || (label[1] != '1' && label[1] != '2') ||
+            (label[2] != '-' && label[2] != '+' && label[2] != ' '))
+            return in.fail("an arc label must be P, the machine 1 or 2, the kind and the message");
+        if (processno != (label[1] == '1' ? 1 : 0)) return in.fail("an arc's machine does not match its label");
+        if (edgeno < 1 || edgeno > SHRT_MAX) return in.fail("an arc's edge number is out of range");
+        std::memset(a.label, 0, sizeof a.label);
+        std::memcpy(a.label, label.c_str(), 4);
+        a.edgeno = static_cast<short>(edgeno);
+    }
+    if (in.next_line("\"***\" expected after the arcs")) return 1;
+    if (in.line != "***") return in.fail("\"***\" expected after the arcs");
+    return 0;
+}
+
+// checks every reference among the staged records; the line number of a fault is the last line
+int check_references(reader& in, staged_rg& rg_in)
+{
+    int states = static_cast<int>(rg_in.states.size());
+    int arcs = static_cast<int>(rg_in.arcs.size());
+    bool letter[256] = {};
+    for (int k = 1; k <= rg_in.table.msgno; ++k) letter[static_cast<unsigned char>(rg_in.table.entries[k].msg)] = true;
+    for (const std::string& content : rg_in.channels)
+        for (char c : content)
+            if (!letter[static_cast<unsigned char>(c)]) return in.fail("a channel holds a message that is not in the message table");
+    auto state_error = [&](int i, const char* text) {
+        return in.fail_text("state " + std::to_string(i) + ": " + text);
+    };
+    auto arc_error = [&](int i, const char* text) { return in.fail_text("arc " + std::to_string(i) + ": " + text); };
+    for (int i = 0; i < states; ++i) {
+        const staged_state& s = rg_in.states[i];
+        if (s.pn[1] > rg_in.machines[1]->node_no || s.pn[0] > rg_in.machines[0]->node_no)
+            return state_error(i, "names a machine node that was never created");
+    }
+    std::vector<int> in_count(states, 0);
+    for (int a = 0; a < arcs; ++a) {
+        const ARC& r = rg_in.arcs[a];
+        if (r.srcssno < 0 || r.srcssno >= states) return arc_error(a, "its source is not a state");
+        int d = r.dstssno;
+        if (d == 0) return arc_error(a, "its destination 0 is no state reference");
+        int k = decode_ref(d);
+        if (k < 0 || k >= states) return arc_error(a, "its destination is not a state");
+        if (d > 0) {
+            if (rg_in.states[k].parentarcno != a) return arc_error(a, "creates a state whose parent arc is another");
+            if (r.srcssno >= k) return arc_error(a, "creates a state numbered before its source");
+        }
+        int process = arc_processno(r);
+        if (r.edgeno > rg_in.machines[process]->link_no) return arc_error(a, "names a machine edge that was never created");
+        if (r.label[2] != ' ' && !letter[static_cast<unsigned char>(r.label[3])])
+            return arc_error(a, "its message is not in the message table");
+        ++in_count[k];
+    }
+    for (int i = 0; i < states; ++i) {
+        const staged_state& s = rg_in.states[i];
+        int p = s.parentarcno;
+        if (p != -1) {
+            if (i == 0) return state_error(i, "the initial state has no parent arc");
+            if (p < 0 || p >= arcs || rg_in.arcs[p].dstssno != i) return state_error(i, "its parent arc does not create it");
+        }
+        for (size_t j = 0; j < s.out.size(); ++j) {
+            int a = s.out[j];
+            if (a < 0 || a >= arcs || rg_in.arcs[a].srcssno != i) return state_error(i, "its out-list names an arc that does not leave it");
+            if (j > 0 && a != s.out[j - 1] + 1) return state_error(i, "its out-list is not a run of consecutive arcs");
+        }
+        if (static_cast<int>(s.in.size()) != in_count[i]) return state_error(i, "its in-list does not hold every arc that enters it");
+        for (size_t j = 0; j < s.in.size(); ++j) {
+            int a = s.in[j];
+            if (a < 0 || a >= arcs || decode_ref(rg_in.arcs[a].dstssno) != i)
+                return state_error(i, "its in-list names an arc that does not enter it");
+            if (j > 0 && a <= s.in[j - 1]) return state_error(i, "its in-list is not in arc order");
+        }
+    }
+    // every arc leaves exactly one state's out-list
+    long long listed = 0;
+    for (const staged_state& s : rg_in.states) listed += static_cast<long long>(s.out.size());
+    if (listed != arcs) return in.fail("the out-lists do not hold every arc once");
+    return 0;
+}
+
+void commit(staged_rg& rg_in)
+{
+    for (int i = 0; i < 2; ++i) {
+        std::memcpy(P[i].name, rg_in.names[i], sizeof P[i].name);
+        take_graph_objects(P[i].g, rg_in.machines[i]);
+        P[i].g->type = 1;
+    }
+    reset_channel_pool();
+    std::vector<int> ids(rg_in.channels.size());
+    for (size_t k = 0; k < rg_in.channels.size(); ++k)
+        ids[k] = channel_id(rg_in.channels[k].c_str(), static_cast<int>(rg_in.channels[k].size()));
+    release_arclst_in_ss();
+    int states = static_cast<int>(rg_in.states.size());
+    for (int i = 0; i < states; ++i) {
+        const staged_state& from = rg_in.states[i];
+        STATE& to = ss[i];
+        to.pn[0] = from.pn[0];
+        to.pn[1] = from.pn[1];
+        to.c[0] = ids[from.channel[0]];
+        to.c[1] = ids[from.channel[1]];
+        to.parentarcno = from.parentarcno;
+        to.property = from.property;
+        to.out_first = from.out.empty() ? 0 : from.out.front();
+        to.out_count = static_cast<uint16_t>(from.out.size());
+        to.marks = 0;
+    }
+    cssno = states - 1;
+    for (size_t a = 0; a < rg_in.arcs.size(); ++a) arc[a] = rg_in.arcs[a];
+    arc_no = static_cast<int>(rg_in.arcs.size()) - 1;
+    put_msg_table(rg_in.table);
+    forget_state_index();
+}
+
+}  // namespace
+
+int load_rg(FILE* file, const char* name)
+{
+    text_source source{file, name ? name : "(stream)"};
+    source.kind = "RG";
+    reader in(source);
+    staged_rg rg_in;
+    int result = 0;
+    for (int i : {1, 0}) {
+        result = read_machine(in, rg_in, i);
+        if (result) break;
+    }
+    if (result == 2) return 1;  // reported by the machine section reader
+    if (!result) result = read_states(in, rg_in);
+    if (!result) result = read_arcs(in, rg_in);
+    if (!result) {
+        std::string error;
+        if (read_msg_table(file, rg_in.table, source.line, error)) result = in.fail_text(error);
+    }
+    if (!result) {
+        const char* error = nullptr;
+        std::string extra;
+        if (!read_text_line(source, extra, &error) || error) result = in.fail("unexpected text after the message table");
+    }
+    if (!result) result = check_references(in, rg_in);
+    if (result) {
+        warning("Bad RG file %s: line %d: %s", source.name, source.line, in.what ? in.what : "unreadable");
+        std::fprintf(stderr, "Bad RG file %s: line %d: %s\n", source.name, source.line, in.what ? in.what : "unreadable");
+        return 1;
+    }
+    commit(rg_in);
+    return 0;
+}
+
+int load_rg_from_file(const char* name)
+{
+    if (rg_load_confirm_hook && !rg_load_confirm_hook()) return 1;
+    FILE* file = std::fopen(name, "r");
+    if (!file) {
+        warning("Sorry, couldn't open %s", name);
+        return 1;
+    }
+    int result = load_rg(file, name);
+    std::fclose(file);
+    if (result) return 1;
+    show_rg();
+    return 0;
+}
+
+}  // namespace prospex
