@@ -25,6 +25,7 @@
 #include "render/rg_layout.h"
 #include "render/rg_view_hooks.h"
 #include "shell/cursors.h"
+#include "shell/exploration_commands.h"
 
 namespace prospex {
 
@@ -66,11 +67,6 @@ XFontStruct* load_font(const char* name)
 }
 
 // the menus of the panel buttons; only commands that exist are listed
-const menu_entry protocol_menu[] = {
-    {"create protocol", CREATE_PROTOCOL_proc},
-    {"show protocol", SHOW_PROTOCOL_proc},
-    {"redisplay", REDISPLAY_proc},
-};
 const menu_entry machine_menu[] = {
     {"redisplay", REDISPLAY_proc},
 };
@@ -159,6 +155,7 @@ void install_drawing()
     select_tracker = set_tracker;
     file_name_ok_hook = file_name_ok;
     editor_hooks.notice = canvas_notice;
+    install_exploration_commands();
 }
 
 int init_windows(int* argc, char** argv)
@@ -183,7 +180,7 @@ int init_windows(int* argc, char** argv)
     popupData_item = tk_text_field(popupPanel, 10, 17, "File:", "", 40);
     popupData2_item = tk_text_field(popupPanel, 10, 34, "", "", 40);
     tk_show_field(popupData2_item, false);
-    tk_button(popupPanel, 10, 51, "DO IT!", nullptr);
+    tk_button(popupPanel, 10, 51, "DO IT!", popupData_proc);
     tk_button(popupPanel, 100, 51, "CANCEL!", popupCancel_proc);
     tk_fit(popupPanel);
 
@@ -225,8 +222,8 @@ void init_panel()
     hightxtmsg_item = tk_message_item(panel, 10, 30, "");
     highertxtmsg_item = tk_message_item(panel, 10, 45, "");
     message_sink = message_line_to_panel;
-    tk_menu_button(panel, 10, 60, "Protocol", "State Exploration", protocol_menu,
-                   sizeof protocol_menu / sizeof *protocol_menu, nullptr);
+    tk_menu_button(panel, 10, 60, "Protocol", "State Exploration", exploration_menu, exploration_menu_size,
+                   nullptr);
     tk_menu_button(panel, 110, 60, "Machine", "Edit Machine", machine_menu, sizeof machine_menu / sizeof *machine_menu,
                    select_machine_menu_proc);
     zoom_item = tk_menu_button(panel, 200, 60, "Zoom", "Zoom Scale", zoom_menu, sizeof zoom_menu / sizeof *zoom_menu,
@@ -359,10 +356,12 @@ void select_machine_menu_proc() { reset_canvas_reader(); }
 
 void set_tracker(canvas_event* event)
 {
+    if (event->release) return;  // a click starts a command once, on the press
     std::fputs("set_tracker: enter\n", stderr);
     event->x = static_cast<short>(event->x * zoom - DX);
     event->y = static_cast<short>(event->y * zoom - DY);
     std::fputs("set_tracker: mode=\n", stderr);
+    if (exploration_tracker(event)) return;
     switch (mode) {
     default:
         reset_canvas_reader();

@@ -1,0 +1,315 @@
+// The "State Exploration" commands: each sets the pending `mode`, a prompt and a cursor, opens
+// the pop-up or the canvas entry, or acts at once; the pointings they wait for arrive through
+// set_tracker (exploration_tracker). Invariant: a pointing acts on the current graph only
+// through the state it picked, remembered as a state reference, never a stale node.
+#include "shell/exploration_commands.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "analysis/explore.h"
+#include "analysis/msg_table.h"
+#include "analysis/rg.h"
+#include "analysis/rg_lists.h"
+#include "editor/canvas_entry.h"
+#include "editor/editor_hooks.h"
+#include "editor/popup_completion.h"
+#include "editor/state_detail.h"
+#include "files/protocol_files.h"
+#include "files/rg_file.h"
+#include "model/message_lines.h"
+#include "model/protocol.h"
+#include "render/canvas.h"
+#include "render/draw.h"
+#include "render/rg_path.h"
+#include "shell/window.h"
+
+namespace prospex {
+
+namespace {
+
+int path_end_ref = 0;  // the state chosen by "show path to specific state"
+
+void show_popup(bool shown) { tk_show_frame(subframe, shown); }
+
+void popup_field(const char* label, const char* value)
+{
+    if (label) tk_set_field_label(popupData_item, label);
+    if (value) tk_set_field_value(popupData_item, value);
+}
+
+void popup_field2(const char* label, const char* value, bool shown)
+{
+    if (label) tk_set_field_label(popupData2_item, label);
+    if (value) tk_set_field_value(popupData2_item, value);
+    tk_show_field(popupData2_item, shown);
+}
+
+void popup_field2_value(char* buffer, int size) { tk_field_value(popupData2_item, buffer, size); }
+
+void popup_title(const char* text) { tk_set_message(popupMsg_item, text); }
+
+void pause_one_second()
+{
+    canvas_flush();
+    tk_process_pending();
+    sleep(1);
+}
+
+void hook_write_node_label(g_node* n) { write_node_label(n); }
+
+int confirm_rg_load()
+{
+    return tk_notice(canvas, "Have you stored the current RG?", "", "Proceed with load", "Cancel the load") == 1;
+}
+
+void ask_depth()
+{
+    popup_field("How deep (no. of levels) to explore? ", "8");
+    show_popup(true);
+}
+
+bool both_machines_have_nodes()
+{
+    return P[1].g && P[1].g->first_node && P[0].g && P[0].g->first_node;
+}
+
+// the state a picked node shows, or -1 when the node names none in the tables
+int picked_state(const g_node* n)
+{
+    if (!n) return -1;
+    int k = decode_ref(n->ssno);
+    return k >= 0 && k <= cssno ? k : -1;
+}
+
+void open_rg_name_entry()
+{
+    open_canvas_entry("Please enter the name of the RG : ", "temp", 80, 5);
+}
+
+// makes machine i current for editing, drawing it when it is not on the canvas
+void edit_machine(int i)
+{
+    g = P[i].g;
+    if (!g) return;
+    DX = g->DX;
+    DY = g->DY;
+    std::snprintf(name, sizeof name, "%s", g->name);
+    if (!machine_exist[i]) draw_graph();
+}
+
+}  // namespace
+
+const menu_entry exploration_menu[] = {
+    {"create protocol", CREATE_PROTOCOL_proc},
+    {"load protocol", LOAD_proc},
+    {"show protocol", SHOW_PROTOCOL_proc},
+    {"store protocol", STORE_proc},
+    {"RG from initial state", ANALYZE_proc},
+    {"RG from specific state", EXPLORE_proc},
+    {"show path to specific state", SHOW_PATH_proc},
+    {"show details", DETAIL_proc},
+    {"show RG", SHOW_RG_proc},
+    {"show message table", PRINT_MSGTBL_proc},
+    {"move RG", MOVE_GRAPH_proc},
+    {"store RG to   file", STORE_RG_proc},
+    {"load  RG from file", LOAD_RG_proc},
+    {"redisplay", REDISPLAY_proc},
+    {"Exit to Edit Machine", EDIT_MACHINE_proc},
+};
+const int exploration_menu_size = sizeof exploration_menu / sizeof *exploration_menu;
+
+void read_protocol_name()
+{
+    popup_field("Please enter protocol name:", protocol_name);
+    sw = 5;
+    show_popup(true);
+}
+
+void LOAD_proc()
+{
+    clear_msg();
+    mode = 2;
+    popup_title("Load Protocol From File:");
+    read_protocol_name();
+}
+
+void STORE_proc()
+{
+    mode = 3;
+    read_protocol_name();
+}
+
+void ANALYZE_proc()
+{
+    clear_msg();
+    mode = 233;
+    if (!both_machines_have_nodes()) {
+        put_text("Empty Machine! Check Protocol please.");
+        return;
+    }
+    sw = 6;
+    ask_depth();
+}
+
+void EXPLORE_proc()
+{
+    clear_msg();
+    mode = 212;
+    set_canvas_cursor(node_cursor);
+    put_text("Please click the state for further exploring.");
+}
+
+void SHOW_PATH_proc()
+{
+    clear_msg();
+    mode = 213;
+    set_canvas_cursor(node_cursor);
+    put_text("Please point to the end state of the path.");
+}
+
+void DETAIL_proc()
+{
+    clear_msg();
+    mode = 214;
+    set_canvas_cursor(node_cursor);
+    put_text("Please point to the state to be detailed.");
+}
+
+void SHOW_RG_proc()
+{
+    clear_msg();
+    mode = 216;
+    if (!rg[0]) return;
+    g = rg[0]->g;
+    if (g && g->first_node) {
+        DX = g->DX;
+        DY = g->DY;
+        put_text("Displaying the RG");
+        show_rg();
+    }
+}
+
+void PRINT_MSGTBL_proc()
+{
+    clear_msg();
+    print_msg_table();
+}
+
+void MOVE_GRAPH_proc()
+{
+    clear_msg();
+    mode = 4;
+    set_canvas_cursor(node_cursor);
+    put_text("Please point to the reference point.");
+}
+
+void STORE_RG_proc()
+{
+    clear_msg();
+    mode = 235;
+    // an RG exists once an exploration or a load has drawn RG 0
+    if (!rg[0] || !rg[0]->g || !rg[0]->g->first_node) {
+        put_text("RG not exists.");
+        return;
+    }
+    open_rg_name_entry();
+}
+
+void LOAD_RG_proc()
+{
+    clear_msg();
+    mode = 234;
+    open_rg_name_entry();
+}
+
+void EDIT_MACHINE_proc()
+{
+    clear_msg();
+    int answer = tk_notice(canvas, "Which machine of the protocol is to be edited?", "", P[1].name, P[0].name);
+    if (answer == 1)
+        edit_machine(1);
+    else if (answer == 0)
+        edit_machine(0);
+    else if (answer < 0)
+        show_message_item("unable to pop-up");
+    else
+        show_message_item("unknown choice");
+    popup_title("Edit Machine:");
+    popup_field("Please correct the machine name : ", name);
+    sw = 4;
+    show_popup(true);
+    mode = 27;
+}
+
+void popupData_proc()
+{
+    show_popup(false);
+    char data[popup_text_size];
+    tk_field_value(popupData_item, data, sizeof data);
+    popup_data_complete(data);
+}
+
+bool exploration_tracker(canvas_event* event)
+{
+    int x = event->x, y = event->y;
+    switch (mode) {
+    case 212: {
+        int k = picked_state(pick_state_node(x, y));
+        if (k < 0) return true;
+        if (ss[k].out_count > 0) {
+            put_text("The state has been explored. Try other states.");
+            reset_canvas_reader();
+            return true;
+        }
+        ask_depth();
+        sw = 7;
+        return true;
+    }
+    case 213: {
+        g_node* n = pick_state_node(x, y);
+        if (picked_state(n) < 0) return true;
+        path_end_ref = n->ssno;
+        mode = 223;
+        put_text("Point the place where the path should be located.");
+        modified();
+        reset_canvas_reader();
+        return true;
+    }
+    case 214:
+        start_state_detail(x, y);
+        return true;
+    case 221:
+        exploreRGn(x, y);
+        modified();
+        reset_canvas_reader();
+        return true;
+    case 223:
+        paint_canvas();
+        show_path(path_end_ref, 0, y);
+        modified();
+        reset_canvas_reader();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void install_exploration_commands()
+{
+    editor_hooks.popup_show = show_popup;
+    editor_hooks.popup_set_title = popup_title;
+    editor_hooks.popup_set_field = popup_field;
+    editor_hooks.popup_set_field2 = popup_field2;
+    editor_hooks.popup_field2_value = popup_field2_value;
+    editor_hooks.pause_one_second = pause_one_second;
+    editor_hooks.draw_machine_name = draw_machine_name;
+    editor_hooks.write_node_label = hook_write_node_label;
+    load_rg_from_file_hook = load_rg_from_file;
+    store_rg_to_file_hook = store_rg_to_file;
+    rg_load_confirm_hook = confirm_rg_load;
+}
+
+}  // namespace prospex

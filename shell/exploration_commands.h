@@ -1,0 +1,37 @@
+// The commands of the "State Exploration" menu, the pop-up's "DO IT!", and the canvas
+// pointings those commands wait for (the exploration, path and detail modes of set_tracker).
+#pragma once
+
+#include "model/canvas_event.h"
+#include "shell/toolkit.h"
+
+namespace prospex {
+
+void LOAD_proc();
+void STORE_proc();
+void ANALYZE_proc();
+void EXPLORE_proc();
+void SHOW_PATH_proc();
+void DETAIL_proc();
+void SHOW_RG_proc();
+void PRINT_MSGTBL_proc();
+void MOVE_GRAPH_proc();
+void STORE_RG_proc();
+void LOAD_RG_proc();
+void EDIT_MACHINE_proc();
+void popupData_proc();
+void read_protocol_name();
+
+// The "State Exploration" menu in its order (the commands that exist).
+extern const menu_entry exploration_menu[];
+extern const int exploration_menu_size;
+
+// set_tracker's work for the modes of these commands, with the event already in graph
+// coordinates; false when the mode is not one of them.
+bool exploration_tracker(canvas_event* event);
+
+// Binds the editor's and the RG file's window hooks (pop-up, pauses, notices, labels) to the
+// windows; called once the windows exist.
+void install_exploration_commands();
+
+}  // namespace prospex
