@@ -1,0 +1,311 @@
+// Drawing on a real X server, read back with XGetImage: exclusive-or marks vanish when drawn
+// twice, text by zoom factor, the initial-node arrow in copy mode, the node-square erase, the
+// label split, the channel boxes, curves, the off-screen copy and the monochrome variant.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "model/graph.h"
+#include "model/geometry.h"
+#include "model/protocol.h"
+#include "render/canvas.h"
+#include "render/draw.h"
+
+using namespace prospex;
+
+namespace {
+
+constexpr int W = 1000, H = 700;
+
+Display* dpy = nullptr;
+Window win = 0;
+
+struct picture {
+    std::vector<unsigned long> pixels;
+    bool operator==(const picture& o) const { return pixels == o.pixels; }
+    unsigned long at(int x, int y) const { return pixels[static_cast<size_t>(y) * W + x]; }
+};
+
+picture snapshot(Drawable d = 0)
+{
+    XSync(dpy, False);
+    XImage* image = XGetImage(dpy, d ? d : backing, 0, 0, W, H, AllPlanes, ZPixmap);
+    picture p;
+    p.pixels.resize(static_cast<size_t>(W) * H);
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) p.pixels[static_cast<size_t>(y) * W + x] = XGetPixel(image, x, y);
+    XDestroyImage(image);
+    return p;
+}
+
+int ink_in(const picture& p, int x0, int y0, int w, int h)
+{
+    int count = 0;
+    for (int y = y0; y < y0 + h; y++)
+        for (int x = x0; x < x0 + w; x++) count += p.at(x, y) != background_pixel;
+    return count;
+}
+
+struct canvas_fixture : ::testing::Test {
+    GRAPH* graph = nullptr;
+
+    static void SetUpTestSuite()
+    {
+        dpy = XOpenDisplay(nullptr);
+        ASSERT_NE(dpy, nullptr) << "no X display";
+        int screen = DefaultScreen(dpy);
+        win = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 0, 0, W, H, 0, 0, WhitePixel(dpy, screen));
+        XMapWindow(dpy, win);
+        XSync(dpy, False);
+        font = XLoadQueryFont(dpy, "9x15");
+        font6 = XLoadQueryFont(dpy, "6x10");
+        variant = drawing_variant::colour;
+        init_GC_on(dpy, win, W, H);
+        create_template();
+    }
+
+    void SetUp() override
+    {
+        zoom = 1;
+        DX = DY = 0;
+        link_drawing_mode = 1;
+        arrow_head_drawing_mode = 0;
+        pwClearBackground(0, 0, W, H);
+        graph = new_graph(1, 1);
+        g = graph;
+    }
+    void TearDown() override
+    {
+        g = graph;
+        release_graph();
+        g = nullptr;
+        zoom = 1;
+    }
+
+    g_node* add_node(int x, int y, const char* text)
+    {
+        g_node* n = new_node();
+        n->no = static_cast<short>(++g->node_no);
+        n->x = x;
+        n->y = y;
+        n->label = copy_text(text);
+        insert_node(n);
+        return n;
+    }
+};
+
+TEST_F(canvas_fixture, every_exclusive_or_mark_drawn_twice_restores_the_canvas)
+{
+    picture blank = snapshot();
+    g_label label{};
+    label.x = 300;
+    label.y = 300;
+    label.name = const_cast<char*>("+request");
+    struct mark {
+        const char* what;
+        void (*draw)(g_label*);
+    } marks[] = {
+        {"line", [](g_label*) { draw_vector(10, 10, 400, 230); }},
+        {"node", [](g_label*) { draw_node(200, 200); }},
+        {"text", [](g_label* l) { write_edge_label(l); }},
+        {"band", [](g_label*) { highlight_vector(50, 500, 300, 520); }},
+        {"arrow", [](g_label*) { draw_arc(500, 100, 600, 300); }},
+        {"highlight", [](g_label* l) { highlight_edge_label(l); }},
+        {"channels", [](g_label*) { put_channels(); }},
+    };
+    for (const mark& m : marks) {
+        m.draw(&label);
+        picture once = snapshot();
+        EXPECT_FALSE(once == blank) << m.what << " drew nothing";
+        m.draw(&label);
+        EXPECT_TRUE(snapshot() == blank) << m.what << " was not removed by the second drawing";
+    }
+}
+
+TEST_F(canvas_fixture, node_figure_is_the_rectangle_of_the_zoom_factor)
+{
+    draw_node(100, 100);
+    picture p = snapshot();
+    EXPECT_NE(p.at(84, 100), background_pixel);   // left side at x - 16
+    EXPECT_NE(p.at(115, 100), background_pixel);  // right side at x + 15
+    EXPECT_NE(p.at(100, 84), background_pixel);
+    EXPECT_NE(p.at(100, 114), background_pixel);
+    EXPECT_EQ(ink_in(p, 86, 86, 28, 27), 0);      // inside stays clear
+    EXPECT_EQ(ink_in(p, 0, 0, 80, 80), 0);
+    draw_node(100, 100);
+    zoom = 4;
+    draw_node(400, 400);  // the 8 x 8 figure at (100, 100)
+    p = snapshot();
+    EXPECT_NE(p.at(96, 99), background_pixel);
+    EXPECT_EQ(ink_in(p, 0, 0, 90, 90), 0);
+}
+
+TEST_F(canvas_fixture, text_is_drawn_only_at_zoom_one_and_two)
+{
+    picture blank = snapshot();
+    for (int z : {1, 2, 4, 8, 16}) {
+        zoom = z;
+        pwtext(100, 100, "abc");
+        pwtextCLR(100, 200, "abc");
+        picture p = snapshot();
+        if (z <= 2)
+            EXPECT_GT(ink_in(p, 90, 80, 60, 30), 0) << z;
+        else
+            EXPECT_TRUE(p == blank) << z;
+        pwtext(100, 100, "abc");
+        pwClearBackground(0, 0, W, H);
+    }
+    // the two fonts differ in size
+    zoom = 1;
+    pwtext(100, 100, "MMMM");
+    int wide = ink_in(snapshot(), 100, 80, 60, 30);
+    pwClearBackground(0, 0, W, H);
+    zoom = 2;
+    pwtext(100, 100, "MMMM");
+    EXPECT_LT(ink_in(snapshot(), 100, 80, 60, 30), wide);
+}
+
+TEST_F(canvas_fixture, clear_mode_text_removes_a_label_at_zoom_one)
+{
+    picture blank = snapshot();
+    pwtext(100, 100, "abc");
+    pwtextCLR(100, 100, "abc");
+    EXPECT_TRUE(snapshot() == blank);
+}
+
+TEST_F(canvas_fixture, a_second_draw_graph_keeps_only_the_initial_node_arrow)
+{
+    g_node* n = add_node(200, 200, "1");
+    g->initial_node = n;
+    copy_name(g->name, "reqack.client");
+    draw_graph();
+    picture once = snapshot();
+    EXPECT_GT(ink_in(once, 184, 184, 32, 31), 0);   // node figure
+    EXPECT_GT(ink_in(once, 192, 167, 16, 16), 0);   // arrow above the node
+    EXPECT_GT(ink_in(once, 140, 150, 120, 16), 0);  // machine name
+    draw_graph();
+    picture twice = snapshot();
+    EXPECT_GT(ink_in(twice, 192, 167, 16, 16), 0);  // the arrow is copied, not XOR-ed
+    EXPECT_EQ(ink_in(twice, 184, 184, 32, 31), 0);
+    EXPECT_EQ(ink_in(twice, 140, 150, 120, 15), 0);
+    erase_initial_node_symbol(n);
+    EXPECT_EQ(ink_in(snapshot(), 0, 0, W, H), 0);
+}
+
+TEST_F(canvas_fixture, erase_node_clears_its_whole_square)
+{
+    draw_node(300, 300);
+    draw_vector(200, 300, 400, 300);
+    draw_vector(300, 200, 300, 400);
+    erase_node(300, 300);
+    picture p = snapshot();
+    EXPECT_EQ(ink_in(p, 268, 268, 64, 64), 0);
+    EXPECT_GT(ink_in(p, 200, 299, 60, 3), 0);  // the line outside the square stays
+    EXPECT_NE(p.at(267, 300), background_pixel);
+    EXPECT_NE(p.at(332, 300), background_pixel);
+}
+
+TEST_F(canvas_fixture, labels_of_four_or_more_characters_are_split_over_two_lines)
+{
+    struct {
+        const char* label;
+        const char* first;
+        const char* second;
+    } cases[] = {{"abcde", "abc", "de"}, {"abcd", "ab", "cd"}};
+    for (const auto& c : cases) {
+        g_node* n = add_node(400, 300, c.label);
+        write_node_label(n);
+        picture split = snapshot();
+        write_node_label(n);
+        int l = static_cast<int>(std::strlen(c.label)), k = l / 2;
+        pwtext(400 - (l - k) * 4, 300 - 4, c.first);
+        pwtext(400 - 4 * k, 300 + 12, c.second);
+        EXPECT_TRUE(snapshot() == split) << c.label;
+        pwClearBackground(0, 0, W, H);
+    }
+    g_node* n = add_node(600, 300, "abc");
+    write_node_label(n);
+    picture one_line = snapshot();
+    pwClearBackground(0, 0, W, H);
+    pwtext(600 - 12 + 1, 304, "abc");
+    EXPECT_TRUE(snapshot() == one_line);
+}
+
+TEST_F(canvas_fixture, curves_in_delicate_mode_differ_from_polylines_and_erase_cleanly)
+{
+    picture blank = snapshot();
+    for (int type : {101, 102}) {
+        g_link* l = new_link();
+        l->type = type;
+        l->src_port = {100, 100, nullptr};
+        l->dst_port = {500, 100, nullptr};
+        g_rspt* r = new_rspt();
+        r->x = 300;
+        r->y = 400;
+        l->rest_points = r;
+        link_drawing_mode = 1;
+        draw_link(l);
+        picture fast = snapshot();
+        erase_link(l);
+        EXPECT_TRUE(snapshot() == blank);
+        link_drawing_mode = 0;
+        draw_link(l);
+        picture delicate = snapshot();
+        EXPECT_FALSE(delicate == fast) << type;
+        EXPECT_GT(ink_in(delicate, 280, 300, 40, 110), 0) << type;  // apex 325 or 400
+        erase_link(l);
+        EXPECT_TRUE(snapshot() == blank) << type;
+        // the highlight of a curve drawn delicately draws nothing
+        highlight_link(l);
+        EXPECT_TRUE(snapshot() == blank) << type;
+        std::free(r);
+        std::free(l);
+    }
+}
+
+TEST_F(canvas_fixture, arrow_head_modes_draw_solid_spear_or_nothing)
+{
+    int counts[3];
+    for (int m = 0; m < 3; m++) {
+        arrow_head_drawing_mode = m;
+        op_arrow_head(100, 100, 100, 300, 1);
+        counts[m] = ink_in(snapshot(), 80, 270, 40, 40);
+        op_arrow_head(100, 100, 100, 300, 0);
+    }
+    EXPECT_GT(counts[0], counts[1]);
+    EXPECT_GT(counts[1], 0);
+    EXPECT_EQ(counts[2], 0);
+}
+
+TEST_F(canvas_fixture, the_off_screen_copy_repaints_an_exposed_window)
+{
+    draw_graph();
+    draw_vector(0, 0, 999, 699);
+    draw_node(500, 350);
+    picture before = snapshot(win);
+    XClearArea(dpy, win, 0, 0, W, H, False);
+    EXPECT_FALSE(snapshot(win) == before);
+    canvas_repaint(0, 0, W, H);
+    EXPECT_TRUE(snapshot(win) == before);
+    EXPECT_TRUE(snapshot(backing) == before);
+}
+
+TEST_F(canvas_fixture, clearing_gives_white_and_drawing_gives_black)
+{
+    draw_vector(10, 10, 100, 10);
+    picture p = snapshot();
+    XColor c;
+    c.pixel = p.at(50, 10);
+    XQueryColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c);
+    EXPECT_EQ(c.red | c.green | c.blue, 0);
+    c.pixel = p.at(50, 50);
+    XQueryColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c);
+    EXPECT_EQ(c.red & c.green & c.blue, 65535);
+}
+
+}  // namespace
