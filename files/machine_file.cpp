@@ -231,7 +231,8 @@ struct reader {
         if (*at == '-' || *at == '+') ++at;
         if (*at < '0' || *at > '9') return fail_at(source.line, "%s is missing or not a number", field);
         while (*at >= '0' && *at <= '9') ++at;
-        if (*at != '\0' && *at != ' ' && *at != '\t') return fail_at(source.line, "%s is not a number", field);
+        if (*at != '\0' && *at != ' ' && *at != '\t' && *at != ',')
+            return fail_at(source.line, "%s is not a number", field);
         errno = 0;
         long value = std::strtol(start, nullptr, 10);
         if (errno == ERANGE || value < low || value > high)
