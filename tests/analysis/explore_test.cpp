@@ -1,0 +1,368 @@
+// State exploration on small protocols: the states, arcs, references, classifications, lists,
+// stop rules and messages, and the state reference rule beyond 99,999 states.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+#include <tuple>
+
+#include "analysis/explore.h"
+#include "analysis/msg_table.h"
+#include "analysis/rg_draw_hooks.h"
+#include "analysis/rg_lists.h"
+#include "fixture.h"
+#include "model/message_lines.h"
+#include "model/protocol.h"
+
+using namespace prospex;
+using namespace prospex_test;
+
+namespace {
+
+std::vector<int> refs(const state_list& list)
+{
+    std::vector<int> out;
+    for (const STATELST& entry : list) out.push_back(entry.ssno);
+    return out;
+}
+
+TEST(Explore, DepthOneDrawsTheStartStateOnly)
+{
+    fresh_tool();
+    install_recording_seam();
+    make_machine(1, "p.S", 2, {{1, 2, "-a"}});
+    make_machine(0, "p.R", 2, {{1, 2, "+a"}});
+    number = 1;
+    EXPECT_EQ(exploreRG0(), 0);
+    EXPECT_EQ(cssno, 0);
+    EXPECT_EQ(arc_no, -1);
+    EXPECT_EQ(seam.levels_drawn, std::vector<int>{0});
+    EXPECT_EQ(refs(rg[0]->unexpstatelst), std::vector<int>{0});
+}
+
+TEST(Explore, MachinesWithoutEdgesGiveAnUnclassifiedStartAndNoUnexplored)
+{
+    fresh_tool();
+    make_machine(1, "p.S", 1, {});
+    make_machine(0, "p.R", 1, {});
+    number = 2;
+    EXPECT_EQ(exploreRG0(), 0);
+    EXPECT_EQ(cssno, 0);
+    EXPECT_EQ(ss[0].property, no_property);
+    EXPECT_TRUE(rg[0]->unexpstatelst.empty());
+    EXPECT_TRUE(rg[0]->proper_termination.empty());
+}
+
+TEST(Explore, ClassifiesTheStatesItCreates)
+{
+    struct classification_case {
+        const char* what;
+        std::vector<edge_spec> m1, m2;
+        int state;            // the state looked at
+        const char* s1;       // its channels, machine 1 -> 2 and back
+        const char* s0;
+        char property;
+    } cases[] = {
+        // machine 2 received a and stopped; machine 1 waits for b: final against receive, no property
+        {"final against receive", {{1, 2, "-a"}, {2, 3, "+b"}}, {{1, 2, "+a"}}, 2, "", "", no_property},
+        // machine 2 cannot take a, machine 1 waits with an empty input
+        {"unspecified reception", {{1, 2, "-a"}, {2, 3, "+c"}}, {{1, 2, "+b"}}, 1, "a", "", unspecified_reception_property},
+        {"deadlock", {{1, 2, "-x"}, {2, 3, "+a"}}, {{1, 2, "+x"}, {2, 3, "+b"}}, 2, "", "", deadlock_property},
+        {"proper termination", {{1, 2, "-x"}}, {{1, 2, "+x"}}, 2, "", "", proper_termination_property},
+        // a final machine with a message waiting for it, the other final too
+        {"final with input", {{1, 2, "-x"}}, {}, 1, "x", "", unspecified_reception_property},
+    };
+    for (const classification_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_tool();
+        make_machine(1, "p.S", 3, c.m1);
+        make_machine(0, "p.R", 3, c.m2);
+        number = 8;
+        ASSERT_EQ(exploreRG0(), 0);
+        ASSERT_LE(c.state, cssno);
+        EXPECT_STREQ(state_channel(c.state, 1), c.s1);
+        EXPECT_STREQ(state_channel(c.state, 0), c.s0);
+        EXPECT_EQ(ss[c.state].property, c.property);
+        const state_list* list = c.property == deadlock_property                 ? &rg[0]->deadlock
+                                 : c.property == unspecified_reception_property ? &rg[0]->unspecified_reception
+                                 : c.property == proper_termination_property    ? &rg[0]->proper_termination
+                                                                                : nullptr;
+        if (list) {
+            EXPECT_EQ(refs(*list), std::vector<int>{c.state});
+        }
+    }
+}
+
+TEST(Explore, AnUnspecifiedReceptionIsStillExpanded)
+{
+    fresh_tool();
+    // machine 2 cannot take a at node 1 but may move on internally and then take it
+    make_machine(1, "p.S", 3, {{1, 2, "-a"}, {2, 3, "+c"}});
+    make_machine(0, "p.R", 3, {{1, 2, "+b"}});
+    ASSERT_EQ(exploreRG0(), 0);
+    EXPECT_EQ(ss[1].property, unspecified_reception_property);
+    // expanded: it had no move, so it stays without arcs but is not skipped as D or P
+    EXPECT_EQ(ss[1].out_count, 0);
+    EXPECT_EQ(refs(rg[0]->unexpstatelst), std::vector<int>{});
+}
+
+TEST(Explore, ADeadlockIsNotExpanded)
+{
+    fresh_tool();
+    make_machine(1, "p.S", 3, {{1, 2, "-x"}, {2, 3, "+a"}, {2, 1, "t"}});
+    make_machine(0, "p.R", 3, {{1, 2, "+x"}, {2, 3, "+b"}});
+    ASSERT_EQ(exploreRG0(), 0);
+    // state 2 is (2, 2) with empty channels: machine 1 may still move internally, so no deadlock
+    EXPECT_EQ(ss[2].property, no_property);
+}
+
+TEST(Explore, AReturnToTheStartIsMinus99999)
+{
+    fresh_tool();
+    make_machine(1, "p.S", 2, {{1, 2, "t"}, {2, 1, "u"}});
+    make_machine(0, "p.R", 1, {});
+    ASSERT_EQ(exploreRG0(), 0);
+    ASSERT_EQ(arc_no, 1);
+    EXPECT_EQ(arc[1].dstssno, -99999);
+    EXPECT_STREQ(arc[0].label, "P1 t");
+    EXPECT_STREQ(arc[1].label, "P1 u");
+    EXPECT_EQ(decode_ref(arc[1].dstssno), 0);
+}
+
+TEST(Explore, ChannelOverflowStopsWithItsMessageAndLeavesTheLevelUndrawn)
+{
+    fresh_tool();
+    install_recording_seam();
+    make_machine(1, "p.S", 1, {{1, 1, "-a"}});
+    make_machine(0, "p.R", 1, {});
+    BB = WS = 2;
+    EXPECT_EQ(exploreRG0(), 1);
+    EXPECT_EQ(last_stop, stop_reason::overflow);
+    EXPECT_EQ(message_line(txtmsg_line), "*** channel overflow when expand system state");
+    EXPECT_EQ(cssno, 2);  // "", "a", "aa"
+    EXPECT_EQ(seam.levels_drawn, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(rg[0]->unexpstatelst.empty());
+}
+
+TEST(Explore, TheWindowStopsWithoutAMessage)
+{
+    fresh_tool();
+    make_machine(1, "p.S", 1, {{1, 1, "-a"}});
+    make_machine(0, "p.R", 1, {});
+    BB = 10;
+    WS = 2;
+    EXPECT_EQ(exploreRG0(), 1);
+    EXPECT_EQ(last_stop, stop_reason::window);
+    EXPECT_EQ(message_line(txtmsg_line), "Exploring RG starting from initial state");
+}
+
+TEST(Explore, OnlyTheFirstMatchingReceptionFires)
+{
+    fresh_tool();
+    make_machine(1, "p.S", 2, {{1, 2, "-a"}});
+    make_machine(0, "p.R", 3, {{1, 2, "+a"}, {1, 3, "+a"}});
+    ASSERT_EQ(exploreRG0(), 0);
+    ASSERT_EQ(cssno, 2);
+    EXPECT_EQ(ss[2].pn[0], 2);
+    EXPECT_EQ(ss[1].out_count, 1);
+    EXPECT_STREQ(arc[1].label, "P2+a");
+    EXPECT_EQ(arc[1].edgeno, 1);
+}
+
+TEST(Explore, AStateReachedTwiceInALevelIsListedOnce)
+{
+    fresh_tool();
+    install_recording_seam();
+    static std::vector<std::vector<int>> levels;
+    levels.clear();
+    rg_draw_hooks.draw_state_list = [](state_list& list, int) {
+        std::vector<int> level;
+        for (const STATELST& e : list) level.push_back(e.ssno);
+        levels.push_back(level);
+    };
+    make_machine(1, "p.S", 2, {{1, 2, "s"}});
+    make_machine(0, "p.R", 2, {{1, 2, "u"}});
+    ASSERT_EQ(exploreRG0(), 0);
+    ASSERT_GE(levels.size(), 3u);
+    EXPECT_EQ(levels[1], (std::vector<int>{1, 2}));
+    EXPECT_EQ(levels[2], (std::vector<int>{3}));
+    EXPECT_EQ(arc[2].dstssno, 3);
+    EXPECT_EQ(arc[3].dstssno, -3);
+    // arc order of a state: machine 1's moves, then machine 2's
+    EXPECT_STREQ(arc[0].label, "P1 s");
+    EXPECT_STREQ(arc[1].label, "P2 u");
+}
+
+TEST(Explore, ReachableMarksTheFiredEdges)
+{
+    fresh_tool();
+    make_machine(1, "p.S", 3, {{1, 2, "-a"}, {3, 1, "-b"}});
+    make_machine(0, "p.R", 2, {{1, 2, "+a"}});
+    ASSERT_EQ(exploreRG0(), 0);
+    EXPECT_EQ(P[1].g->first_node->outlink->reachable, 1);
+    EXPECT_EQ(search_node(P[1].g, 3)->outlink->reachable, 0);
+    EXPECT_EQ(P[0].g->first_node->outlink->reachable, 1);
+}
+
+// a protocol with many states: two internal counters of lengths a and b, a * b states
+void counters(int a, int b)
+{
+    std::vector<edge_spec> m1, m2;
+    for (int k = 1; k <= a; ++k) m1.push_back({k, k % a + 1, "t"});
+    for (int k = 1; k <= b; ++k) m2.push_back({k, k % b + 1, "u"});
+    make_machine(1, "c.S", a, m1);
+    make_machine(0, "c.R", b, m2);
+}
+
+TEST(Explore, TableOverflowsStopWithTheirMessagesAndLeaveConsistentTables)
+{
+    struct overflow_case {
+        int states, arcs;
+        stop_reason reason;
+        const char* message;
+    } cases[] = {
+        {10, 1000, stop_reason::state_table, "*** System state overflow! increase MAXSSNO & recompile"},
+        {1000, 10, stop_reason::arc_table, "*** ARC array overflow! increase MAXARCNO & recompile."},
+    };
+    for (const overflow_case& c : cases) {
+        SCOPED_TRACE(c.message);
+        fresh_tool(c.states, c.arcs);
+        counters(5, 5);
+        EXPECT_EQ(exploreRG0(), 1);
+        EXPECT_EQ(last_stop, c.reason);
+        EXPECT_EQ(message_line(txtmsg_line), c.message);
+        EXPECT_LT(cssno, c.states);
+        EXPECT_LT(arc_no, c.arcs);
+        // every state but the start was made by an arc in the table
+        for (int k = 1; k <= cssno; ++k) {
+            ASSERT_GE(ss[k].parentarcno, 0);
+            ASSERT_LE(ss[k].parentarcno, arc_no);
+            EXPECT_EQ(arc[ss[k].parentarcno].dstssno, k);
+        }
+    }
+}
+
+TEST(Explore, StatesAreNumberedAsAScanFromStateZeroWouldNumberThem)
+{
+    fresh_tool();
+    counters(7, 9);
+    number = INT_MAX;
+    ASSERT_EQ(exploreRG0(), 0);
+    EXPECT_EQ(cssno + 1, 63);
+    std::set<std::tuple<int, int, int, int>> seen;
+    for (int k = 0; k <= cssno; ++k)
+        EXPECT_TRUE(seen.insert({ss[k].pn[0], ss[k].pn[1], ss[k].c[0], ss[k].c[1]}).second) << k;
+    // with a table holding a duplicate, the lower number is found
+    ss[cssno + 1] = ss[5];
+    ss[cssno + 2] = ss[5];
+    forget_state_index();
+    int found = -1;
+    ASSERT_EQ(existeq(found, cssno + 2), 1);
+    EXPECT_EQ(found, 5);
+}
+
+TEST(Explore, BeyondStateNinetyNineNinetyNineNineTheReferencesStayUnambiguous)
+{
+    fresh_tool(200000, 400000);
+    counters(400, 300);
+    number = INT_MAX;
+    ASSERT_EQ(exploreRG0(), 0);
+    ASSERT_EQ(cssno + 1, 120000);
+    int repeats_of_99999 = 0, repeats_of_0 = 0;
+    for (int a = 0; a <= arc_no; ++a) {
+        const ARC& r = arc[a];
+        int k = decode_ref(r.dstssno);
+        if (r.dstssno == repeat_of_state_99999) ++repeats_of_99999;
+        if (r.dstssno == -99999) ++repeats_of_0;
+        // the destination is the source with the moving machine one node on
+        const STATE& s = ss[r.srcssno];
+        const STATE& t = ss[k];
+        int i = arc_processno(r);
+        int size = i == 1 ? 400 : 300;
+        ASSERT_EQ(t.pn[i], s.pn[i] % size + 1) << a;
+        ASSERT_EQ(t.pn[1 - i], s.pn[1 - i]) << a;
+    }
+    EXPECT_EQ(repeats_of_99999, 1);
+    EXPECT_EQ(repeats_of_0, 2);  // from (400, 1) and from (1, 300)
+    EXPECT_EQ(decode_ref(99999), 99999);
+    EXPECT_EQ(decode_ref(-99999), 0);
+    EXPECT_EQ(decode_ref(INT_MIN), 99999);
+    EXPECT_EQ(existing_ref(0), -99999);
+    EXPECT_EQ(existing_ref(99999), INT_MIN);
+    EXPECT_EQ(existing_ref(100000), -100000);
+}
+
+TEST(Explore, FromAChosenStateAppendsToTheTables)
+{
+    fresh_tool();
+    make_machine(1, "p.S", 3, {{1, 2, "t"}, {2, 3, "u"}});
+    make_machine(0, "p.R", 1, {});
+    number = 2;
+    ASSERT_EQ(exploreRG0(), 0);
+    ASSERT_EQ(cssno, 1);
+    EXPECT_EQ(refs(rg[0]->unexpstatelst), std::vector<int>{1});
+    g_node picked{};
+    picked.ssno = 1;
+    node = &picked;
+    number = 8;
+    ASSERT_EQ(exploreRGn(10, 20), 0);
+    node = nullptr;
+    EXPECT_EQ(cssno, 2);
+    EXPECT_EQ(arc[1].srcssno, 1);
+    // the click adds to RG 0's offsets, which were current
+    EXPECT_EQ(rg[1]->g->DX, 580);
+    EXPECT_EQ(rg[1]->g->DY, 55);
+    // "show RG" draws RG 0 continued by RG 1's states
+    EXPECT_TRUE(rg[0]->proper_termination.empty());
+    show_rg();
+    EXPECT_EQ(refs(rg[0]->proper_termination), std::vector<int>{2});
+    EXPECT_TRUE(rg[0]->unexpstatelst.empty());
+}
+
+TEST(ErrorStates, ADeadlockOnTheLastLevelIsHighlightedOnce)
+{
+    fresh_tool();
+    install_recording_seam();
+    make_machine(1, "p.S", 3, {{1, 2, "-x"}, {2, 3, "+a"}});
+    make_machine(0, "p.R", 3, {{1, 2, "+x"}, {2, 3, "+b"}});
+    number = 3;  // levels 0, 1, 2: the deadlock (state 2) is on the last level
+    ASSERT_EQ(exploreRG0(), 0);
+    EXPECT_EQ(refs(rg[0]->deadlock), std::vector<int>{2});
+    EXPECT_EQ(refs(rg[0]->unexpstatelst), std::vector<int>{2});
+    EXPECT_EQ(seam.highlighted, std::vector<int>{2});
+}
+
+TEST(ErrorStates, ShowRGDrawsTheLevelAnOverflowLeftUndrawn)
+{
+    fresh_tool();
+    install_recording_seam();
+    // the deadlock appears in the level where machine 1's other branch overflows
+    make_machine(1, "p.S", 4, {{1, 2, "-x"}, {2, 3, "+a"}, {1, 4, "-y"}, {4, 4, "-y"}});
+    make_machine(0, "p.R", 3, {{1, 2, "+x"}, {2, 3, "+b"}});
+    BB = WS = 1;
+    EXPECT_EQ(exploreRG0(), 1);
+    EXPECT_EQ(last_stop, stop_reason::overflow);
+    bool undrawn_deadlock = false;
+    for (const STATELST& e : rg[0]->deadlock) undrawn_deadlock = undrawn_deadlock || !e.node;
+    EXPECT_TRUE(undrawn_deadlock);
+    seam = {};
+    show_rg();
+    ASSERT_FALSE(rg[0]->deadlock.empty());
+    EXPECT_NE(rg[0]->deadlock.front().node, nullptr);
+    EXPECT_FALSE(seam.highlighted.empty());
+}
+
+TEST(ErrorStates, ShowRGRebuildsTheListsOfTheExploration)
+{
+    fresh_tool();
+    install_recording_seam();
+    make_machine(1, "p.S", 3, {{1, 2, "-x"}, {2, 3, "+a"}, {1, 3, "t"}});
+    make_machine(0, "p.R", 3, {{1, 2, "+x"}, {2, 3, "+b"}});
+    ASSERT_EQ(exploreRG0(), 0);
+    std::vector<int> deadlocks = refs(rg[0]->deadlock);
+    show_rg();
+    EXPECT_EQ(refs(rg[0]->deadlock), deadlocks);
+    for (int k = 0; k <= cssno; ++k) EXPECT_EQ(ss[k].marks, 0);
+}
+
+}  // namespace
