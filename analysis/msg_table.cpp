@@ -40,8 +40,8 @@ const char* node_text(const g_node* n)
 
 constexpr size_t longest_line = 65536;
 
-// reads one line without its newline; false at the end of the file, and for a line that holds
-// a NUL or is longer than any name the tool writes
+// reads one line without its newline; false at the end of the file, for a line cut short
+// (no newline), and for a line that holds a NUL or is longer than any name the tool writes
 bool read_line(FILE* file, std::string& line)
 {
     line.clear();
@@ -51,7 +51,7 @@ bool read_line(FILE* file, std::string& line)
         if (c == 0 || line.size() >= longest_line) return false;
         line.push_back(static_cast<char>(c));
     }
-    return !line.empty();
+    return false;
 }
 
 }  // namespace
