@@ -251,6 +251,17 @@ struct reader {
         return 0;
     }
 
+    // a record line begins with its number; anything else means the counts promised too many
+    int record_line(const char* what)
+    {
+        if (next_line(what)) return 1;
+        const char* p = at;
+        while (*p == ' ' || *p == '\t') ++p;
+        if ((*p < '0' || *p > '9') && *p != '-')
+            return fail_at(source.line, "expected %s, found \"%.30s\"", what, p);
+        return 0;
+    }
+
     int end_of_line()
     {
         skip_blanks();
@@ -390,7 +401,7 @@ int parse_section(reader& in, section& s, section_numbering how)
         char what[48];
         std::snprintf(what, sizeof what, "node record %d of %d", i + 1, s.counts[0]);
         node_rec r{};
-        if (in.next_line(what)) return 1;
+        if (in.record_line(what)) return 1;
         r.line = in.source.line;
         if (in.number(r.no, "the node number") || claim(in, node_index, r.no, i, "node") ||
             in.number(r.ssno, "the state field") || coordinate(in, r.x, "x") || coordinate(in, r.y, "y") ||
@@ -410,7 +421,7 @@ int parse_section(reader& in, section& s, section_numbering how)
         char what[48];
         std::snprintf(what, sizeof what, "edge record %d of %d", i + 1, s.counts[1]);
         link_rec r{};
-        if (in.next_line(what)) return 1;
+        if (in.record_line(what)) return 1;
         r.line = in.source.line;
         if (in.number(r.no, "the edge number") || claim(in, link_index, r.no, i, "edge") ||
             in.number(r.type, "the edge type") || in.number(r.arcno, "the arc field") ||
@@ -432,7 +443,7 @@ int parse_section(reader& in, section& s, section_numbering how)
         char what[56];
         std::snprintf(what, sizeof what, "rest point record %d of %d", i + 1, s.counts[2]);
         rspt_rec r{};
-        if (in.next_line(what)) return 1;
+        if (in.record_line(what)) return 1;
         r.line = in.source.line;
         if (in.number(r.no, "the rest point number") || claim(in, rspt_index, r.no, i, "rest point") ||
             coordinate(in, r.x, "x") || coordinate(in, r.y, "y") || in.number(r.link, "the edge") ||
@@ -448,7 +459,7 @@ int parse_section(reader& in, section& s, section_numbering how)
         char what[48];
         std::snprintf(what, sizeof what, "label record %d of %d", i + 1, s.counts[3]);
         label_rec r{};
-        if (in.next_line(what)) return 1;
+        if (in.record_line(what)) return 1;
         r.line = in.source.line;
         if (in.number(r.no, "the label number") || claim(in, label_index, r.no, i, "label") ||
             coordinate(in, r.x, "x") || coordinate(in, r.y, "y") || in.number(r.w, "the width", 0, max_coordinate) ||
