@@ -24,9 +24,11 @@ namespace {
 
 constexpr uint8_t listed_mark = 1;  // the state is in the level list being built
 
-// ---- the duplicate index: open addressing over state numbers, -1 for an empty slot ----
+// ---- the duplicate index: open addressing over state numbers. A slot holds the state's number
+// plus one in its low half (0: empty) and a tag from the state's hash in its high half, so that
+// a probe reads the state table only when the tags agree.
 struct state_index {
-    std::vector<int> slots;
+    std::vector<uint64_t> slots;
     int covered = 0;  // states 0..covered-1 are entered
     int used = 0;
 
@@ -38,12 +40,16 @@ struct state_index {
         key ^= key >> 31;
         key *= 0xBF58476D1CE4E5B9ull;
         key ^= key >> 29;
+        key *= 0x94D049BB133111EBull;
+        key ^= key >> 32;
         return key;
     }
     static bool equal(const STATE& a, const STATE& b)
     {
         return a.pn[0] == b.pn[0] && a.pn[1] == b.pn[1] && a.c[0] == b.c[0] && a.c[1] == b.c[1];
     }
+    static uint64_t tag_of(uint64_t h) { return h & 0xFFFFFFFF00000000ull; }
+    static int state_of(uint64_t slot) { return static_cast<int>(slot & 0xFFFFFFFFu) - 1; }
     void clear()
     {
         slots.clear();
@@ -51,33 +57,49 @@ struct state_index {
         covered = used = 0;
     }
     // the slot holding a state equal to s, or the empty slot where it would go
-    size_t probe(const STATE& s) const
+    size_t probe(const STATE& s, uint64_t h) const
     {
         size_t mask = slots.size() - 1;
-        size_t at = hash(s) & mask;
-        while (slots[at] >= 0 && !equal(ss[slots[at]], s)) at = (at + 1) & mask;
-        return at;
+        size_t at = static_cast<size_t>(h) & mask;
+        uint64_t tag = tag_of(h);
+        for (;; at = (at + 1) & mask) {
+            uint64_t slot = slots[at];
+            if (slot == 0) return at;
+            if (tag_of(slot) == tag && equal(ss[state_of(slot)], s)) return at;
+        }
     }
     void grow()
     {
         size_t size = slots.empty() ? 1024 : slots.size() * 2;
-        std::vector<int> old;
+        std::vector<uint64_t> old;
         old.swap(slots);
-        slots.assign(size, -1);
-        for (int k : old)
-            if (k >= 0) slots[probe(ss[k])] = k;
+        slots.assign(size, 0);
+        size_t mask = size - 1;
+        for (uint64_t slot : old) {
+            if (!slot) continue;
+            size_t at = static_cast<size_t>(hash(ss[state_of(slot)])) & mask;
+            while (slots[at]) at = (at + 1) & mask;
+            slots[at] = slot;
+        }
+    }
+    void enter(size_t at, int k, uint64_t h)
+    {
+        slots[at] = tag_of(h) | static_cast<uint32_t>(k + 1);
+        ++used;
+    }
+    void make_room()
+    {
+        if (static_cast<size_t>(used + 1) * 2 > slots.size()) grow();
     }
     // enters states covered..n-1; an equal state already entered keeps its lower number
     void cover(int n)
     {
         if (covered > n) clear();
         while (covered < n) {
-            if (static_cast<size_t>(used + 1) * 2 > slots.size()) grow();
-            size_t at = probe(ss[covered]);
-            if (slots[at] < 0) {
-                slots[at] = covered;
-                ++used;
-            }
+            make_room();
+            uint64_t h = hash(ss[covered]);
+            size_t at = probe(ss[covered], h);
+            if (!slots[at]) enter(at, covered, h);
             ++covered;
         }
     }
@@ -170,15 +192,22 @@ int finish_successor(g_link* e, int i, int s, int r)
 
 void forget_state_index() { index().clear(); }
 
+// A state that is not found is entered at once as state n (the exploration keeps every state
+// it does not find); whoever writes another state n afterwards calls forget_state_index.
 int existeq(int& found, int n)
 {
     state_index& idx = index();
     idx.cover(n);
-    if (idx.slots.empty()) return 0;
-    int k = idx.slots[idx.probe(ss[n])];
-    if (k < 0) return 0;
-    found = k;
-    return 1;
+    idx.make_room();
+    uint64_t h = state_index::hash(ss[n]);
+    size_t at = idx.probe(ss[n], h);
+    if (idx.slots[at]) {
+        found = state_index::state_of(idx.slots[at]);
+        return 1;
+    }
+    idx.enter(at, n, h);
+    idx.covered = n + 1;
+    return 0;
 }
 
 void copy(int t, int s)

@@ -35,7 +35,7 @@ struct channel_pool {
     std::deque<std::string> texts;  // a deque never moves its elements, so the views stay valid
     std::unordered_map<std::string_view, int> ids;
     std::vector<int> popped;  // id of the content without its first message, -1 unknown
-    std::unordered_map<uint64_t, int> appended;  // (id << 8 | message) -> id
+    std::vector<std::vector<std::pair<char, int>>> appended;  // per id: (message, id with it appended)
 
     channel_pool() { reset(); }
     void reset()
@@ -47,6 +47,7 @@ struct channel_pool {
         texts.emplace_back();
         ids.emplace(std::string_view(texts.back()), 0);
         popped.push_back(0);
+        appended.emplace_back();
     }
     int id_of(std::string_view text)
     {
@@ -56,6 +57,7 @@ struct channel_pool {
         texts.emplace_back(text);
         ids.emplace(std::string_view(texts.back()), id);
         popped.push_back(-1);
+        appended.emplace_back();
         return id;
     }
 };
@@ -71,7 +73,10 @@ void* reserve(size_t bytes)
     if (bytes == 0) bytes = 1;
     void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    return memory == MAP_FAILED ? nullptr : memory;
+    if (memory == MAP_FAILED) return nullptr;
+    // large pages: fewer page faults while the tables fill
+    madvise(memory, bytes, MADV_HUGEPAGE);
+    return memory;
 }
 
 void give_back(void* memory, size_t bytes)
@@ -90,13 +95,12 @@ int channel_length(int id) { return static_cast<int>(pool().texts[id].size()); }
 int channel_append(int id, char message)
 {
     channel_pool& p = pool();
-    uint64_t key = (static_cast<uint64_t>(id) << 8) | static_cast<unsigned char>(message);
-    auto found = p.appended.find(key);
-    if (found != p.appended.end()) return found->second;
+    for (const auto& [known, result] : p.appended[id])
+        if (known == message) return result;
     std::string text = p.texts[id];
     text.push_back(message);
     int result = p.id_of(text);
-    p.appended.emplace(key, result);
+    p.appended[id].emplace_back(message, result);
     return result;
 }
 
