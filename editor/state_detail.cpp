@@ -5,7 +5,9 @@
 
 #include <cstdio>
 
+#include "analysis/rg.h"
 #include "files/protocol_files.h"
+#include "model/protocol.h"
 #include "model/message_lines.h"
 #include "render/rg_view_hooks.h"
 
@@ -15,6 +17,34 @@ g_node* node_highlighted = nullptr;
 g_link* link_highlighted = nullptr;
 
 namespace {
+
+// says on the put_text line which machine state of a highlighted system state is missing
+void report_missing_states(const g_node* n)
+{
+    int k = decode_ref(n->ssno);
+    if (!ss || k < 0 || k > cssno) {
+        warning("State %d is not in the state table", k);
+        return;
+    }
+    for (int i : {1, 0})
+        if (!search_node(P[i].g, ss[k].pn[i]))
+            warning("Machine %s has no state %d: nothing to show there", P[i].name, ss[k].pn[i]);
+}
+
+// says on the put_text line when the machine transition of a highlighted arc is missing
+void report_missing_transition(const g_link* l)
+{
+    if (!arc || l->arcno < 0 || l->arcno > arc_no) {
+        warning("Arc %d is not in the arc table", l->arcno);
+        return;
+    }
+    const ARC& a = arc[l->arcno];
+    int i = arc_processno(a);
+    GRAPH* machine = P[i].g;
+    for (g_link* e = machine ? machine->first_link : nullptr; e; e = e->next)
+        if (e->no == a.edgeno) return;
+    warning("Machine %s has no transition %d: nothing to show there", P[i].name, a.edgeno);
+}
 
 void highlight_state(g_node* n)
 {
@@ -33,6 +63,7 @@ bool highlight_at(int x, int y, bool dim_first)
         if (dim_first) dim_previous_highlight();
         highlight_state(n);
         node_highlighted = n;
+        report_missing_states(n);
         return true;
     }
     if (g_link* l = link_search(x, y)) {
@@ -40,6 +71,7 @@ bool highlight_at(int x, int y, bool dim_first)
         if (dim_first) dim_previous_highlight();
         highlight_arc(l);
         link_highlighted = l;
+        report_missing_transition(l);
         return true;
     }
     return false;
@@ -69,6 +101,8 @@ int start_state_detail(int x, int y)
         link_highlighted = l;
     }
     put_text("Hit middle button to exit.");
+    if (node_highlighted) report_missing_states(node_highlighted);
+    if (link_highlighted) report_missing_transition(link_highlighted);
     canvas_reader = detail_state_reader;
     return 0;
 }

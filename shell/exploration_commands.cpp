@@ -15,6 +15,7 @@
 #include "analysis/rg_lists.h"
 #include "editor/canvas_entry.h"
 #include "editor/editor_hooks.h"
+#include "editor/move_graph.h"
 #include "editor/popup_completion.h"
 #include "editor/state_detail.h"
 #include "files/protocol_files.h"
@@ -278,6 +279,9 @@ bool exploration_tracker(canvas_event* event)
         reset_canvas_reader();
         return true;
     }
+    case 4:
+        start_move_graph(x, y);
+        return true;
     case 214:
         start_state_detail(x, y);
         return true;

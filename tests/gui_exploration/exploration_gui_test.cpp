@@ -1,0 +1,473 @@
+// The "State Exploration" commands on a real X server, called as the menus call them, with the
+// pop-up's fields filled and canvas events delivered as the window delivers them. Each test
+// runs in its own process (and scratch directory holding copies of the example protocols).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/rg.h"
+#include "analysis/rg_lists.h"
+#include "editor/canvas_entry.h"
+#include "editor/editor_hooks.h"
+#include "editor/state_detail.h"
+#include "files/protocol_files.h"
+#include "files/rg_file.h"
+#include "model/message_lines.h"
+#include "model/protocol.h"
+#include "model/startup.h"
+#include "render/canvas.h"
+#include "render/draw.h"
+#include "render/rg_path.h"
+#include "shell/exploration_commands.h"
+#include "shell/toolkit.h"
+#include "shell/window.h"
+
+namespace prospex {
+namespace {
+
+std::string scratch;
+int notice_answer = 1;
+std::vector<std::string> notices;
+int confirm_answer = 1;
+int confirms = 0;
+
+int answer_notice(const char* line1, const char*, const char*, const char*)
+{
+    notices.push_back(line1);
+    return notice_answer;
+}
+
+int answer_confirm()
+{
+    ++confirms;
+    return confirm_answer;
+}
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> example_names()
+{
+    std::vector<std::string> names;
+    for (const char* n : {"reqack", "connect", "window"})
+        if (access((std::string(PROSPEX_EXAMPLES) + "/" + n + ".process.names").c_str(), R_OK) == 0)
+            names.push_back(n);
+    return names;
+}
+
+class ExplorationGui : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/prospex_gui_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        scratch = pattern;
+        std::string copy = std::string("cp ") + PROSPEX_EXAMPLES + "/* " + scratch;
+        ASSERT_EQ(std::system(copy.c_str()), 0);
+        ASSERT_EQ(chdir(scratch.c_str()), 0);
+        static char program[] = "prospex";
+        static char* argv[] = {program, nullptr};
+        int argc = 1;
+        ASSERT_EQ(init_windows(&argc, argv), 0) << "no X display";
+        create_graph_records();
+        create_rg_records();
+        ASSERT_EQ(init_canvas_window(), 0);
+        // notices are answered by the tests (the black-box test answers the real ones)
+        editor_hooks.notice = answer_notice;
+        rg_load_confirm_hook = answer_confirm;
+        pump();
+    }
+    static void TearDownTestSuite()
+    {
+        ASSERT_EQ(chdir("/"), 0);
+        std::string remove = "rm -rf " + scratch;
+        ASSERT_EQ(std::system(remove.c_str()), 0);
+    }
+    void SetUp() override
+    {
+        notices.clear();
+        notice_answer = 1;
+        confirms = 0;
+        confirm_answer = 1;
+    }
+
+    static void pump()
+    {
+        for (int i = 0; i < 5; ++i) tk_process_pending();
+        canvas_flush();
+    }
+
+    void popup(const char* text)
+    {
+        ASSERT_TRUE(tk_frame_shown(subframe));
+        tk_set_field_value(popupData_item, text);
+        popupData_proc();
+        EXPECT_FALSE(tk_frame_shown(subframe));
+        pump();
+    }
+
+    void load(const std::string& protocol)
+    {
+        LOAD_proc();
+        popup(protocol.c_str());
+        ASSERT_STREQ(protocol_name, protocol.c_str());
+        ASSERT_NE(P[1].g->first_node, nullptr) << protocol;
+        ASSERT_NE(P[0].g->first_node, nullptr) << protocol;
+    }
+
+    void explore(const char* depth)
+    {
+        ANALYZE_proc();
+        EXPECT_EQ(sw, 6);
+        popup(depth);
+        EXPECT_EQ(g, rg[0]->g);
+        EXPECT_EQ(sw, 7);
+    }
+
+    void event(int code, int action, int wx, int wy)
+    {
+        canvas_event press{code, action, false, wx, wy};
+        canvas_selected(&press);
+        canvas_event release{code, action, true, wx, wy};
+        canvas_selected(&release);
+        pump();
+    }
+    // a press and release of the left button at a graph point of the current graph
+    void click(int x, int y) { event(ms_left, action_select, (x + DX) / zoom, (y + DY) / zoom); }
+    void middle(int x, int y) { event(ms_middle, action_adjust, (x + DX) / zoom, (y + DY) / zoom); }
+    void key(int code) { event(code, no_action, 500, 300); }
+    void type(const char* text)
+    {
+        for (const char* p = text; *p; ++p) key(*p);
+    }
+
+    void store_rg(const char* rg_name)
+    {
+        STORE_RG_proc();
+        ASSERT_EQ(canvas_reader, name_reader);
+        EXPECT_EQ(message_line(txtmsg_line), "Please enter the name of the RG : temp");
+        key(21);
+        type(rg_name);
+        key(13);
+    }
+
+    struct pixels {
+        std::vector<unsigned long> p;
+        bool operator==(const pixels&) const = default;
+        unsigned long at(int x, int y) const { return p[static_cast<size_t>(y) * canvas_width + x]; }
+    };
+    static pixels snapshot()
+    {
+        canvas_flush();
+        XSync(display, False);
+        XImage* image = XGetImage(display, backing, 0, 0, canvas_width, canvas_height, AllPlanes, ZPixmap);
+        pixels s;
+        s.p.resize(static_cast<size_t>(canvas_width) * canvas_height);
+        for (int y = 0; y < canvas_height; ++y)
+            for (int x = 0; x < canvas_width; ++x)
+                s.p[static_cast<size_t>(y) * canvas_width + x] = XGetPixel(image, x, y);
+        XDestroyImage(image);
+        return s;
+    }
+    // keeps the canvas as a PNG under the build folder
+    static void save_png(const std::string& file)
+    {
+        std::string dir = PROSPEX_SHOTS;
+        std::string command = "mkdir -p " + dir;
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        pixels s = snapshot();
+        std::string ppm = dir + "/" + file + ".ppm";
+        FILE* out = std::fopen(ppm.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fprintf(out, "P6\n%d %d\n255\n", canvas_width, canvas_height);
+        Colormap map = DefaultColormap(display, DefaultScreen(display));
+        std::map<unsigned long, std::array<unsigned char, 3>> colours;  // one query per pixel value
+        for (unsigned long pixel : s.p) {
+            auto found = colours.find(pixel);
+            if (found == colours.end()) {
+                XColor colour;
+                colour.pixel = pixel;
+                XQueryColor(display, map, &colour);
+                found = colours.emplace(pixel, std::array<unsigned char, 3>{
+                                                   static_cast<unsigned char>(colour.red >> 8),
+                                                   static_cast<unsigned char>(colour.green >> 8),
+                                                   static_cast<unsigned char>(colour.blue >> 8)}).first;
+            }
+            std::fwrite(found->second.data(), 1, 3, out);
+        }
+        std::fclose(out);
+        command = "convert " + ppm + " " + dir + "/" + file + ".png && rm -f " + ppm;
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    static bool on_canvas(const g_node* n)
+    {
+        int cx = (n->x + DX) / zoom, cy = (n->y + DY) / zoom;
+        return cx >= 32 && cy >= 32 && cx + 32 < canvas_width && cy + 32 < canvas_height;
+    }
+    // the share of background pixels inside a node's square at its window position
+    static double background_share(const pixels& s, const g_node* n)
+    {
+        int cx = (n->x + DX) / zoom, cy = (n->y + DY) / zoom;
+        int total = 0, clear = 0;
+        for (int y = cy - 26; y <= cy + 26; ++y)
+            for (int x = cx - 26; x <= cx + 26; ++x) {
+                if (x < 0 || y < 0 || x >= canvas_width || y >= canvas_height) continue;
+                ++total;
+                clear += s.at(x, y) == background_pixel;
+            }
+        return total ? static_cast<double>(clear) / total : 1.0;
+    }
+    static std::vector<g_node*> nodes_of(GRAPH* graph)
+    {
+        std::vector<g_node*> nodes;
+        for (g_node* n = graph->first_node; n; n = n->next) nodes.push_back(n);
+        return nodes;
+    }
+    // the nodes of the deepest row of RG 0's drawing
+    static std::vector<g_node*> last_row()
+    {
+        std::vector<g_node*> nodes = nodes_of(rg[0]->g), row;
+        int deepest = 0;
+        for (g_node* n : nodes) deepest = std::max(deepest, n->y);
+        for (g_node* n : nodes)
+            if (n->y == deepest) row.push_back(n);
+        return row;
+    }
+};
+
+TEST_F(ExplorationGui, StoredRgOfEveryExampleIsTheCheckersFile)
+{
+    std::vector<std::string> examples = example_names();
+    ASSERT_FALSE(examples.empty());
+    for (const std::string& example : examples) {
+        SCOPED_TRACE(example);
+        load(example);
+        explore("8");
+        ASSERT_NE(rg[0]->g->first_node, nullptr);
+        save_png(example + "_rg");
+        std::string stored = "gui_" + example;
+        store_rg(stored.c_str());
+        EXPECT_TRUE(notices.empty());  // a new file: nothing to confirm
+        EXPECT_EQ(canvas_reader, canvas_basereader);
+        std::string checker_file = "check_" + example + ".rg";
+        std::string command = std::string(PROSPEX_CHECK) +
+                              " --max-states 1000 --max-arcs 2000 -n 8 --rg " + checker_file + " " + example +
+                              " >/dev/null 2>&1";
+        int status = std::system(command.c_str());
+        ASSERT_NE(status, -1);
+        ASSERT_GE(WEXITSTATUS(status), 0);
+        ASSERT_LE(WEXITSTATUS(status), 3) << command;
+        std::string gui = slurp(stored + ".rg");
+        ASSERT_FALSE(gui.empty());
+        EXPECT_TRUE(gui == slurp(checker_file)) << "the GUI's " << stored << ".rg differs from " << checker_file;
+    }
+}
+
+TEST_F(ExplorationGui, ErrorAndUnexploredStatesAreHighlightedOnce)
+{
+    for (const std::string& example : example_names()) {
+        SCOPED_TRACE(example);
+        load(example);
+        explore("8");
+        pixels s = snapshot();
+        Rg& r = *rg[0];
+        std::vector<const g_node*> marked;
+        for (const state_list* list : {&r.deadlock, &r.unspecified_reception, &r.proper_termination, &r.unexpstatelst})
+            for (const STATELST& entry : *list)
+                if (entry.node) marked.push_back(entry.node);
+        int checked = 0;
+        for (g_node* n : nodes_of(rg[0]->g)) {
+            if (!on_canvas(n)) continue;  // rows below the window are not seen
+            ++checked;
+            bool expected = std::find(marked.begin(), marked.end(), n) != marked.end();
+            double share = background_share(s, n);
+            if (expected)
+                EXPECT_LT(share, 0.5) << "state node " << n->no << " (" << n->ssno << ") is not highlighted";
+            else
+                EXPECT_GT(share, 0.5) << "state node " << n->no << " (" << n->ssno << ") is highlighted";
+        }
+        EXPECT_GT(checked, 3);
+    }
+}
+
+TEST_F(ExplorationGui, RefusedOverwriteWritesNothing)
+{
+    load(example_names().front());
+    explore("4");
+    std::ofstream("kept.rg") << "mine\n";
+    notice_answer = 0;
+    store_rg("kept");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "The file already exists, overwrite it?");
+    EXPECT_EQ(slurp("kept.rg"), "mine\n");
+    EXPECT_EQ(canvas_reader, canvas_basereader);
+    notice_answer = 1;
+    store_rg("kept");
+    EXPECT_NE(slurp("kept.rg"), "mine\n");
+}
+
+TEST_F(ExplorationGui, LoadingAnRgAsksFirstAndRedrawsIt)
+{
+    load(example_names().front());
+    explore("8");
+    int states = cssno;
+    int nodes = static_cast<int>(nodes_of(rg[0]->g).size());
+    store_rg("again");
+    explore("2");
+    confirm_answer = 0;
+    LOAD_RG_proc();
+    key(21);
+    type("again");
+    key(13);
+    EXPECT_EQ(confirms, 1);
+    EXPECT_NE(cssno, states);  // cancelled: nothing loaded
+    confirm_answer = 1;
+    LOAD_RG_proc();
+    EXPECT_EQ(mode, 234);
+    key(21);
+    type("again");
+    key(13);
+    EXPECT_EQ(confirms, 2);
+    EXPECT_EQ(cssno, states);
+    EXPECT_EQ(g, rg[0]->g);
+    EXPECT_GE(static_cast<int>(nodes_of(rg[0]->g).size()), nodes);
+    EXPECT_EQ(canvas_reader, canvas_basereader);
+}
+
+TEST_F(ExplorationGui, ExploringFromAnUnexploredStateFillsTheSecondRg)
+{
+    load(example_names().front());
+    explore("3");
+    g_node* root = nodes_of(rg[0]->g).front();
+    EXPLORE_proc();
+    for (g_node* n : nodes_of(rg[0]->g))
+        if (n->y == 0) root = n;
+    click(root->x, root->y);  // state 0 has been expanded
+    EXPECT_EQ(message_line(txtmsg_line), "The state has been explored. Try other states.");
+    EXPECT_FALSE(tk_frame_shown(subframe));
+
+    g_node* leaf = nullptr;
+    for (g_node* n : last_row())
+        if (ss[decode_ref(n->ssno)].out_count == 0) leaf = n;
+    ASSERT_NE(leaf, nullptr);
+    int start = decode_ref(leaf->ssno);
+    click(leaf->x, leaf->y);
+    ASSERT_TRUE(tk_frame_shown(subframe));
+    EXPECT_EQ(sw, 7);
+    popup("3");
+    EXPECT_EQ(number, 3);
+    EXPECT_EQ(mode, 221);
+    EXPECT_EQ(message_line(msg_item_line), "please point the place where the root of the RG should be.");
+    click(100, 400);
+    EXPECT_EQ(g, rg[1]->g);
+    std::vector<g_node*> nodes = nodes_of(rg[1]->g);
+    ASSERT_FALSE(nodes.empty());
+    bool root_found = false;
+    for (g_node* n : nodes) root_found |= n->x == 0 && n->y == 0 && n->ssno == start;
+    EXPECT_TRUE(root_found);
+    EXPECT_EQ(canvas_reader, canvas_basereader);
+}
+
+TEST_F(ExplorationGui, PathToAStateIsDrawnWhereItIsPointed)
+{
+    load(example_names().front());
+    explore("5");
+    g_node* end = last_row().front();
+    int level = end->y / 110;
+    SHOW_PATH_proc();
+    EXPECT_EQ(message_line(txtmsg_line), "Please point to the end state of the path.");
+    click(end->x, end->y);
+    EXPECT_EQ(mode, 223);
+    EXPECT_EQ(message_line(txtmsg_line), "Point the place where the path should be located.");
+    int row_y = 300 - DY;  // the graph y of window y 300 in RG 0's drawing
+    click(0, row_y);
+    EXPECT_EQ(g, path[0].g);
+    EXPECT_EQ(g->type, 3);
+    EXPECT_EQ(static_cast<int>(nodes_of(g).size()), level + 1);
+    EXPECT_EQ(static_cast<int>(path[0].al.size()), level);
+    for (g_node* n : nodes_of(g)) EXPECT_EQ(n->y, row_y);
+    save_png("path");
+}
+
+TEST_F(ExplorationGui, DetailsLeaveNoHighlightBehind)
+{
+    load(example_names().front());
+    explore("4");
+    g_node* state = last_row().front();
+    g_link* edge = rg[0]->g->first_link;
+    ASSERT_NE(edge, nullptr);
+    int ex = (edge->src_port.x + edge->rest_points->x) / 2;
+    int ey = (edge->src_port.y + edge->rest_points->y) / 2;
+
+    DETAIL_proc();
+    EXPECT_EQ(message_line(txtmsg_line), "Please point to the state to be detailed.");
+    click(state->x, state->y);
+    EXPECT_EQ(message_line(txtmsg_line), "Hit middle button to exit.");
+    EXPECT_EQ(node_highlighted, state);
+    EXPECT_EQ(canvas_reader, detail_state_reader);
+    save_png("detail_state");
+    pixels state_shown = snapshot();
+    click(ex, ey);
+    EXPECT_EQ(node_highlighted, nullptr);
+    EXPECT_EQ(link_highlighted, edge);
+    click(state->x, state->y);
+    click(state->x, state->y);  // the same state twice: still highlighted
+    EXPECT_EQ(node_highlighted, state);
+    middle(0, 0);
+    EXPECT_EQ(node_highlighted, nullptr);
+    EXPECT_EQ(link_highlighted, nullptr);
+    EXPECT_EQ(canvas_reader, canvas_basereader);
+    pixels after = snapshot();
+    EXPECT_FALSE(after == state_shown);
+    // the canvas is the first state highlight's picture without that highlight
+    highlight_state_and_node(state);
+    EXPECT_TRUE(snapshot() == state_shown) << "a highlight or mark was left on the canvas";
+}
+
+TEST_F(ExplorationGui, MessageTableIsListed)
+{
+    load(example_names().front());
+    explore("2");
+    paint_canvas();
+    PRINT_MSGTBL_proc();
+    EXPECT_EQ(access("msgtbl", R_OK), 0);
+    pixels s = snapshot();
+    int ink = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 200; ++x) ink += s.at(x, y) != background_pixel;
+    EXPECT_GT(ink, 20);
+}
+
+TEST_F(ExplorationGui, EmptyMachinesAreRefusedAndNoRgIsNotStored)
+{
+    create_graph_records();
+    ANALYZE_proc();
+    EXPECT_EQ(message_line(txtmsg_line), "Empty Machine! Check Protocol please.");
+    EXPECT_FALSE(tk_frame_shown(subframe));
+    g = rg[0]->g;
+    release_objects();
+    STORE_RG_proc();
+    EXPECT_EQ(message_line(txtmsg_line), "RG not exists.");
+    EXPECT_NE(canvas_reader, name_reader);
+}
+
+}  // namespace
+}  // namespace prospex
