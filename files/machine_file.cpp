@@ -277,8 +277,10 @@ struct reader {
         if (number(length, "the text length", 0, max_text_line)) return 1;
         if (*at == '\0') {
             out.clear();
+        } else if (*at == ' ' || *at == '\t') {
+            out.assign(at + 1);
         } else {
-            out.assign(at + 1);  // *at is the separating blank or tab
+            return fail_at(source.line, "expected a blank before the text of %s", owner);
         }
         if (static_cast<int>(out.size()) != length)
             return fail_at(source.line, "the text of %s has %d characters, its length field says %d", owner,

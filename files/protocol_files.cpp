@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "files/atomic_file.h"
 #include "files/machine_file.h"
 #include "model/draw_hooks.h"
 #include "model/message_lines.h"
@@ -26,12 +25,6 @@ int bad_names_file(const char* file, const char* what)
     warning("Bad process names file %s: %s", file, what);
     std::fprintf(stderr, "Bad process names file %s: %s\n", file, what);
     return 1;
-}
-
-int write_names(FILE* stream, void*)
-{
-    std::fprintf(stream, "%s\n%s\n", P[1].name, P[0].name);
-    return std::ferror(stream) ? 1 : 0;
 }
 
 // reads machine i's file into its graph when the file exists; 0 read, 1 bad file, -1 no file
@@ -128,6 +121,10 @@ int load_protocol()
 
 int create_protocol(const char* protocol, const char* machine1, const char* machine2)
 {
+    if (!*protocol) {
+        warning("Please enter a protocol name");
+        return 1;
+    }
     if (std::strlen(protocol) >= static_cast<size_t>(protocol_name_size)) {
         warning("Protocol name %.40s... is too long (at most %d characters)", protocol, protocol_name_size - 1);
         return 1;
@@ -152,7 +149,7 @@ int create_protocol(const char* protocol, const char* machine1, const char* mach
     show_message_item("Saving the machines of the protocol");
     std::snprintf(file_name, sizeof file_name, "%s.process.names", protocol_name);
     if (!file_name_ok_or_yes(file_name)) return 1;
-    if (write_file_atomically(file_name, write_names, nullptr)) return 1;
+    if (write_process_names(file_name)) return 1;
     std::printf("M1 = %s, M2 = %s\n", P[1].name, P[0].name);
     char text[256];
     for (int i = 0; i <= 1; ++i) {

@@ -81,6 +81,7 @@ class file_test : public ::testing::Test {
 protected:
     std::filesystem::path old_dir;
     std::filesystem::path dir;
+    GRAPH* current_at_start = nullptr;
 
     void SetUp() override
     {
@@ -90,6 +91,7 @@ protected:
         dir = pattern;
         std::filesystem::current_path(dir);
         create_graph_records();
+        current_at_start = g;
         copy_name(protocol_name, "temp");
         copy_name(process_name, "M1");
         mode = 9999;
@@ -105,6 +107,14 @@ protected:
     {
         draw_hooks = {};
         file_name_ok_hook = nullptr;
+        // tests switch g around; free the start-up records once each
+        GRAPH* records[4] = {current_at_start, g1, P[0].g, P[1].g};
+        for (int i = 0; i < 4; ++i) {
+            bool seen = false;
+            for (int j = 0; j < i; ++j) seen = seen || records[j] == records[i];
+            if (!seen && records[i]) free_graph(records[i]);
+        }
+        g = g1 = P[0].g = P[1].g = nullptr;
         std::filesystem::current_path(old_dir);
         std::filesystem::remove_all(dir);
     }

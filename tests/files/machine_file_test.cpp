@@ -278,6 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
         bad_case{5, "1 0 100 100 0 2 1 2 -1 1", 5, "the text length -1 is out of range"},
         bad_case{5, "1 0 100 100 0 2 1 2 0 1", 5, "its length field says 0"},
         bad_case{5, "1 0 100 100 0 2 1 2 1 1\0"s, 5, "NUL"},
+        bad_case{5, "1 0 100 100 0 2 1 2 1,1", 5, "expected a blank before the text of node 1"},
         bad_case{7, "<cut>", 7, "the file ends before the first_link line"},
         bad_case{11, "<cut>", 11, "the file ends before rest point record 1 of 1"},
         bad_case{7, "first_link->no = 1, last_link->no = 1", 7, "the last edge is 1, but the edge list ends at 2"},
@@ -582,7 +583,9 @@ TEST_F(machine_file_test, rg_section_faults_name_the_rg_file)
 TEST_F(machine_file_test, an_rg_section_may_not_refer_to_numbers_no_record_carries)
 {
     // counters allow number 3, but only records 1 and 2 exist
-    std::string text = graph_text(small_graph(), section_numbering::own_numbers);
+    GRAPH* m = small_graph();
+    std::string text = graph_text(m, section_numbering::own_numbers);
+    free_graph(m);
     text.replace(text.find("2 2 1 3\n"), 8, "3 2 1 3\n");
     text.replace(text.find("first_node->no = 1"), 18, "first_node->no = 3");
     GRAPH* back = new_graph(1, 1);

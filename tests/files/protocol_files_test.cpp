@@ -187,6 +187,7 @@ TEST_F(protocol_files_test, create_protocol_refusals)
     EXPECT_NE(message_line(txtmsg_line).find("too long"), std::string::npos);
     EXPECT_EQ(create_protocol(std::string(60, 'p').c_str(), "a.S", "a.R"), 1);
     EXPECT_EQ(create_protocol("a", "two words", "a.R"), 1);
+    EXPECT_EQ(create_protocol("", "a.S", "a.R"), 1);
     EXPECT_EQ(create_protocol("a", "a.S", "../a.R"), 1);
     EXPECT_STREQ(protocol_name, "temp");
     EXPECT_STREQ(P[1].name, "M1");
