@@ -294,6 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
         bad_case{5, "1 0 100 100 0 2 1 0 1 1", 6, "node 2 is not on the node list"},
         bad_case{6, "2 0 100 300 0 1 2 1 1 2", 5, "the node list runs in a circle"},
         bad_case{13, "1 10 20 54 15 __ 0 2 6 a note", 13, "abbreviation field is not one character"},
+        bad_case{13, "1 10 20 54 15 _ 0 2 70000 " + std::string(70000, 'x'), 13, "the line is too long"},
         bad_case{15, "3 60 195 36 15 _ 0 0 4 -msg", 8, "label 3 does not belong to it"},
         bad_case{16, "**", 16, "expected the end line \"***\""},
         bad_case{16, "<cut>", 16, "the file ends before the end line \"***\""}));
