@@ -15,6 +15,7 @@
 
 #include "analysis/explore.h"
 #include "analysis/msg_table.h"
+#include "analysis/promela_export.h"
 #include "analysis/rg.h"
 #include "files/atomic_file.h"
 #include "files/protocol_files.h"
@@ -30,6 +31,7 @@ namespace {
 const char usage_text[] =
     "usage: prospex-check [-b size] [-w size] [-n levels] [--max-states N] [--max-arcs N]\n"
     "                     [--rg FILE] [--dot FILE] [--json] [-C DIR] protocol_name\n"
+    "       prospex-check --promela FILE [-b size] [-w size] [-C DIR] protocol_name\n"
     "  -b size         channel capacity (default 10, at most 64)\n"
     "  -w size         flow-control window (default 10, at most the capacity)\n"
     "  -n levels       explore this many levels, the start included (default: until a level adds no state)\n"
@@ -39,6 +41,7 @@ const char usage_text[] =
     "  --dot FILE      write the RG as a Graphviz graph with the error states marked\n"
     "  --json          print the report as one JSON document\n"
     "  -C DIR          read the protocol in DIR (FILE names stay relative to the starting folder)\n"
+    "  --promela FILE  write a Promela model of the protocol for SPIN instead of exploring\n"
     "exit status: 0 complete, no error state; 1 deadlock or unspecified reception found;\n"
     "             2 bad usage or unreadable input; 3 incomplete, no error state found\n";
 
@@ -49,7 +52,7 @@ struct options {
     bool levels_given = false;
     long long max_states = checker_max_states;
     long long max_arcs = checker_max_arcs;
-    std::string rg_file, dot_file, directory, protocol;
+    std::string rg_file, dot_file, directory, protocol, promela_file;
     bool json = false;
 };
 
@@ -120,6 +123,7 @@ const option_rule option_table[] = {
      }},
     {"--rg", true, [](options& o, const char* v, std::string&) { o.rg_file = v; return true; }},
     {"--dot", true, [](options& o, const char* v, std::string&) { o.dot_file = v; return true; }},
+    {"--promela", true, [](options& o, const char* v, std::string&) { o.promela_file = v; return true; }},
     {"--json", false, [](options& o, const char*, std::string&) { o.json = true; return true; }},
     {"-C", true, [](options& o, const char* v, std::string&) { o.directory = v; return true; }},
 };
@@ -150,6 +154,8 @@ int parse(int argc, char** argv, options& o)
     if (o.protocol.empty()) return usage("no protocol name given");
     if (o.protocol.size() >= static_cast<size_t>(protocol_name_size)) return usage("the protocol name is too long");
     if (o.window > o.capacity) return usage("window size should not be bigger than buffer");
+    if (!o.promela_file.empty() && (!o.rg_file.empty() || !o.dot_file.empty() || o.json || o.levels_given))
+        return usage("--promela writes only the model: it takes no -n, --rg, --dot or --json");
     return 0;
 }
 
@@ -392,6 +398,7 @@ int main(int argc, char** argv)
     if (parsed) return parsed;
     o.rg_file = absolute(o.rg_file);
     o.dot_file = absolute(o.dot_file);
+    o.promela_file = absolute(o.promela_file);
     if (!o.directory.empty() && chdir(o.directory.c_str()) != 0)
         return fail_input(("cannot enter the folder " + o.directory).c_str());
 
@@ -423,6 +430,9 @@ int main(int argc, char** argv)
         }
         return fail_input(why.c_str());
     }
+
+    if (!o.promela_file.empty())
+        return write_promela(o.promela_file.c_str(), BB, WS) ? fail_input(message_line(txtmsg_line).c_str()) : 0;
 
     number = o.levels;
     traces_to_stderr();
