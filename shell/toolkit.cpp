@@ -165,8 +165,10 @@ XtAppContext tk_app() { return app_context; }
 
 Widget tk_create_command_frame(Widget parent, const char* title, int width, int height, Widget* panel)
 {
+    // placed below the base frame so that it covers neither panel nor canvas
     Widget shell = XtVaCreatePopupShell(title, transientShellWidgetClass, XtParent(parent), XmNtitle, title,
-                                        XmNwidth, width, XmNheight, height, XmNallowShellResize, True,
+                                        XmNx, 100, XmNy, 820, XmNwidth, width, XmNheight, height,
+                                        XmNallowShellResize, True,
                                         XmNdeleteResponse, XmUNMAP, nullptr);
     Widget board = XtVaCreateManagedWidget("popupFrame", xmBulletinBoardWidgetClass, shell, XmNmarginWidth, 0,
                                            XmNmarginHeight, 0, XmNwidth, width, XmNheight, height, nullptr);

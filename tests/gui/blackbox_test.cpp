@@ -1,0 +1,565 @@
+// The real programs on their own Xvfb display, driven with xdotool and read back from the
+// screen: each example protocol is drawn where its files say, the menus open from their
+// buttons, the quit notice's two answers, zoom centring, and the two drawing modes. Every test
+// keeps screenshots (PNG) under the build folder's screenshots/ directory.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "files/machine_file.h"
+#include "files/protocol_files.h"
+#include "model/graph.h"
+#include "model/protocol.h"
+
+using namespace prospex;
+
+namespace {
+
+const std::string examples_dir = PROSPEX_EXAMPLES_DIR;
+const std::string screenshot_dir = PROSPEX_SCREENSHOT_DIR;
+const std::string colour_program = PROSPEX_PROGRAM;
+const std::string mono_program = PROSPEX_MONO_PROGRAM;
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+struct geometry {
+    Window w;
+    int x, y;  // relative to the parent
+    unsigned width, height;
+    bool mapped;
+};
+
+// A private X server and one run of the program on it.
+struct tool_session {
+    pid_t server = 0, tool = 0;
+    int display_number = -1;
+    Display* dpy = nullptr;
+    std::string workdir;
+    int exit_status = -1;
+
+    bool start_server()
+    {
+        for (int attempt = 0; attempt < 5; attempt++)
+            if (start_server_once()) return true;
+        return false;
+    }
+
+    // a display number of our own: derived from the process id, skipping numbers in use; the
+    // server is ours only if it is still running once the display answers
+    bool start_server_once()
+    {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+            server = 0;
+        }
+        static int next = 300 + static_cast<int>(getpid() % 3000) * 3;
+        for (;; next++) {
+            std::string lock = "/tmp/.X" + std::to_string(next) + "-lock";
+            std::string socket = "/tmp/.X11-unix/X" + std::to_string(next);
+            if (access(lock.c_str(), F_OK) != 0 && access(socket.c_str(), F_OK) != 0) break;
+        }
+        display_number = next++;
+        std::string name = ":" + std::to_string(display_number);
+        server = fork();
+        if (server == 0) {
+            int log = open((screenshot_dir + "/../xvfb.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (log >= 0) dup2(log, 2);
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 100 && !dpy; i++) {
+            pause_ms(100);
+            int status;
+            if (waitpid(server, &status, WNOHANG) == server) {
+                server = 0;
+                return false;  // it could not take the display
+            }
+            dpy = XOpenDisplay(name.c_str());
+        }
+        int status;
+        if (dpy && waitpid(server, &status, WNOHANG) == server) {
+            server = 0;
+            XCloseDisplay(dpy);
+            dpy = nullptr;
+        }
+        return dpy != nullptr;
+    }
+
+    // copies the examples into a fresh folder and starts the program there
+    bool start(const std::string& program, const std::vector<std::string>& args)
+    {
+        if (!start_server()) {
+            ADD_FAILURE() << "no X server (display " << display_number << ")";
+            return false;
+        }
+        char folder[] = "/tmp/prospex_gui_XXXXXX";
+        if (!mkdtemp(folder)) return false;
+        workdir = folder;
+        std::string copy = "cp " + examples_dir + "/* " + workdir + "/";
+        if (std::system(copy.c_str()) != 0) return false;
+        tool = fork();
+        if (tool == 0) {
+            if (chdir(workdir.c_str()) != 0) _exit(127);
+            setenv("DISPLAY", (":" + std::to_string(display_number)).c_str(), 1);
+            std::string out = workdir + "/stdout.txt", err = workdir + "/stderr.txt";
+            freopen(out.c_str(), "w", stdout);
+            freopen(err.c_str(), "w", stderr);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(program.c_str()));
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        if (top() != 0) return true;
+        ADD_FAILURE() << "no window on :" << display_number << "; running " << running() << " status " << exit_status;
+        return false;
+    }
+
+    ~tool_session()
+    {
+        if (tool > 0 && exit_status < 0) {
+            kill(tool, SIGTERM);
+            waitpid(tool, nullptr, 0);
+        }
+        if (dpy) XCloseDisplay(dpy);
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+        if (!workdir.empty()) std::system(("rm -rf " + workdir).c_str());
+    }
+
+    bool running()
+    {
+        if (exit_status >= 0) return false;
+        int status = 0;
+        if (waitpid(tool, &status, WNOHANG) == tool) {
+            exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            return false;
+        }
+        return true;
+    }
+
+    int wait_exit(int ms)
+    {
+        for (int i = 0; i < ms / 50 && running(); i++) pause_ms(50);
+        return exit_status;
+    }
+
+    std::vector<geometry> children(Window parent)
+    {
+        std::vector<geometry> list;
+        Window root, up, *kids = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(dpy, parent, &root, &up, &kids, &n)) return list;
+        for (unsigned i = 0; i < n; i++) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(dpy, kids[i], &a)) continue;
+            list.push_back({kids[i], a.x, a.y, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                            a.map_state == IsViewable});
+        }
+        if (kids) XFree(kids);
+        return list;
+    }
+
+    // the base frame: the mapped top-level window whose title is the tool's
+    Window top(int wait_ms = 8000)
+    {
+        for (int i = 0; i < wait_ms / 100; i++) {
+            XSync(dpy, False);
+            for (const geometry& c : children(DefaultRootWindow(dpy))) {
+                char* name = nullptr;
+                if (c.mapped && XFetchName(dpy, c.w, &name) && name) {
+                    bool ours = std::strncmp(name, "prospex 1.1", 11) == 0;
+                    XFree(name);
+                    if (ours) return c.w;
+                }
+            }
+            pause_ms(100);
+        }
+        return 0;
+    }
+
+    Window frame_board() { return children(top())[0].w; }
+
+    geometry child_at(Window parent, int x, int y)
+    {
+        for (const geometry& c : children(parent))
+            if (c.x == x && c.y == y) return c;
+        return {0, 0, 0, 0, 0, false};
+    }
+
+    Window canvas() { return child_at(frame_board(), 0, 90).w; }
+    Window panel() { return child_at(frame_board(), 0, 0).w; }
+
+    void root_position(Window w, int x, int y, int* rx, int* ry)
+    {
+        Window child;
+        XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), x, y, rx, ry, &child);
+    }
+
+    void xdotool(const std::string& command)
+    {
+        std::string line = "DISPLAY=:" + std::to_string(display_number) + " xdotool " + command;
+        EXPECT_EQ(std::system(line.c_str()), 0) << line;
+        pause_ms(300);
+    }
+
+    void click(Window w, int x, int y, int button = 1)
+    {
+        int rx, ry;
+        root_position(w, x, y, &rx, &ry);
+        xdotool("mousemove " + std::to_string(rx) + " " + std::to_string(ry) + " click " + std::to_string(button));
+    }
+
+    void click_centre(const geometry& c) { click(c.w, static_cast<int>(c.width / 2), static_cast<int>(c.height / 2)); }
+
+    // the panel's item windows at (x, 60): a menu bar, a button or a radio box
+    geometry panel_item(int x)
+    {
+        for (const geometry& c : children(panel()))
+            if (c.y >= 58 && c.y <= 62 && c.x == x) return c;
+        return {0, 0, 0, 0, 0, false};
+    }
+
+    // the first item of the panel row at or right of x that is a radio box (it has children)
+    geometry radio_box_after(int x)
+    {
+        std::vector<geometry> row;
+        for (const geometry& c : children(panel()))
+            if (c.y >= 58 && c.y <= 62 && c.x > x && !children(c.w).empty()) row.push_back(c);
+        std::sort(row.begin(), row.end(), [](const geometry& a, const geometry& b) { return a.x < b.x; });
+        return row.empty() ? geometry{0, 0, 0, 0, 0, false} : row[0];
+    }
+
+    // mapped top-level windows other than the base frame (menus, notices, pop-up frames)
+    std::vector<geometry> other_windows()
+    {
+        std::vector<geometry> list;
+        Window base = top(100);
+        for (const geometry& c : children(DefaultRootWindow(dpy)))
+            if (c.mapped && c.w != base) list.push_back(c);
+        return list;
+    }
+
+    // the mapped item windows of a posted menu, top to bottom (title, separator, items)
+    std::vector<geometry> posted_menu_items()
+    {
+        for (int i = 0; i < 100; i++) {
+            for (const geometry& shell : other_windows()) {
+                std::vector<geometry> inside = children(shell.w);
+                if (inside.size() != 1) continue;
+                std::vector<geometry> items;
+                for (const geometry& c : children(inside[0].w))
+                    if (c.mapped) items.push_back(c);
+                std::sort(items.begin(), items.end(), [](const geometry& a, const geometry& b) { return a.y < b.y; });
+                if (items.size() >= 3) return items;
+            }
+            pause_ms(100);
+        }
+        return {};
+    }
+
+    // a shown notice: its window; the yes button sits at its lower left, the no button at its
+    // lower right (the dialog's buttons are gadgets without windows of their own)
+    geometry notice(int wait_ms = 10000)
+    {
+        for (int i = 0; i < wait_ms / 100; i++) {
+            for (const geometry& shell : other_windows()) {
+                char* name = nullptr;
+                if (XFetchName(dpy, shell.w, &name) && name) {
+                    bool is_notice = std::strcmp(name, "notice_popup") == 0;
+                    XFree(name);
+                    if (is_notice) return shell;
+                }
+            }
+            pause_ms(100);
+        }
+        return {0, 0, 0, 0, 0, false};
+    }
+
+    void answer_notice(const geometry& n, bool yes)
+    {
+        click(n.w, yes ? 40 : static_cast<int>(n.width) - 40, static_cast<int>(n.height) - 28);
+    }
+
+    void choose_menu_item(int button_x, int item)
+    {
+        click_centre(panel_item(button_x));
+        std::vector<geometry> items = posted_menu_items();
+        ASSERT_GT(items.size(), static_cast<size_t>(item + 2)) << "menu at " << button_x;
+        click_centre(items[static_cast<size_t>(item + 2)]);
+    }
+
+    void screenshot(const std::string& name)
+    {
+        XSync(dpy, False);
+        std::string line = "mkdir -p " + screenshot_dir + " && xwd -display :" + std::to_string(display_number) +
+                           " -silent -id " + std::to_string(top()) + " | convert xwd:- " + screenshot_dir + "/" +
+                           name + ".png";
+        EXPECT_EQ(std::system(line.c_str()), 0) << line;
+    }
+};
+
+// the canvas as pixels, and which of them are ink (anything but the background at (999, 699))
+struct canvas_picture {
+    std::vector<unsigned long> pixels;
+    unsigned long background = 0;
+    unsigned long at(int x, int y) const { return pixels[static_cast<size_t>(y) * 1000 + x]; }
+    bool ink(int x, int y) const { return at(x, y) != background; }
+    int ink_in(int x0, int y0, int w, int h) const
+    {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(700, y0 + h); y++)
+            for (int x = std::max(0, x0); x < std::min(1000, x0 + w); x++) n += ink(x, y);
+        return n;
+    }
+    bool operator==(const canvas_picture& o) const { return pixels == o.pixels; }
+};
+
+canvas_picture capture(tool_session& s)
+{
+    XSync(s.dpy, False);
+    canvas_picture p;
+    XImage* image = XGetImage(s.dpy, s.canvas(), 0, 0, 1000, 700, AllPlanes, ZPixmap);
+    p.pixels.assign(700000, 0);
+    if (!image) return p;
+    for (int y = 0; y < 700; y++)
+        for (int x = 0; x < 1000; x++) p.pixels[static_cast<size_t>(y) * 1000 + x] = XGetPixel(image, x, y);
+    XDestroyImage(image);
+    p.background = p.at(999, 699);
+    return p;
+}
+
+// waits until the canvas stops changing
+canvas_picture settled(tool_session& s)
+{
+    canvas_picture last = capture(s);
+    int same = 0;
+    for (int i = 0; i < 60; i++) {
+        pause_ms(250);
+        canvas_picture now = capture(s);
+        same = now == last && now.ink_in(0, 0, 1000, 700) > 0 ? same + 1 : 0;
+        if (same == 3) return now;
+        last = now;
+    }
+    return last;
+}
+
+// one machine of an example, read with the tool's own reader
+struct machine {
+    GRAPH* graph = nullptr;
+    machine(const std::string& file)
+    {
+        graph = new_graph(1, 1);
+        FILE* f = std::fopen(file.c_str(), "r");
+        EXPECT_NE(f, nullptr) << file;
+        if (f) {
+            EXPECT_EQ(load_graph_from_file(graph, f, file.c_str()), 0) << file;
+            std::fclose(f);
+        }
+    }
+    ~machine()
+    {
+        GRAPH* saved = g;
+        g = graph;
+        release_graph();
+        g = saved == graph ? nullptr : saved;
+    }
+};
+
+struct example_case {
+    const char* protocol;
+};
+
+class example_display : public ::testing::TestWithParam<example_case> {};
+
+TEST_P(example_display, both_machines_and_the_channels_are_drawn_where_the_files_say)
+{
+    const char* protocol = GetParam().protocol;
+    char m1[process_name_size], m2[process_name_size];
+    ASSERT_EQ(read_process_names((examples_dir + "/" + protocol + ".process.names").c_str(), m1, m2), 0);
+    machine left(examples_dir + "/" + m1), right(examples_dir + "/" + m2);
+
+    tool_session s;
+    ASSERT_TRUE(s.start(colour_program, {protocol}));
+    canvas_picture p = settled(s);
+    s.screenshot(std::string("example_") + protocol);
+
+    struct placed {
+        GRAPH* graph;
+        int dx, dy;
+        const char* name;
+    } machines[] = {{left.graph, -6, 5, m1}, {right.graph, 500, 5, m2}};
+    int rightmost = 0;
+    for (const placed& m : machines) {
+        ASSERT_NE(m.graph->first_node, nullptr);
+        for (g_node* n = m.graph->first_node; n; n = n->next) {
+            int wx = n->x + m.dx, wy = n->y + m.dy;
+            EXPECT_GT(p.ink_in(wx - 16, wy - 16, 32, 31), 0) << protocol << " node " << n->no;
+            EXPECT_TRUE(p.ink(wx - 16, wy) || p.ink(wx + 15, wy)) << protocol << " node side " << n->no;
+            rightmost = std::max(rightmost, wx + 40);
+        }
+        for (g_label* l = m.graph->first_label; l; l = l->next)
+            rightmost = std::max(rightmost, l->x + m.dx + 9 * static_cast<int>(std::strlen(l->name)) + 10);
+        for (g_rspt* r = m.graph->first_rspt; r; r = r->next) rightmost = std::max(rightmost, r->x + m.dx + 10);
+        // the initial-node arrow stands above the initial node
+        g_node* i = m.graph->initial_node;
+        ASSERT_NE(i, nullptr);
+        rightmost = std::max(rightmost, i->x + m.dx + 5 * static_cast<int>(std::strlen(m.name)) + 10);
+        EXPECT_GT(p.ink_in(i->x + m.dx - 8, i->y + m.dy - 33, 16, 16), 100) << protocol;
+    }
+    // the channel boxes: their outlines, and empty insides
+    EXPECT_TRUE(p.ink(420, 135));
+    EXPECT_TRUE(p.ink(510, 135));
+    EXPECT_EQ(p.ink_in(380, 140, 90, 20), 0);
+    EXPECT_TRUE(p.ink(480, 265));
+    EXPECT_TRUE(p.ink(390, 235));
+    EXPECT_EQ(p.ink_in(430, 240, 100, 20), 0);
+    // nothing right of everything drawn
+    if (rightmost < 990) {
+        EXPECT_EQ(p.ink_in(rightmost, 0, 1000 - rightmost, 700), 0) << protocol;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(examples, example_display,
+                         ::testing::Values(example_case{"reqack"}, example_case{"connect"}, example_case{"window"}),
+                         [](const auto& info) { return std::string(info.param.protocol); });
+
+TEST(window, menus_open_from_their_buttons)
+{
+    tool_session s;
+    ASSERT_TRUE(s.start(colour_program, {"reqack"}));
+    settled(s);
+    struct {
+        int x;
+        size_t items;  // title, separator and the items
+    } buttons[] = {{10, 3}, {110, 3}, {200, 7}, {365, 5}};
+    for (const auto& b : buttons) {
+        s.click_centre(s.panel_item(b.x));
+        std::vector<geometry> items = s.posted_menu_items();
+        EXPECT_GE(items.size(), b.items) << "button at " << b.x;
+        if (b.x == 200) {
+            s.screenshot("zoom_menu");
+            EXPECT_EQ(items.size(), 7u);
+        }
+        s.xdotool("key Escape");
+    }
+    EXPECT_TRUE(s.running());
+}
+
+TEST(window, quit_asks_first_and_exits_with_status_zero_on_confirm)
+{
+    tool_session s;
+    ASSERT_TRUE(s.start(colour_program, {"reqack"}));
+    canvas_picture before = settled(s);
+    s.click_centre(s.panel_item(480));
+    geometry n = s.notice();
+    ASSERT_NE(n.w, 0u);
+    s.screenshot("quit_notice");
+    s.answer_notice(n, false);  // "Cancel"
+    pause_ms(300);
+    EXPECT_TRUE(s.running());
+    EXPECT_EQ(s.notice(500).w, 0u);
+    EXPECT_TRUE(capture(s) == before);  // the picture survives the notice over it
+    s.click_centre(s.panel_item(480));
+    n = s.notice();
+    ASSERT_NE(n.w, 0u);
+    s.answer_notice(n, true);  // "Confirm"
+    EXPECT_EQ(s.wait_exit(5000), 0);
+}
+
+// makes machine 1 the current graph through "Exit to Edit Machine" (its notice's yes button)
+void edit_machine_1(tool_session& s)
+{
+    s.click_centre(s.panel_item(10));
+    std::vector<geometry> items = s.posted_menu_items();
+    ASSERT_GE(items.size(), 3u);
+    s.click_centre(items.back());
+    geometry n = s.notice();
+    ASSERT_NE(n.w, 0u);
+    s.answer_notice(n, true);
+    pause_ms(500);
+}
+
+TEST(window, a_zoom_choice_then_a_click_redraws_centred_on_the_point)
+{
+    tool_session s;
+    ASSERT_TRUE(s.start(colour_program, {"reqack"}));
+    settled(s);
+    char m1[process_name_size], m2[process_name_size];
+    ASSERT_EQ(read_process_names((examples_dir + "/reqack.process.names").c_str(), m1, m2), 0);
+    machine left(examples_dir + "/" + m1);
+    edit_machine_1(s);
+    s.choose_menu_item(200, 1);  // "1/2"
+    canvas_picture before = capture(s);
+    s.click(s.canvas(), 400, 300);
+    canvas_picture p = settled(s);
+    s.screenshot("zoom_half");
+    EXPECT_FALSE(p == before);
+    // DX = -6 + 500 * 2 - 400, DY = 5 + 350 * 2 - 300; every node at half size there
+    int dx = -6 + 1000 - 400, dy = 5 + 700 - 300;
+    for (g_node* n = left.graph->first_node; n; n = n->next) {
+        int wx = (n->x + dx) / 2, wy = (n->y + dy) / 2;
+        EXPECT_GT(p.ink_in(wx - 8, wy - 8, 16, 15), 0) << "node " << n->no;
+        EXPECT_TRUE(p.ink(wx - 8, wy) || p.ink(wx + 7, wy)) << "node " << n->no;
+    }
+    // the pointed graph point (406, 295) is now at the centre: nothing of the old picture is left
+    EXPECT_EQ(p.ink_in(0, 0, 300, 300), 0);
+}
+
+TEST(window, switching_the_drawing_mode_redraws_curves)
+{
+    tool_session s;
+    ASSERT_TRUE(s.start(colour_program, {"connect"}));
+    settled(s);
+    edit_machine_1(s);
+    geometry draw = s.radio_box_after(700);
+    ASSERT_NE(draw.w, 0u);
+    std::vector<geometry> toggles = s.children(draw.w);
+    std::sort(toggles.begin(), toggles.end(), [](const geometry& a, const geometry& b) { return a.x < b.x; });
+    ASSERT_EQ(toggles.size(), 2u);
+    s.click_centre(toggles[0]);  // "delicately": machine 1 alone, its curves as curves
+    canvas_picture delicate = settled(s);
+    s.screenshot("connect_delicately");
+    s.click_centre(toggles[1]);  // "fast"
+    canvas_picture fast = settled(s);
+    s.screenshot("connect_fast");
+    EXPECT_FALSE(delicate == fast);
+    EXPECT_GT(fast.ink_in(0, 0, 1000, 700), 0);
+    s.click_centre(toggles[0]);
+    EXPECT_TRUE(settled(s) == delicate);
+}
+
+TEST(window, the_monochrome_program_draws_light_on_dark)
+{
+    tool_session s;
+    ASSERT_TRUE(s.start(mono_program, {"reqack"}));
+    canvas_picture p = settled(s);
+    s.screenshot("example_reqack_mono");
+    XColor c;
+    c.pixel = p.background;
+    XQueryColor(s.dpy, DefaultColormap(s.dpy, DefaultScreen(s.dpy)), &c);
+    EXPECT_EQ(c.red | c.green | c.blue, 0);
+    EXPECT_TRUE(p.ink(420, 135));
+}
+
+}  // namespace
