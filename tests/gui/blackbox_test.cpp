@@ -549,6 +549,27 @@ TEST(window, switching_the_drawing_mode_redraws_curves)
     EXPECT_TRUE(settled(s) == delicate);
 }
 
+TEST(window, keys_and_buttons_reach_the_idle_reader_with_their_codes)
+{
+    tool_session s;
+    ASSERT_TRUE(s.start(colour_program, {"reqack"}));
+    settled(s);
+    s.click(s.canvas(), 700, 600, 1);
+    s.click(s.canvas(), 710, 610, 2);
+    s.xdotool("key ctrl+c Return BackSpace Delete ctrl+u a");
+    pause_ms(500);
+    FILE* f = std::fopen((s.workdir + "/stderr.txt").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    std::string trace;
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) trace += line;
+    std::fclose(f);
+    for (const char* expected : {"event=32624, x=700, y=600", "event=32625, x=710, y=610", "event=3,", "event=13,",
+                                 "event=8,", "event=127,", "event=21,", "event=97,", "event=32516,"})
+        EXPECT_NE(trace.find(expected), std::string::npos) << expected;
+    EXPECT_TRUE(s.running());
+}
+
 TEST(window, the_monochrome_program_draws_light_on_dark)
 {
     tool_session s;
