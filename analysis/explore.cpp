@@ -5,7 +5,11 @@
 // Called by the "RG from initial state" and "RG from specific state" commands and the checker.
 #include "analysis/explore.h"
 
+#include <sys/mman.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "analysis/msg_table.h"
@@ -27,8 +31,45 @@ constexpr uint8_t listed_mark = 1;  // the state is in the level list being buil
 // ---- the duplicate index: open addressing over state numbers. A slot holds the state's number
 // plus one in its low half (0: empty) and a tag from the state's hash in its high half, so that
 // a probe reads the state table only when the tags agree.
+// zeroed slot memory straight from the system, on large pages where it can
+struct slot_array {
+    uint64_t* data = nullptr;
+    size_t count = 0;
+
+    slot_array() = default;
+    slot_array(const slot_array&) = delete;
+    slot_array& operator=(const slot_array&) = delete;
+    ~slot_array() { reset(); }
+    void reset()
+    {
+        if (data) munmap(data, count * sizeof(uint64_t));
+        data = nullptr;
+        count = 0;
+    }
+    void allocate(size_t n)
+    {
+        reset();
+        void* memory = mmap(nullptr, n * sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) std::abort();
+        madvise(memory, n * sizeof(uint64_t), MADV_HUGEPAGE);
+        data = static_cast<uint64_t*>(memory);
+        count = n;
+    }
+    void swap(slot_array& other)
+    {
+        std::swap(data, other.data);
+        std::swap(count, other.count);
+    }
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    uint64_t& operator[](size_t k) { return data[k]; }
+    uint64_t operator[](size_t k) const { return data[k]; }
+    const uint64_t* begin() const { return data; }
+    const uint64_t* end() const { return data + count; }
+};
+
 struct state_index {
-    std::vector<uint64_t> slots;
+    slot_array slots;
     int covered = 0;  // states 0..covered-1 are entered
     int used = 0;
 
@@ -52,8 +93,7 @@ struct state_index {
     static int state_of(uint64_t slot) { return static_cast<int>(slot & 0xFFFFFFFFu) - 1; }
     void clear()
     {
-        slots.clear();
-        slots.shrink_to_fit();
+        slots.reset();
         covered = used = 0;
     }
     // the slot holding a state equal to s, or the empty slot where it would go
@@ -71,9 +111,9 @@ struct state_index {
     void grow()
     {
         size_t size = slots.empty() ? 1024 : slots.size() * 2;
-        std::vector<uint64_t> old;
+        slot_array old;
         old.swap(slots);
-        slots.assign(size, 0);
+        slots.allocate(size);
         size_t mask = size - 1;
         for (uint64_t slot : old) {
             if (!slot) continue;
@@ -392,6 +432,7 @@ void insertunexpl(state_list& list, int r)
 int explore(int start, int maxdepth, int r)
 {
     rg[r]->unexpstatelst.clear();
+    index_machine_nodes();
     state_list list{{start, nullptr}};
     draw_level(list, 0);
     int depth = 1;
@@ -457,7 +498,6 @@ int exploreRG0()
     forget_state_index();
     reset_channel_pool();
     set_initial_state();
-    index_machine_nodes();
     g = rg[0]->g;
     g->type = 0;
     g->DX = DX = 570;
@@ -482,7 +522,6 @@ int exploreRGn(int x, int y)
     DY += y;
     g->DX = DX;
     g->DY = DY;
-    index_machine_nodes();
     int stopped = explore(start, number, 1);
     highlight_error_states(1);
     return stopped;

@@ -88,9 +88,18 @@ void give_back(void* memory, size_t bytes)
 
 int channel_id(const char* text, int length) { return pool().id_of(std::string_view(text, length)); }
 
-const char* channel_text(int id) { return pool().texts[id].c_str(); }
+// an id from before the pool was last emptied (a stale state beyond cssno) reads as empty
+const char* channel_text(int id)
+{
+    const channel_pool& p = pool();
+    return id > 0 && static_cast<size_t>(id) < p.texts.size() ? p.texts[id].c_str() : "";
+}
 
-int channel_length(int id) { return static_cast<int>(pool().texts[id].size()); }
+int channel_length(int id)
+{
+    const channel_pool& p = pool();
+    return id > 0 && static_cast<size_t>(id) < p.texts.size() ? static_cast<int>(p.texts[id].size()) : 0;
+}
 
 int channel_append(int id, char message)
 {

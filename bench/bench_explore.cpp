@@ -116,8 +116,10 @@ int main(int argc, char** argv)
         std::perror("bench_explore");
         return 1;
     }
-    std::printf("%10s %10s %10s %8s %12s %12s %10s %12s\n", "states", "arcs", "counter", "seconds", "states/s",
-                "arcs/s", "peak MiB", "bytes/state");
+    // seconds: wall time of loading and exploring; cpu: the child's user and system time, all of
+    // of it (the child does only the load and the exploration), steadier on a busy machine
+    std::printf("%10s %10s %8s %8s %8s %12s %12s %10s %12s\n", "states", "arcs", "counter", "seconds", "cpu s",
+                "states/s", "arcs/s", "peak MiB", "bytes/state");
     for (long target : targets) {
         // the window example has (window + 1)^2 states; the counter multiplies them
         window = target >= 100000 ? 30 : 10;
@@ -151,7 +153,9 @@ int main(int argc, char** argv)
             continue;
         }
         double peak = usage.ru_maxrss * 1024.0;
-        std::printf("%10d %10d %10d %8.3f %12.0f %12.0f %10.1f %12.1f\n", r.states, r.arcs, counter, r.seconds,
+        double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                     usage.ru_stime.tv_usec / 1e6;
+        std::printf("%10d %10d %8d %8.3f %8.3f %12.0f %12.0f %10.1f %12.1f\n", r.states, r.arcs, counter, r.seconds, cpu,
                     r.states / r.seconds, r.arcs / r.seconds, peak / (1024 * 1024), peak / r.states);
         std::fflush(stdout);
     }
