@@ -116,7 +116,7 @@ int main(int argc, char** argv)
         std::perror("bench_explore");
         return 1;
     }
-    // seconds: wall time of loading and exploring; cpu: the child's user and system time, all of
+    // seconds: wall time of loading and exploring; cpu: the child's user and system time, all
     // of it (the child does only the load and the exploration), steadier on a busy machine
     std::printf("%10s %10s %8s %8s %8s %12s %12s %10s %12s\n", "states", "arcs", "counter", "seconds", "cpu s",
                 "states/s", "arcs/s", "peak MiB", "bytes/state");
