@@ -86,6 +86,7 @@ struct staged_state {
     int parentarcno;
     char property;
     std::vector<int> in, out;
+    int line;  // of its "ss %d:" line
 };
 
 struct staged_rg {
@@ -93,6 +94,7 @@ struct staged_rg {
     GRAPH* machines[2] = {nullptr, nullptr};
     std::vector<staged_state> states;
     std::vector<ARC> arcs;
+    std::vector<int> arc_lines;
     std::vector<std::string> channels;
     std::unordered_map<std::string, int> channel_index;
     msg_table_copy table;
@@ -260,6 +262,7 @@ int read_states(reader& in, staged_rg& rg_in)
             at != in.line.size())
             return in.fail("\"ss <number>:\" expected");
         if (number != i) return in.fail("states must come in number order from 0");
+        s.line = in.source.line;
         for (int j = 0; j < 2; ++j) {
             if (in.next_line("the file ends inside a state")) return 1;
             int pn = 0;
@@ -298,8 +301,10 @@ int read_arcs(reader& in, staged_rg& rg_in)
     if (count < 0) return in.fail("the arc count is negative");
     if (count > max_arcs) return in.fail_text("more arcs than the arc table holds (" + std::to_string(max_arcs) + ")");
     rg_in.arcs.resize(count);
+    rg_in.arc_lines.resize(count);
     for (int i = 0; i < count; ++i) {
         if (in.next_line("the file ends inside the arcs")) return 1;
+        rg_in.arc_lines[i] = in.source.line;
         const std::string& text = in.line;
         size_t at = 0;
         int number = -1;
@@ -340,17 +345,23 @@ int check_references(reader& in, staged_rg& rg_in)
     int arcs = static_cast<int>(rg_in.arcs.size());
     bool letter[256] = {};
     for (int k = 1; k <= rg_in.table.msgno; ++k) letter[static_cast<unsigned char>(rg_in.table.entries[k].msg)] = true;
-    for (const std::string& content : rg_in.channels)
-        for (char c : content)
-            if (!letter[static_cast<unsigned char>(c)]) return in.fail("a channel holds a message that is not in the message table");
+    // a fault is reported at the line of the state or arc record it was found in
     auto state_error = [&](int i, const char* text) {
+        in.source.line = rg_in.states[i].line;
         return in.fail_text("state " + std::to_string(i) + ": " + text);
     };
-    auto arc_error = [&](int i, const char* text) { return in.fail_text("arc " + std::to_string(i) + ": " + text); };
+    auto arc_error = [&](int i, const char* text) {
+        in.source.line = rg_in.arc_lines[i];
+        return in.fail_text("arc " + std::to_string(i) + ": " + text);
+    };
     for (int i = 0; i < states; ++i) {
         const staged_state& s = rg_in.states[i];
         if (s.pn[1] > rg_in.machines[1]->node_no || s.pn[0] > rg_in.machines[0]->node_no)
             return state_error(i, "names a machine node that was never created");
+        for (int j = 0; j < 2; ++j)
+            for (char c : rg_in.channels[s.channel[j]])
+                if (!letter[static_cast<unsigned char>(c)])
+                    return state_error(i, "a channel holds a message that is not in the message table");
     }
     std::vector<int> in_count(states, 0);
     for (int a = 0; a < arcs; ++a) {
@@ -393,7 +404,10 @@ int check_references(reader& in, staged_rg& rg_in)
     // every arc leaves exactly one state's out-list
     long long listed = 0;
     for (const staged_state& s : rg_in.states) listed += static_cast<long long>(s.out.size());
-    if (listed != arcs) return in.fail("the out-lists do not hold every arc once");
+    if (listed != arcs) {
+        in.source.line = rg_in.states.back().line;
+        return in.fail("the out-lists do not hold every arc once");
+    }
     return 0;
 }
 

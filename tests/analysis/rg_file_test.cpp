@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -250,6 +251,36 @@ TEST(RgFile, MalformedFilesAreRefusedAndChangeNothing)
     for (size_t cut = 0; cut + 1 < good.size(); cut += 7) {
         ASSERT_EQ(load_text(good.substr(0, cut)), 1) << cut;
         ASSERT_EQ(tables_text(), before_tables);
+    }
+}
+
+TEST(RgFile, AFaultIsReportedAtTheLineOfItsRecord)
+{
+    fresh_tool();
+    request_ack();
+    ASSERT_EQ(exploreRG0(), 0);
+    const std::string good = saved_rg();
+    struct line_case {
+        const char* from;
+        const char* to;
+        const char* line_of;  // the text whose line the message names
+    } cases[] = {
+        {"arc 1: 1 2", "arc 1: 1 9", "arc 1:"},
+        {"ss 2:\n2 0 \n2 0 \n1 0 ", "ss 2:\n2 0 \n2 0 \n0 0 ", "arc 1:"},  // arc 1 creates state 2
+        {"ss 2:\n2 0 \n2 0 \n1 0 \n1 1 ", "ss 2:\n2 0 \n2 0 \n1 0 \n1 2 ", "ss 2:"},
+        {"2 1 r\n", "2 1 q\n", "ss 1:"},
+        {"2 1 r\n", "2 2 r\n", "2 1 r\n"},
+        {"P2+r 0 1", "P2+r 0 9", "arc 1:"},
+    };
+    for (const line_case& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string text = good;
+        text.replace(text.find(c.from), std::strlen(c.from), c.to);
+        size_t at = good.find(c.line_of);
+        int line = 1 + static_cast<int>(std::count(good.begin(), good.begin() + at, '\n'));
+        EXPECT_EQ(load_text(text), 1);
+        EXPECT_NE(message_line(txtmsg_line).find(": line " + std::to_string(line) + ":"), std::string::npos)
+            << message_line(txtmsg_line) << " expected line " << line;
     }
 }
 
