@@ -138,7 +138,7 @@ void notice_answer(Widget, XtPointer client, XtPointer call)
 
 }  // namespace
 
-Widget tk_create_frame(int* argc, char** argv, const char* title, rgb foreground, rgb background)
+bool tk_initialize(int* argc, char** argv, rgb foreground, rgb background)
 {
     static std::string fg = "*foreground: " + colour_name(foreground);
     static std::string bg = "*background: " + colour_name(background);
@@ -150,13 +150,19 @@ Widget tk_create_frame(int* argc, char** argv, const char* title, rgb foreground
     resources[n] = nullptr;
     XtSetLanguageProc(nullptr, nullptr, nullptr);
     top_shell = XtVaOpenApplication(&app_context, "Prospex", nullptr, 0, argc, argv,
-                                    const_cast<String*>(resources), applicationShellWidgetClass, XmNtitle, title,
+                                    const_cast<String*>(resources), applicationShellWidgetClass,
                                     XmNallowShellResize, True, nullptr);
-    if (!top_shell) return nullptr;
+    if (!top_shell) return false;
     app_display = XtDisplay(top_shell);
-    Widget container = XtVaCreateManagedWidget("frame", xmBulletinBoardWidgetClass, top_shell, XmNmarginWidth, 0,
-                                               XmNmarginHeight, 0, XmNresizePolicy, XmRESIZE_ANY, nullptr);
-    return container;
+    return true;
+}
+
+Widget tk_create_frame(const char* title)
+{
+    if (!top_shell) return nullptr;
+    XtVaSetValues(top_shell, XmNtitle, title, nullptr);
+    return XtVaCreateManagedWidget("frame", xmBulletinBoardWidgetClass, top_shell, XmNmarginWidth, 0,
+                                   XmNmarginHeight, 0, XmNresizePolicy, XmRESIZE_ANY, nullptr);
 }
 
 void tk_set_icon_label(Widget, const char* label) { XtVaSetValues(top_shell, XmNiconName, label, nullptr); }

@@ -23,10 +23,11 @@ struct menu_entry {
     void (*proc)();
 };
 
-// Initialises the toolkit with the command line (which loses the toolkit's own options) and
-// creates the base frame with its title, colours and a container for panel and canvas.
-// Returns null when the frame cannot be created.
-Widget tk_create_frame(int* argc, char** argv, const char* title, rgb foreground, rgb background);
+// Initialises the toolkit with the command line (which loses the toolkit's own options), with
+// the frame colours that every window inherits. False when it fails.
+bool tk_initialize(int* argc, char** argv, rgb foreground, rgb background);
+// the base frame with its title and a container for panel and canvas; null when it fails
+Widget tk_create_frame(const char* title);
 void tk_set_icon_label(Widget frame, const char* label);
 Display* tk_display();
 XtAppContext tk_app();

@@ -107,12 +107,19 @@ void hook_highlight_rg_node(g_node* n)
 }
 void hook_print_msg_entry(int line_no, const char* line)
 {
-    if (line) canvas_text(gcf, 10, 15 * line_no, line, static_cast<int>(std::strlen(line)));
+    // straight on the canvas at x 800, baseline 20 + 16 per line, whatever the zoom and offsets
+    if (line) canvas_text(gcf, 800, 20 + 16 * line_no, line, static_cast<int>(std::strlen(line)));
 }
 int canvas_notice(const char* line1, const char* line2, const char* yes, const char* no)
 {
     return tk_notice(canvas, line1, line2, yes, no);
 }
+void set_cursor_by_number(int which)
+{
+    Cursor* cursors[] = {&wait_cursor, &paint_cursor, &link_cursor, &node_cursor, &label_cursor};
+    if (which >= 0 && which < 5) set_canvas_cursor(*cursors[which]);
+}
+void show_create_protocol_frame(bool shown) { tk_show_frame(protocolFrame, shown); }
 void clear_whole_canvas() { pwClearBackground(0, 0, canvas_width, canvas_height); }
 
 }  // namespace
@@ -155,6 +162,8 @@ void install_drawing()
     select_tracker = set_tracker;
     file_name_ok_hook = file_name_ok;
     editor_hooks.notice = canvas_notice;
+    editor_hooks.set_cursor = set_cursor_by_number;
+    editor_hooks.create_protocol_frame_show = show_create_protocol_frame;
     install_exploration_commands();
 }
 
@@ -162,8 +171,7 @@ int init_windows(int* argc, char** argv)
 {
     if (*argc > 0 && argv[0]) program_name = argv[0];
     frame_colours colours = variant_frame_colours();
-    frame = tk_create_frame(argc, argv, tool_name, colours.foreground, colours.background);
-    if (!frame) {
+    if (!tk_initialize(argc, argv, colours.foreground, colours.background)) {
         std::fputs("Can't create frame", stderr);
         return 1;
     }
@@ -173,6 +181,11 @@ int init_windows(int* argc, char** argv)
     link_cursor = make_cursor(circle_figure);
     node_cursor = make_cursor(cross_hair_figure);
     label_cursor = make_cursor(bracket_figure);
+    frame = tk_create_frame(tool_name);
+    if (!frame) {
+        std::fputs("Can't create frame", stderr);
+        return 1;
+    }
 
     subframe = tk_create_command_frame(frame, "Popup Command Frame", 500, 100, &popupPanel);
     if (!popupPanel) return 1;
