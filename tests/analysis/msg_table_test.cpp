@@ -170,17 +170,26 @@ TEST_F(ListingTest, AnEmptyTableDrawsTheHeadingOnly)
     EXPECT_EQ(file_text("msgtbl"), "");
 }
 
-TEST_F(ListingTest, AFolderThatCannotBeWrittenIsReported)
+TEST_F(ListingTest, FilesThatCannotBeWrittenAreReported)
 {
-    ASSERT_EQ(chmod(".", 0500), 0);
-    resolve_all({"req"});
-    bool root = geteuid() == 0;
-    int result = print_msg_table();
-    chmod(".", 0700);
-    if (root) GTEST_SKIP() << "root writes anywhere";
-    EXPECT_EQ(result, 1);
-    EXPECT_NE(message_line(txtmsg_line).find("couldn't open"), std::string::npos);
-    EXPECT_TRUE(lines.empty());
+    // a folder in the place of a file: its replacement fails, whoever runs the test
+    struct failure_case {
+        const char* blocked;
+        const char* message;
+    } cases[] = {
+        {"message_table", "Couldn't write message_table"},
+        {"msgtbl", "sort of message_table into msgtbl failed"},
+    };
+    for (const failure_case& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        lines.clear();
+        ASSERT_EQ(mkdir(c.blocked, 0700), 0);
+        resolve_all({"req"});
+        EXPECT_EQ(print_msg_table(), 1);
+        EXPECT_EQ(message_line(txtmsg_line), c.message);
+        EXPECT_TRUE(lines.empty());
+        rmdir(c.blocked);
+    }
 }
 
 TEST(MessageTableSection, ReadsBackWhatItWrites)
