@@ -1,0 +1,469 @@
+// The real prospex on its own Xvfb display, driven with xdotool through the "State
+// Exploration" menu as a user would: load a protocol through the pop-up, explore, store and
+// load RGs by typing on the canvas (answering the real notices), explore from a state, show a
+// path, show details and list the message table. The canvas is read back from the server.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void pause_ms(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct geometry {
+    Window w;
+    int x, y;
+    unsigned width, height;
+    bool mapped;
+};
+
+// menu item positions of "State Exploration"
+enum item {
+    create_protocol, load_protocol, show_protocol, store_protocol, rg_from_initial_state,
+    rg_from_specific_state, show_path, show_details, show_rg, show_message_table, move_rg,
+    store_rg, load_rg, redisplay, exit_to_edit_machine
+};
+
+// canvas positions of RG 0's states in a chain-shaped RG (one state a level): root at 570, 35
+constexpr int rg_x = 570;
+int rg_y(int level) { return 35 + 110 * level; }
+
+class session {
+public:
+    session()
+    {
+        char pattern[] = "/tmp/prospex_blackbox_XXXXXX";
+        if (!mkdtemp(pattern)) return;
+        workdir = pattern;
+        std::string copy = std::string("cp ") + PROSPEX_EXAMPLES + "/* " + workdir;
+        if (std::system(copy.c_str()) != 0) return;
+        // a server of its own; a display number that is still being released is tried again
+        for (int attempt = 0; attempt < 5 && !dpy; attempt++) {
+            if (attempt) pause_ms(500);
+            start_server();
+        }
+        if (!dpy) {
+            std::fprintf(stderr, "no X server could be started\n");
+            return;
+        }
+        tool = fork();
+        if (tool == 0) {
+            if (chdir(workdir.c_str()) != 0) _exit(127);
+            setenv("DISPLAY", display_name.c_str(), 1);
+            int log = open("prospex.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(log, 1);
+            dup2(log, 2);
+            // started on another example; the one the test explores is loaded through the pop-up
+            execl(PROSPEX_PROGRAM, PROSPEX_PROGRAM, "window", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        base = top();
+        if (!base) std::fprintf(stderr, "no window on %s (workdir %s)\n", display_name.c_str(), workdir.c_str());
+    }
+    ~session()
+    {
+        if (tool > 0) {
+            kill(tool, SIGTERM);
+            waitpid(tool, nullptr, 0);
+        }
+        if (dpy) XCloseDisplay(dpy);
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+        if (!workdir.empty() && !::testing::Test::HasFailure()) {
+            std::string remove = "rm -rf " + workdir;
+            if (std::system(remove.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", workdir.c_str());
+        }
+    }
+    bool ready() const { return base != 0; }
+
+    void start_server()
+    {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        server = fork();
+        if (server == 0) {
+            close(fds[0]);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 2);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buffer[16] = {};
+        ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
+        close(fds[0]);
+        if (n > 0) {
+            display_name = ":" + std::to_string(std::atoi(buffer));
+            for (int i = 0; i < 50 && !dpy; i++) {
+                dpy = XOpenDisplay(display_name.c_str());
+                if (!dpy) pause_ms(100);
+            }
+        }
+        if (!dpy && server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+            server = -1;
+        }
+    }
+
+    std::vector<geometry> children(Window parent)
+    {
+        std::vector<geometry> list;
+        Window root, up, *kids = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(dpy, parent, &root, &up, &kids, &n)) return list;
+        for (unsigned i = 0; i < n; i++) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(dpy, kids[i], &a)) continue;
+            list.push_back({kids[i], a.x, a.y, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                            a.map_state == IsViewable});
+        }
+        if (kids) XFree(kids);
+        return list;
+    }
+    std::string title(Window w)
+    {
+        char* name = nullptr;
+        std::string text;
+        if (XFetchName(dpy, w, &name) && name) {
+            text = name;
+            XFree(name);
+        }
+        return text;
+    }
+    Window top()
+    {
+        for (int i = 0; i < 200; i++) {
+            XSync(dpy, False);
+            for (const geometry& c : children(DefaultRootWindow(dpy)))
+                if (c.mapped && title(c.w).rfind("prospex 1.1", 0) == 0) return c.w;
+            pause_ms(100);
+        }
+        return 0;
+    }
+    geometry child_at(Window parent, int x, int y)
+    {
+        for (const geometry& c : children(parent))
+            if (c.x == x && c.y == y) return c;
+        return {0, 0, 0, 0, 0, false};
+    }
+    Window board() { return children(base)[0].w; }
+    Window canvas() { return child_at(board(), 0, 90).w; }
+    Window panel() { return child_at(board(), 0, 0).w; }
+
+    void xdotool(const std::string& command)
+    {
+        std::string line = "DISPLAY=" + display_name + " xdotool " + command;
+        EXPECT_EQ(std::system(line.c_str()), 0) << line;
+        pause_ms(250);
+    }
+    void move_to(Window w, int x, int y)
+    {
+        int rx, ry;
+        Window child;
+        XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
+        xdotool("mousemove " + std::to_string(rx) + " " + std::to_string(ry));
+    }
+    void click(Window w, int x, int y, int button = 1)
+    {
+        move_to(w, x, y);
+        xdotool("click " + std::to_string(button));
+    }
+    void click_centre(const geometry& c) { click(c.w, static_cast<int>(c.width / 2), static_cast<int>(c.height / 2)); }
+    void click_canvas(int x, int y, int button = 1) { click(canvas(), x, y, button); }
+
+    // a mapped top-level window other than the base frame whose title starts with prefix
+    geometry shell_named(const std::string& prefix, int wait_ms = 3000)
+    {
+        for (int i = 0; i < wait_ms / 100; i++) {
+            XSync(dpy, False);
+            for (const geometry& c : children(DefaultRootWindow(dpy)))
+                if (c.mapped && c.w != base && title(c.w).rfind(prefix, 0) == 0) return c;
+            pause_ms(100);
+        }
+        return {0, 0, 0, 0, 0, false};
+    }
+
+    void choose(item which)
+    {
+        geometry button{0, 0, 0, 0, 0, false};
+        for (const geometry& c : children(panel()))
+            if (c.y >= 58 && c.y <= 62 && c.x == 10) button = c;
+        ASSERT_NE(button.w, 0u) << "no Protocol button";
+        click_centre(button);
+        // the posted menu: a mapped override shell holding one pane with the menu's items
+        std::vector<geometry> items;
+        for (int i = 0; i < 30 && items.size() != 17; i++) {
+            for (const geometry& shell : children(DefaultRootWindow(dpy))) {
+                if (!shell.mapped || shell.w == base) continue;
+                std::vector<geometry> inside = children(shell.w);
+                if (inside.size() != 1) continue;
+                items.clear();
+                for (const geometry& c : children(inside[0].w))
+                    if (c.mapped) items.push_back(c);
+                if (items.size() == 17) break;
+            }
+            if (items.size() != 17) pause_ms(100);
+        }
+        std::sort(items.begin(), items.end(), [](const geometry& a, const geometry& b) { return a.y < b.y; });
+        ASSERT_EQ(items.size(), 17u) << "the State Exploration menu: title, separator and 15 items";
+        click_centre(items[static_cast<size_t>(which) + 2]);
+        pause_ms(300);
+    }
+
+    // the "Popup Command Frame": types text into its first field and presses "DO IT!"
+    void popup(const std::string& text)
+    {
+        geometry frame = shell_named("Popup Command Frame");
+        ASSERT_TRUE(frame.mapped) << "the pop-up is not shown";
+        Window panel_window = children(children(frame.w)[0].w)[0].w;
+        geometry field{0, 0, 0, 0, 0, false}, doit{0, 0, 0, 0, 0, false};
+        for (const geometry& c : children(panel_window)) {
+            if (!c.mapped) continue;
+            if (c.y >= 12 && c.y <= 24 && c.width > field.width) field = c;
+            if (c.y >= 46 && c.y <= 56 && (doit.w == 0 || c.x < doit.x)) doit = c;
+        }
+        ASSERT_NE(field.w, 0u);
+        ASSERT_NE(doit.w, 0u);
+        click_centre(field);
+        xdotool("key End");
+        for (int i = 0; i < 4; i++) xdotool("key --repeat 20 BackSpace");
+        xdotool("type --delay 30 '" + text + "'");
+        click_centre(doit);
+        pause_ms(500);
+    }
+
+    // typing on the canvas entry: clears the proposed text, types, confirms with Return
+    void canvas_entry(const std::string& text)
+    {
+        move_to(canvas(), 900, 650);
+        xdotool("key ctrl+u");
+        xdotool("type --delay 30 '" + text + "'");
+        xdotool("key Return");
+        pause_ms(500);
+    }
+
+    // answers a notice whose text the toolkit shows; yes is at its lower left, no lower right
+    bool answer_notice(bool yes)
+    {
+        geometry notice = shell_named("notice_popup");
+        if (!notice.mapped) return false;
+        click(notice.w, yes ? 40 : static_cast<int>(notice.width) - 40, static_cast<int>(notice.height) - 28);
+        pause_ms(300);
+        return true;
+    }
+
+    std::vector<unsigned long> canvas_pixels()
+    {
+        XSync(dpy, False);
+        pause_ms(200);
+        XImage* image = XGetImage(dpy, canvas(), 0, 0, 1000, 700, AllPlanes, ZPixmap);
+        std::vector<unsigned long> pixels(1000 * 700);
+        for (int y = 0; y < 700; y++)
+            for (int x = 0; x < 1000; x++) pixels[static_cast<size_t>(y) * 1000 + x] = XGetPixel(image, x, y);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    void screenshot(const std::string& name)
+    {
+        std::string line = "mkdir -p " + std::string(PROSPEX_SHOTS) + " && xwd -display " + display_name +
+                           " -silent -id " + std::to_string(base) + " | convert xwd:- " + PROSPEX_SHOTS + "/" +
+                           name + ".png";
+        EXPECT_EQ(std::system(line.c_str()), 0) << line;
+    }
+
+    std::string file(const std::string& name) { return workdir + "/" + name; }
+
+    Display* dpy = nullptr;
+    std::string display_name, workdir;
+    pid_t server = -1, tool = -1;
+    Window base = 0;
+};
+
+// the canvas's most common pixel is its background; ink is anything else
+struct census {
+    std::map<unsigned long, int> count;
+    unsigned long background = 0;
+    explicit census(const std::vector<unsigned long>& pixels)
+    {
+        for (unsigned long p : pixels) ++count[p];
+        int most = 0;
+        for (auto [p, n] : count)
+            if (n > most) {
+                most = n;
+                background = p;
+            }
+    }
+    int of(unsigned long pixel) const
+    {
+        auto found = count.find(pixel);
+        return found == count.end() ? 0 : found->second;
+    }
+};
+
+int ink_near(const std::vector<unsigned long>& pixels, unsigned long background, int cx, int cy, int r)
+{
+    int n = 0;
+    for (int y = std::max(0, cy - r); y < std::min(700, cy + r); y++)
+        for (int x = std::max(0, cx - r); x < std::min(1000, cx + r); x++)
+            n += pixels[static_cast<size_t>(y) * 1000 + x] != background;
+    return n;
+}
+
+TEST(ExplorationBlackBox, AUserGoesThroughTheStateExplorationMenu)
+{
+    session s;
+    ASSERT_TRUE(s.ready()) << "prospex did not open its window";
+
+    // load protocol through the pop-up, explore 8 levels
+    s.choose(load_protocol);
+    s.popup("reqack");
+    s.choose(rg_from_initial_state);
+    s.popup("8");
+    s.screenshot("blackbox_reqack_rg");
+    std::vector<unsigned long> explored = s.canvas_pixels();
+    census c(explored);
+    EXPECT_GT(ink_near(explored, c.background, rg_x, rg_y(0), 30), 100) << "no root state drawn";
+
+    // the error and unexplored states are highlighted: a colour that is neither background nor
+    // the drawing ink covers at least one whole state square
+    // the ink is what the root state's frame is drawn with (state 0 is never highlighted)
+    std::map<unsigned long, int> frame;
+    for (int y = rg_y(0) - 10; y < rg_y(0) + 10; y++)
+        for (int x = rg_x - 34; x < rg_x - 28; x++) ++frame[explored[static_cast<size_t>(y) * 1000 + x]];
+    unsigned long ink = c.background;
+    int ink_count = 0;
+    for (auto [pixel, n] : frame)
+        if (pixel != c.background && n > ink_count) {
+            ink = pixel;
+            ink_count = n;
+        }
+    ASSERT_NE(ink, c.background) << "no frame around the root state";
+    unsigned long highlight = 0;
+    int highlight_count = 0;
+    for (auto [pixel, n] : c.count)
+        if (pixel != c.background && pixel != ink && n > highlight_count) {
+            highlight = pixel;
+            highlight_count = n;
+        }
+    EXPECT_GE(highlight_count, 1500) << "no highlighted state on the canvas";
+
+    // store RG to file through the canvas entry; byte-identical to the checker's file
+    s.choose(store_rg);
+    s.canvas_entry("bb");
+    std::string stored = slurp(s.file("bb.rg"));
+    ASSERT_FALSE(stored.empty()) << "bb.rg was not written";
+    std::string check = std::string("cd ") + s.workdir + " && " + PROSPEX_CHECK +
+                        " --max-states 1000 --max-arcs 2000 -n 8 --rg checked.rg reqack >/dev/null 2>&1";
+    int status = std::system(check.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 3) << check;
+    EXPECT_TRUE(stored == slurp(s.file("checked.rg"))) << "the stored RG differs from the checker's";
+
+    // storing again under the same name: "No" in the overwrite notice writes nothing
+    std::ofstream(s.file("bb.rg")) << "sentinel\n";
+    s.choose(store_rg);
+    s.canvas_entry("bb");
+    ASSERT_TRUE(s.answer_notice(false)) << "no overwrite notice";
+    EXPECT_EQ(slurp(s.file("bb.rg")), "sentinel\n");
+
+    // a shallower RG, then load the stored one back ("Proceed with load")
+    std::ofstream(s.file("bb.rg")) << stored;
+    s.choose(rg_from_initial_state);
+    s.popup("3");
+    s.choose(load_rg);
+    s.canvas_entry("bb");
+    ASSERT_TRUE(s.answer_notice(true)) << "no \"Have you stored the current RG?\" notice";
+    pause_ms(500);
+    std::vector<unsigned long> loaded = s.canvas_pixels();
+    EXPECT_GT(ink_near(loaded, c.background, rg_x, rg_y(4), 30), 100) << "the loaded RG's fifth level is not drawn";
+    s.screenshot("blackbox_loaded_rg");
+
+    // RG from specific state: the unexplored last state of a 3-level RG, its RG at (300, 400)
+    s.choose(rg_from_initial_state);
+    s.popup("3");
+    s.choose(rg_from_specific_state);
+    s.click_canvas(rg_x, rg_y(2));
+    s.popup("2");
+    s.click_canvas(200, 400);
+    std::vector<unsigned long> second = s.canvas_pixels();
+    EXPECT_GT(ink_near(second, c.background, 200, 400, 30), 100) << "RG 1's root is not drawn where pointed";
+    EXPECT_GT(ink_near(second, c.background, 200, 510, 30), 100) << "RG 1's second level is not drawn";
+    s.screenshot("blackbox_second_rg");
+
+    // show RG, then the path to the state of level 2, placed at window y 300
+    s.choose(show_rg);
+    s.choose(show_path);
+    s.click_canvas(rg_x, rg_y(2));
+    s.click_canvas(400, 300);
+    std::vector<unsigned long> path = s.canvas_pixels();
+    census pc(path);
+    int path_y = 300 - 35;  // the pointed graph y, drawn with the path's own offsets 0, 0
+    for (int x : {36, 180, 324})
+        EXPECT_GT(ink_near(path, pc.background, x, path_y, 30), 100) << "no path state at x " << x;
+    EXPECT_LT(ink_near(path, pc.background, 468, path_y, 30), 10) << "a fourth path state";
+    s.screenshot("blackbox_path");
+
+    // show details: a state, an arc, the middle button; no highlight is left behind
+    s.choose(show_rg);
+    int before = census(s.canvas_pixels()).of(highlight);
+    s.choose(show_details);
+    s.click_canvas(rg_x, rg_y(1));
+    int during = census(s.canvas_pixels()).of(highlight);
+    EXPECT_GT(during, before) << "the state and its machine states are not highlighted";
+    s.screenshot("blackbox_details");
+    s.click_canvas(rg_x + 1, rg_y(1) + 55 - 12);  // the arc into level 2, above its bend
+    s.click_canvas(500, 650, 2);
+    s.screenshot("blackbox_details_ended");
+    EXPECT_EQ(census(s.canvas_pixels()).of(highlight), before) << "a highlight was left behind";
+
+    // move RG: the reference point (the root) follows the pointer; the middle button keeps it
+    s.choose(show_rg);
+    s.choose(move_rg);
+    s.click_canvas(rg_x, rg_y(0));
+    s.click_canvas(rg_x + 200, rg_y(0) + 100);
+    s.click_canvas(500, 650, 2);
+    std::vector<unsigned long> moved = s.canvas_pixels();
+    census mc(moved);
+    EXPECT_GT(ink_near(moved, mc.background, rg_x + 200, rg_y(0) + 100, 30), 100) << "the RG did not move";
+    EXPECT_LT(ink_near(moved, mc.background, rg_x, rg_y(0), 20), 10) << "the RG is still at its old place";
+
+    // show message table: the sorted table file and its listing
+    s.choose(redisplay);
+    s.choose(show_message_table);
+    EXPECT_FALSE(slurp(s.file("msgtbl")).empty());
+
+    // Exit to Edit Machine: the notice names the machines; the second button edits machine 2
+    s.choose(exit_to_edit_machine);
+    ASSERT_TRUE(s.answer_notice(false)) << "no machine choice notice";
+    EXPECT_TRUE(s.shell_named("Popup Command Frame").mapped) << "the machine name pop-up is not shown";
+}
+
+}  // namespace
