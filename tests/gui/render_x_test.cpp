@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "analysis/rg.h"
 #include "model/graph.h"
 #include "model/geometry.h"
 #include "model/protocol.h"
@@ -293,6 +294,60 @@ TEST_F(canvas_fixture, the_off_screen_copy_repaints_an_exposed_window)
     canvas_repaint(0, 0, W, H);
     EXPECT_TRUE(snapshot(win) == before);
     EXPECT_TRUE(snapshot(backing) == before);
+}
+
+TEST_F(canvas_fixture, the_state_highlight_marks_both_machine_states_and_the_channels)
+{
+    ASSERT_EQ(set_table_sizes(10, 10), 0);
+    // machine 1 (left, offsets -6, 5) and machine 2 (right, offsets 500, 5)
+    GRAPH* machine1 = new_graph(1, 1);
+    GRAPH* machine2 = new_graph(1, 2);
+    GRAPH* rg_drawing = new_graph(0, 0);
+    g = machine1;
+    add_node(100, 100, "1");
+    g_node* m1_state = add_node(100, 300, "2");
+    g = machine2;
+    g_node* m2_state = add_node(100, 100, "1");
+    P[1].g = machine1;
+    P[0].g = machine2;
+    cssno = 0;
+    ss[0].pn[1] = m1_state->no;
+    ss[0].pn[0] = m2_state->no;
+    ss[0].c[1] = channel_id("ab", 2);
+    ss[0].c[0] = 0;
+    g = rg_drawing;
+    g_node* state = new_node();
+    state->no = 1;
+    state->ssno = repeat_of_state_0;  // -99999 stands for state 0
+    state->x = 700;
+    state->y = 500;
+    insert_node(state);
+    DX = 0;
+    DY = 0;
+    picture blank = snapshot();
+    highlight_state_and_node(state);
+    picture marked = snapshot();
+    EXPECT_EQ(g, rg_drawing);
+    EXPECT_NE(marked.at(700, 500), background_pixel);                 // the state
+    EXPECT_NE(marked.at(100 - 6, 300 + 5), background_pixel);         // machine 1's state 2
+    EXPECT_EQ(marked.at(100 - 6, 100 + 5), background_pixel);         // not its state 1
+    EXPECT_NE(marked.at(100 + 500, 100 + 5), background_pixel);       // machine 2's state 1
+    EXPECT_GT(ink_in(marked, 430, 138, 30, 18), 0);                   // "ab" in the upper box
+    highlight_state_and_node(state);
+    EXPECT_TRUE(snapshot() == blank);
+    // a state whose machine states are not in the machines draws only its own square
+    ss[0].pn[1] = 77;
+    ss[0].pn[0] = 78;
+    highlight_state_and_node(state);
+    marked = snapshot();
+    EXPECT_EQ(ink_in(marked, 0, 0, 300, 700), 0);
+    highlight_state_and_node(state);
+    for (GRAPH* graph : {machine1, machine2, rg_drawing}) {
+        g = graph;
+        release_graph();
+    }
+    P[0].g = P[1].g = nullptr;
+    g = graph;
 }
 
 TEST_F(canvas_fixture, clearing_gives_white_and_drawing_gives_black)
