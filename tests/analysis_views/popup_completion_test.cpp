@@ -1,0 +1,182 @@
+// The pop-up's "DO IT!" by purpose: machine files loaded and saved under the two typed names,
+// the depth answers, and the purposes that do nothing.
+#include "editor/popup_completion.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "analysis/rg.h"
+#include "editor/canvas_entry.h"
+#include "editor/editor_hooks.h"
+#include "files/machine_file.h"
+#include "model/message_lines.h"
+#include "model/protocol.h"
+
+namespace prospex::testing {
+namespace {
+
+std::string second_field_text;
+int frame_shows = 0;
+int notice_answer = 0;
+
+std::string slurp(const char* path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class PopupCompletion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        editor_hooks = {};
+        editor_hooks.popup_field2_value = [](char* buffer, int size) {
+            std::snprintf(buffer, static_cast<size_t>(size), "%s", second_field_text.c_str());
+        };
+        editor_hooks.popup_show = [](bool shown) { frame_shows += shown; };
+        editor_hooks.notice = [](const char*, const char*, const char*, const char*) { return notice_answer; };
+        frame_shows = 0;
+        notice_answer = 0;
+        char pattern[] = "/tmp/prospex_popup_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        copy_name(protocol_name, "temp");
+        copy_name(process_name, "M1");
+        graph = new_graph(1, 1);
+        g = graph;
+        clear_msg();
+        sw = 0;
+        mode = 9999;
+    }
+    void TearDown() override
+    {
+        g = graph;
+        release_graph();
+        ASSERT_EQ(chdir("/"), 0);
+        ASSERT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+        editor_hooks = {};
+    }
+    // a machine of one node labelled label, stored under name
+    void machine_file(const char* name, const char* label)
+    {
+        GRAPH* m = new_graph(1, 2);
+        GRAPH* saved = g;
+        g = m;
+        g_node* n = new_node();
+        n->no = 1;
+        n->label = copy_text(label);
+        n->x = n->y = 100;
+        insert_node(n);
+        m->node_no = 1;
+        m->initial_node = n;
+        ASSERT_EQ(store_graph_file(m, name), 0);
+        release_graph();
+        g = saved;
+    }
+    std::string dir;
+    GRAPH* graph = nullptr;
+};
+
+TEST_F(PopupCompletion, NothingAskedOnlyTraces)
+{
+    popup_data_complete("anything");
+    EXPECT_EQ(sw, 0);
+    EXPECT_EQ(mode, 9999);
+    EXPECT_EQ(frame_shows, 0);
+}
+
+TEST_F(PopupCompletion, DepthAnswers)
+{
+    struct Case {
+        const char* text;
+        int value;
+    } cases[] = {{"8", 8}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"99999999999999", 2147483647}};
+    for (const Case& c : cases) EXPECT_EQ(depth_value(c.text), c.value) << c.text;
+
+    sw = 7;
+    popup_data_complete("8");
+    EXPECT_EQ(number, 8);
+    EXPECT_EQ(mode, 221);
+    EXPECT_EQ(message_line(msg_item_line), "please point the place where the root of the RG should be.");
+}
+
+TEST_F(PopupCompletion, LoadMachineKeepsTheProtocolName)
+{
+    machine_file("temp.S", "Idle");
+    sw = 238;
+    mode = 238;
+    second_field_text = "S";
+    popup_data_complete("temp");
+    EXPECT_STREQ(protocol_name, "temp");
+    EXPECT_STREQ(process_name, "S");
+    EXPECT_STREQ(file_name, "temp.S");
+    ASSERT_NE(g->first_node, nullptr);
+    EXPECT_STREQ(g->first_node->label, "Idle");
+    EXPECT_EQ(g->type, 1);
+}
+
+TEST_F(PopupCompletion, RefusedSaveKeepsTheFileAndItsMessage)
+{
+    std::ofstream("temp.R") << "mine\n";
+    sw = 239;
+    mode = 239;
+    second_field_text = "R";
+    popup_data_complete("temp");
+    EXPECT_EQ(slurp("temp.R"), "mine\n");
+    EXPECT_EQ(message_line(highertxtmsg_line), "Saving machine to File temp.R");
+    notice_answer = 1;
+    popup_data_complete("temp");
+    EXPECT_NE(slurp("temp.R"), "mine\n");
+    EXPECT_EQ(message_line(highertxtmsg_line), "Machine temp.R is saved");
+}
+
+TEST_F(PopupCompletion, ProtocolNameThenMachineNameShowsTheFrameAgain)
+{
+    sw = 1;
+    mode = 5;
+    popup_data_complete("proto");
+    EXPECT_STREQ(protocol_name, "proto");
+    EXPECT_EQ(sw, 4);
+    EXPECT_EQ(frame_shows, 1);
+    EXPECT_EQ(mode, 5);
+}
+
+TEST_F(PopupCompletion, CreateMachineEmptiesTheGraphAndWritesNothing)
+{
+    machine_file("x.S", "Idle");
+    g = graph;
+    load_file("x.S");
+    ASSERT_NE(g->first_node, nullptr);
+    sw = 240;
+    mode = 240;
+    second_field_text = "New";
+    DX = 40;
+    popup_data_complete("proto");
+    EXPECT_EQ(g->first_node, nullptr);
+    EXPECT_EQ(DX, 0);
+    EXPECT_STREQ(file_name, "proto.New");
+    EXPECT_NE(access("proto.New", F_OK), 0);
+    EXPECT_EQ(message_line(txtmsg_line), "Please select the editing commands in the Machine menu.");
+}
+
+TEST_F(PopupCompletion, TooLongNamesAreRefused)
+{
+    std::string long_name(45, 'n');
+    sw = 238;
+    mode = 238;
+    second_field_text = long_name;
+    popup_data_complete("temp");
+    EXPECT_STREQ(process_name, "M1");
+    EXPECT_NE(message_line(txtmsg_line).find("too long"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace prospex::testing
