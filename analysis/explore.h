@@ -21,6 +21,8 @@ int explore1state(int ref, int r);
 int newssarc(g_link* e, int i, int s, int r);
 int createss(g_link* e, int i, int s);
 void copy(int t, int s);
+// 1 with the lowest number of a state among 0..n-1 equal to state n in found, else 0; a state
+// not found is entered in the duplicate index as state n (the exploration keeps it)
 int existeq(int& found, int n);
 void checkproperty(int ref, int r);
 int rcvnode(const g_node* n);

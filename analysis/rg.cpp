@@ -15,6 +15,9 @@
 
 namespace prospex {
 
+static_assert(sizeof(STATE) == 24, "a state record is 24 bytes");
+static_assert(sizeof(ARC) == 16, "an arc record is 16 bytes");
+
 STATE* ss = nullptr;
 int cssno = 0;
 ARC* arc = nullptr;
