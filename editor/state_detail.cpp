@@ -122,6 +122,13 @@ void detail_state_reader(canvas_event* event)
     }
 }
 
+void end_state_detail()
+{
+    if (canvas_reader != detail_state_reader) return;
+    dim_previous_highlight();
+    reset_canvas_reader();
+}
+
 void dim_previous_highlight()
 {
     if (node_highlighted) {

@@ -22,4 +22,9 @@ int start_state_detail(int x, int y);
 void detail_state_reader(canvas_event* event);
 void dim_previous_highlight();
 
+// Ends an open detail view before another command changes the drawing under it: removes its
+// highlight while the highlighted objects still exist and gives the canvas back. Nothing
+// happens when the view is not open.
+void end_state_detail();
+
 }  // namespace prospex

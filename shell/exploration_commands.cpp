@@ -31,7 +31,8 @@ namespace prospex {
 
 namespace {
 
-int path_end_ref = 0;  // the state chosen by "show path to specific state"
+int path_end_ref = 0;     // the state chosen by "show path to specific state"
+int explore_start_ref = 0;  // the state chosen by "RG from specific state"
 
 void show_popup(bool shown) { tk_show_frame(subframe, shown); }
 
@@ -131,6 +132,7 @@ void read_protocol_name()
 
 void LOAD_proc()
 {
+    end_state_detail();
     clear_msg();
     mode = 2;
     popup_title("Load Protocol From File:");
@@ -139,12 +141,14 @@ void LOAD_proc()
 
 void STORE_proc()
 {
+    end_state_detail();
     mode = 3;
     read_protocol_name();
 }
 
 void ANALYZE_proc()
 {
+    end_state_detail();
     clear_msg();
     mode = 233;
     if (!both_machines_have_nodes()) {
@@ -157,6 +161,7 @@ void ANALYZE_proc()
 
 void EXPLORE_proc()
 {
+    end_state_detail();
     clear_msg();
     mode = 212;
     set_canvas_cursor(node_cursor);
@@ -165,6 +170,7 @@ void EXPLORE_proc()
 
 void SHOW_PATH_proc()
 {
+    end_state_detail();
     clear_msg();
     mode = 213;
     set_canvas_cursor(node_cursor);
@@ -173,6 +179,7 @@ void SHOW_PATH_proc()
 
 void DETAIL_proc()
 {
+    end_state_detail();
     clear_msg();
     mode = 214;
     set_canvas_cursor(node_cursor);
@@ -181,6 +188,7 @@ void DETAIL_proc()
 
 void SHOW_RG_proc()
 {
+    end_state_detail();
     clear_msg();
     mode = 216;
     if (!rg[0]) return;
@@ -195,12 +203,14 @@ void SHOW_RG_proc()
 
 void PRINT_MSGTBL_proc()
 {
+    end_state_detail();
     clear_msg();
     print_msg_table();
 }
 
 void MOVE_GRAPH_proc()
 {
+    end_state_detail();
     clear_msg();
     mode = 4;
     set_canvas_cursor(node_cursor);
@@ -209,6 +219,7 @@ void MOVE_GRAPH_proc()
 
 void STORE_RG_proc()
 {
+    end_state_detail();
     clear_msg();
     mode = 235;
     // an RG exists once an exploration or a load has drawn RG 0
@@ -221,6 +232,7 @@ void STORE_RG_proc()
 
 void LOAD_RG_proc()
 {
+    end_state_detail();
     clear_msg();
     mode = 234;
     open_rg_name_entry();
@@ -228,6 +240,7 @@ void LOAD_RG_proc()
 
 void EDIT_MACHINE_proc()
 {
+    end_state_detail();
     clear_msg();
     int answer = tk_notice(canvas, "Which machine of the protocol is to be edited?", "", P[1].name, P[0].name);
     if (answer == 1)
@@ -247,6 +260,7 @@ void EDIT_MACHINE_proc()
 
 void popupData_proc()
 {
+    end_state_detail();
     show_popup(false);
     char data[popup_text_size];
     tk_field_value(popupData_item, data, sizeof data);
@@ -265,6 +279,7 @@ bool exploration_tracker(canvas_event* event)
             reset_canvas_reader();
             return true;
         }
+        explore_start_ref = node->ssno;
         ask_depth();
         sw = 7;
         return true;
@@ -285,11 +300,18 @@ bool exploration_tracker(canvas_event* event)
     case 214:
         start_state_detail(x, y);
         return true;
-    case 221:
+    case 221: {
+        // the state picked at mode 212, by its reference: the node itself may have been
+        // released since (a new exploration in between)
+        g_node start{};
+        start.ssno = explore_start_ref;
+        node = &start;
         exploreRGn(x, y);
+        node = nullptr;
         modified();
         reset_canvas_reader();
         return true;
+    }
     case 223:
         paint_canvas();
         show_path(path_end_ref, 0, y);

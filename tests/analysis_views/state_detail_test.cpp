@@ -81,3 +81,20 @@ TEST_F(StateDetail, MissingMachineStateOrTransitionIsSaid)
 
 }  // namespace
 }  // namespace prospex::testing
+
+namespace prospex::testing {
+namespace {
+
+TEST_F(StateDetail, AnotherCommandEndsTheViewWhileItsObjectsExist)
+{
+    ASSERT_EQ(start_state_detail(0, 0), 0);
+    end_state_detail();
+    EXPECT_EQ(drawn.calls, (std::vector<std::string>{"state 0", "state 0"}));
+    EXPECT_EQ(node_highlighted, nullptr);
+    EXPECT_EQ(canvas_reader, canvas_basereader);
+    end_state_detail();  // not open: nothing more
+    EXPECT_EQ(drawn.calls.size(), 2u);
+}
+
+}  // namespace
+}  // namespace prospex::testing
