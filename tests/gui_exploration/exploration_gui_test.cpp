@@ -449,11 +449,10 @@ TEST_F(ExplorationGui, MessageTableIsListed)
     paint_canvas();
     PRINT_MSGTBL_proc();
     EXPECT_EQ(access("msgtbl", R_OK), 0);
-    pixels s = snapshot();
+    pixels s = snapshot();  // the canvas was clear: all ink is the listing
     int ink = 0;
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 200; ++x) ink += s.at(x, y) != background_pixel;
-    EXPECT_GT(ink, 20);
+    for (unsigned long p : s.p) ink += p != background_pixel;
+    EXPECT_GT(ink, 200);
 }
 
 TEST_F(ExplorationGui, EmptyMachinesAreRefusedAndNoRgIsNotStored)
