@@ -350,6 +350,59 @@ TEST_F(canvas_fixture, the_state_highlight_marks_both_machine_states_and_the_cha
     g = graph;
 }
 
+TEST_F(canvas_fixture, the_arc_highlight_marks_the_transition_and_its_dim_removes_it)
+{
+    ASSERT_EQ(set_table_sizes(10, 10), 0);
+    GRAPH* machine1 = new_graph(1, 1);
+    GRAPH* rg_drawing = new_graph(0, 0);
+    machine1->DX = -6;
+    machine1->DY = 5;
+    g = machine1;
+    g_link* transition = new_link();
+    transition->no = 3;
+    transition->type = 100;
+    transition->src_port = {100, 100, nullptr};
+    transition->dst_port = {100, 300, nullptr};
+    insert_link(transition);
+    P[1].g = machine1;
+    P[0].g = nullptr;
+    cssno = 0;
+    ss[0].c[1] = 0;
+    ss[0].c[0] = channel_id("xy", 2);
+    arc_no = 0;
+    arc[0] = ARC{0, 1, 3, "P1-a"};
+    g = rg_drawing;
+    g_link* rg_arc = new_link();
+    rg_arc->arcno = 0;
+    rg_arc->type = 100;
+    rg_arc->src_port = {700, 100, nullptr};
+    rg_arc->dst_port = {700, 400, nullptr};
+    insert_link(rg_arc);
+    DX = DY = 0;
+    picture blank = snapshot();
+    highlight_arc_and_link(rg_arc);
+    picture marked = snapshot();
+    EXPECT_EQ(g, rg_drawing);
+    EXPECT_EQ(DX, 0);
+    EXPECT_NE(marked.at(701, 250), background_pixel);  // the RG arc's band
+    EXPECT_NE(marked.at(95, 205), background_pixel);   // machine 1's transition at its offsets
+    EXPECT_GT(ink_in(marked, 430, 238, 30, 18), 0);    // "xy" in the lower box
+    dim_highlight_arc_and_link(rg_arc);
+    EXPECT_TRUE(snapshot() == blank);
+    // an arc naming a transition the machine does not have marks only itself
+    arc[0].edgeno = 9;
+    highlight_arc_and_link(rg_arc);
+    EXPECT_EQ(ink_in(snapshot(), 0, 0, 600, 700), 0);
+    dim_highlight_arc_and_link(rg_arc);
+    for (GRAPH* graph : {machine1, rg_drawing}) {
+        g = graph;
+        release_graph();
+    }
+    P[1].g = nullptr;
+    arc_no = -1;
+    g = graph;
+}
+
 TEST_F(canvas_fixture, clearing_gives_white_and_drawing_gives_black)
 {
     draw_vector(10, 10, 100, 10);
