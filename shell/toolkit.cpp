@@ -18,6 +18,7 @@
 #include <X11/Shell.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -171,9 +172,11 @@ XtAppContext tk_app() { return app_context; }
 
 Widget tk_create_command_frame(Widget parent, const char* title, int width, int height, Widget* panel)
 {
-    // placed below the base frame so that it covers neither panel nor canvas
+    // placed below the base frame, so that it covers neither panel nor canvas, when the screen
+    // is tall enough; otherwise at the screen's bottom
+    int y = std::min(820, DisplayHeight(app_display, DefaultScreen(app_display)) - height - 60);
     Widget shell = XtVaCreatePopupShell(title, transientShellWidgetClass, XtParent(parent), XmNtitle, title,
-                                        XmNx, 100, XmNy, 820, XmNwidth, width, XmNheight, height,
+                                        XmNx, 100, XmNy, std::max(0, y), XmNwidth, width, XmNheight, height,
                                         XmNallowShellResize, True,
                                         XmNdeleteResponse, XmUNMAP, nullptr);
     Widget board = XtVaCreateManagedWidget("popupFrame", xmBulletinBoardWidgetClass, shell, XmNmarginWidth, 0,
