@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +69,7 @@ struct tool_session {
             waitpid(server, nullptr, 0);
             server = 0;
         }
+        mkdir(screenshot_dir.c_str(), 0755);
         static int next = 300 + static_cast<int>(getpid() % 3000) * 3;
         for (;; next++) {
             std::string lock = "/tmp/.X" + std::to_string(next) + "-lock";
@@ -78,7 +80,7 @@ struct tool_session {
         std::string name = ":" + std::to_string(display_number);
         server = fork();
         if (server == 0) {
-            int log = open((screenshot_dir + "/../xvfb.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            int log = open((screenshot_dir + "/xvfb.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             if (log >= 0) dup2(log, 2);
             execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
