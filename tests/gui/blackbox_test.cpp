@@ -105,7 +105,7 @@ struct tool_session {
     }
 
     // copies the examples into a fresh folder and starts the program there
-    bool start(const std::string& program, const std::vector<std::string>& args)
+    bool start(const std::string& program, const std::vector<std::string>& args, bool wait_for_window = true)
     {
         if (!start_server()) {
             ADD_FAILURE() << "no X server (display " << display_number << ")";
@@ -130,7 +130,7 @@ struct tool_session {
             execv(program.c_str(), argv.data());
             _exit(127);
         }
-        if (top() != 0) return true;
+        if (!wait_for_window || top() != 0) return true;
         ADD_FAILURE() << "no window on :" << display_number << "; running " << running() << " status " << exit_status;
         return false;
     }
@@ -570,6 +570,31 @@ TEST(window, keys_and_buttons_reach_the_idle_reader_with_their_codes)
                                  "event=8,", "event=127,", "event=21,", "event=97,", "event=32516,"})
         EXPECT_NE(trace.find(expected), std::string::npos) << expected;
     EXPECT_TRUE(s.running());
+}
+
+TEST(window, a_bad_command_line_ends_with_status_one_after_the_toolkit_took_its_options)
+{
+    struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"-b", "5", "reqack"}, "window size should not be bigger than buffer"},
+        {{"-x", "reqack"}, "command syntax: prospex -b <size of bouned FIFO>"},
+    };
+    for (const auto& c : cases) {
+        tool_session s;
+        std::vector<std::string> args = {"-xrm", "*foo: bar"};  // a toolkit option, taken out first
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ASSERT_TRUE(s.start(colour_program, args, false));
+        EXPECT_EQ(s.wait_exit(10000), 1) << c.message;
+        FILE* f = std::fopen((s.workdir + "/stdout.txt").c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        char line[256] = {};
+        std::string out;
+        while (std::fgets(line, sizeof line, f)) out += line;
+        std::fclose(f);
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
 }
 
 TEST(window, the_monochrome_program_draws_light_on_dark)
