@@ -11,6 +11,7 @@
 #include <string>
 
 #include "editor/editor_hooks.h"
+#include "files/machine_file.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 
@@ -253,6 +254,54 @@ TEST_F(CanvasEntry, FileNameOkAsksOnlyForAnExistingFile)
     EXPECT_EQ(file_name_ok("present"), 0);
     editor_hooks.notice = nullptr;  // no window to ask: never overwrite
     EXPECT_EQ(file_name_ok("present"), 0);
+}
+
+}  // namespace
+}  // namespace prospex::testing
+
+namespace prospex::testing {
+namespace {
+
+// places the one-node machine stored as sub.m (node at 100, 100) with a pointing
+int placed_node_x(const canvas_event& e)
+{
+    GRAPH* stored = new_graph(1, 2);
+    g = stored;
+    g_node* n = new_node();
+    n->no = 1;
+    n->x = n->y = 100;
+    n->label = copy_text("S");
+    insert_node(n);
+    stored->node_no = 1;
+    stored->initial_node = n;
+    EXPECT_EQ(store_graph_file(stored, "sub.m"), 0);
+    release_graph();
+
+    GRAPH* target = new_graph(1, 1);
+    g = target;
+    copy_name(file_name, "sub.m");
+    mode = 5;
+    place_subgraph_at(e);
+    int x = g->first_node ? g->first_node->x : -1;
+    g = target;
+    release_graph();
+    return x;
+}
+
+TEST_F(CanvasEntry, SubgraphIsPlacedAtTheLeftPressOrUnshiftedByTheMiddle)
+{
+    zoom = 2;
+    DX = 10;
+    DY = 0;
+    EXPECT_EQ(placed_node_x({ms_left, action_select, false, 50, 60}), 100 + 50 * 2 - 10);
+    EXPECT_EQ(cur_y, 120);
+    EXPECT_EQ(message_line(txtmsg_line), "Please select the command in the middle button menu.");
+    EXPECT_EQ(message_line(hightxtmsg_line), "");
+    EXPECT_EQ(placed_node_x({ms_middle, action_adjust, false, 50, 60}), 100);
+    EXPECT_EQ(cur_x, 0);
+    EXPECT_EQ(placed_node_x({ms_left, action_select, true, 50, 60}), -1);  // a release places nothing
+    zoom = 1;
+    DX = 0;
 }
 
 }  // namespace
