@@ -2,7 +2,8 @@
 // Invariant: the model's reachable states are the tool's system states one to one. Each machine
 // node is one control location of its process, each transition one indivisible step, the
 // channels hold exactly the messages the tool's channels hold, and everything else in the state
-// vector (the monitor's location, the stop flags) is the same in every stored state.
+// vector is either the same in every stored state (the monitor's location, the stop flags) or a
+// function of a process's location (the node classes the monitor reads).
 // Called by prospex-check --promela and by the SPIN cross-check tests.
 #include "analysis/promela_export.h"
 
@@ -11,9 +12,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,7 +83,8 @@ bool receive_node(const g_node* n)
 std::string location(const g_node* n)
 {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%ss%d", final_node(n) ? "end_" : "", n->no);
+    // a negative number (no reader gives one) would not make an identifier
+    std::snprintf(buffer, sizeof buffer, "%ss%s%d", final_node(n) ? "end_" : "", n->no < 0 ? "m" : "", std::abs(n->no));
     return buffer;
 }
 
@@ -133,7 +138,7 @@ const char* const reserved_words[] = {
     "SEND_LIMIT", "unspecified_reception", "unspecified_reception_rule", "finished_and_waiting",
     "channel_overflow_P1_to_P2", "channel_overflow_P2_to_P1", "window_P1_to_P2",
     "window_P2_to_P1", "P1_input_stuck", "P2_input_stuck", "P1_waits", "P2_waits", "P1_final",
-    "P2_final", "P1_receiving", "P2_receiving", "end_monitor",
+    "P2_final", "P1_receiving", "P2_receiving", "end_monitor", "P1_class", "P2_class",
 };
 
 bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -193,16 +198,54 @@ std::vector<const g_node*> nodes_in_model_order(const GRAPH* graph)
     return nodes;
 }
 
+// How the rule for an unspecified reception sees a machine's node: 0 the node sends or moves
+// internally, 1 it is final, 2 + k it receives only, the messages of receive set k.
+struct node_classes {
+    std::map<int, int> of_node;                            // by node number
+    std::vector<std::vector<unsigned char>> receive_sets;  // abbreviations, in chain order
+    int of(const g_node* n) const { return of_node.at(n->no); }
+};
+
+node_classes classify(const GRAPH* graph)
+{
+    node_classes c;
+    for (const g_node* n = graph->first_node; n; n = n->next) {
+        c.of_node[n->no] = 0;
+        if (final_node(n)) {
+            c.of_node[n->no] = 1;
+        } else if (receive_node(n)) {
+            std::vector<unsigned char> set;
+            for (const g_link* e = n->outlink; e; e = e->outlink) {
+                unsigned char abbreviation = static_cast<unsigned char>(e->label->abn);
+                if (std::find(set.begin(), set.end(), abbreviation) == set.end()) set.push_back(abbreviation);
+            }
+            auto found = std::find(c.receive_sets.begin(), c.receive_sets.end(), set);
+            c.of_node[n->no] = 2 + static_cast<int>(found - c.receive_sets.begin());
+            if (found == c.receive_sets.end()) c.receive_sets.push_back(set);
+        }
+    }
+    return c;
+}
+
 struct model_writer {
     std::string& text;
     int bb, ws;
     std::string message[256];  // Promela name of each abbreviation's message
+    node_classes classes[2];   // by machine index
 
     void header();
     void declarations();
     void machine(const machine_names& m);
     void monitor();
+    std::string receive_set_text(const std::vector<unsigned char>& set);
 };
+
+std::string model_writer::receive_set_text(const std::vector<unsigned char>& set)
+{
+    std::string out;
+    for (size_t k = 0; k < set.size(); ++k) out += (k ? ", " : "") + message[set[k]];
+    return out;
+}
 
 void model_writer::header()
 {
@@ -221,8 +264,10 @@ void model_writer::header()
         " * prospex's exploration one to one: without partial-order reduction SPIN's\n"
         " * \"states, stored\" equals prospex-check's state count.\n"
         " *   spin -a FILE.pml\n"
-        " *   cc -O2 -DNOREDUCE -o pan pan.c        (add -DBFS for breadth-first search)\n"
-        " *   ./pan -m1000000\n"
+        " *   cc -O2 -DNOREDUCE -DBFS -o pan pan.c\n"
+        " *   ./pan\n"
+        " * Keep SPIN's statement merging (no spin -o3): it makes each atomic step below one\n"
+        " * transition, so that no state inside a step is stored (pan reports 0 atomic steps).\n"
         " * What SPIN reports:\n"
         " *   invalid end state                  a deadlock: both machines wait at receive nodes\n"
         " *                                      and both channels are empty\n"
@@ -267,8 +312,24 @@ void model_writer::declarations()
     text += "chan P1_to_P2 = [SEND_LIMIT] of { mtype };\t/* machine 1 to machine 2 */\n";
     text += "chan P2_to_P1 = [SEND_LIMIT] of { mtype };\t/* machine 2 to machine 1 */\n\n";
 
+    text += "/* What the rule for an unspecified reception needs to know of each machine's node, kept\n"
+            " * with every step that changes it (so it adds no state):\n";
+    for (const machine_names& m : machines) {
+        const node_classes& c = classes[m.i];
+        append_format(text, " *   %s_class: 0 the node sends or moves internally, 1 it is final", m.proc);
+        for (size_t k = 0; k < c.receive_sets.size(); ++k)
+            append_format(text, ",\n *     %zu it receives only %s", k + 2, receive_set_text(c.receive_sets[k]).c_str());
+        text += "\n";
+    }
+    text += " */\n";
+    for (const machine_names& m : machines) {
+        const node_classes& c = classes[m.i];
+        append_format(text, "%s %s_class = %d;\n", c.receive_sets.size() + 2 > 255 ? "short" : "byte", m.proc,
+                      c.of(P[m.i].g->initial_node));
+    }
+
     const char* stop = ws < bb ? "window" : "channel_overflow";
-    text += "/* Set only within the step that fails an assertion, so 0 in every stored state. */\n";
+    text += "\n/* Set only within the step that fails an assertion, so 0 in every stored state. */\n";
     append_format(text, "bit %s_P1_to_P2, %s_P2_to_P1;\n", stop, stop);
     text += "bit unspecified_reception;\n\n";
 }
@@ -276,6 +337,7 @@ void model_writer::declarations()
 void model_writer::machine(const machine_names& m)
 {
     const GRAPH* graph = P[m.i].g;
+    const node_classes& c = classes[m.i];
     const char* stop = ws < bb ? "window" : "channel_overflow";
     append_format(text, "/* machine %d: %s */\nactive proctype %s()\n{\n", m.i == 1 ? 1 : 2,
                   comment_text(P[m.i].name).c_str(), m.proc);
@@ -292,14 +354,21 @@ void model_writer::machine(const machine_names& m)
         bool any_send = false;
         const g_link* first_receiver[256] = {};
         for (const g_link* e = n->outlink; e; e = e->outlink) {
-            std::string to = location(e->dst_port.node);
+            const g_node* to = e->dst_port.node;
+            std::string go = location(to);
             std::string label = comment_text(e->label->name);
             unsigned char abbreviation = static_cast<unsigned char>(e->label->abn);
+            std::string new_class;  // the class assignment the step needs, if any
+            if (c.of(to) != c.of(n)) new_class = "; " + std::string(m.proc) + "_class = " + std::to_string(c.of(to));
             if (sends(e)) {
                 any_send = true;
-                append_format(text, "\t:: d_step { len(%s) < SEND_LIMIT -> %s!%s }; goto %s\t/* edge %d \"%s\" */\n",
-                              m.out, m.out, message[abbreviation].c_str(), to.c_str(), e->no,
-                              label.c_str());
+                // the channel holds SEND_LIMIT messages: a send blocks when it is full
+                if (new_class.empty())
+                    append_format(text, "\t:: %s!%s -> goto %s\t/* edge %d \"%s\" */\n", m.out,
+                                  message[abbreviation].c_str(), go.c_str(), e->no, label.c_str());
+                else
+                    append_format(text, "\t:: atomic { %s!%s%s }; goto %s\t/* edge %d \"%s\" */\n", m.out,
+                                  message[abbreviation].c_str(), new_class.c_str(), go.c_str(), e->no, label.c_str());
             } else if (receives(e)) {
                 if (first_receiver[abbreviation]) {
                     append_format(text, "\t/* edge %d \"%s\" never fires: edge %d receives %s first */\n",
@@ -308,18 +377,26 @@ void model_writer::machine(const machine_names& m)
                     continue;
                 }
                 first_receiver[abbreviation] = e;
-                append_format(text, "\t:: %s?%s -> goto %s\t/* edge %d \"%s\" */\n", m.in,
-                              message[abbreviation].c_str(), to.c_str(), e->no, label.c_str());
+                if (new_class.empty())
+                    append_format(text, "\t:: %s?%s -> goto %s\t/* edge %d \"%s\" */\n", m.in,
+                                  message[abbreviation].c_str(), go.c_str(), e->no, label.c_str());
+                else
+                    append_format(text, "\t:: atomic { %s?%s%s }; goto %s\t/* edge %d \"%s\" */\n", m.in,
+                                  message[abbreviation].c_str(), new_class.c_str(), go.c_str(), e->no, label.c_str());
             } else {
                 // a printf rather than skip: it reads well in a trail, and SPIN refuses a
                 // self-loop on a statement that is always true
-                append_format(text, "\t:: printf(\"%s %s\\n\") -> goto %s\t/* edge %d, internal */\n", m.proc,
-                              string_text(e->label->name).c_str(), to.c_str(), e->no);
+                std::string say = "printf(\"" + std::string(m.proc) + " " + string_text(e->label->name) + "\\n\")";
+                if (new_class.empty())
+                    append_format(text, "\t:: %s -> goto %s\t/* edge %d, internal */\n", say.c_str(), go.c_str(), e->no);
+                else
+                    append_format(text, "\t:: atomic { %s%s }; goto %s\t/* edge %d, internal */\n", say.c_str(),
+                                  new_class.c_str(), go.c_str(), e->no);
             }
         }
         if (any_send)
             append_format(text,
-                          "\t:: d_step { len(%s) >= SEND_LIMIT -> %s_%s = 1; assert(!%s_%s); %s_%s = 0 }; goto %s"
+                          "\t:: atomic { len(%s) >= SEND_LIMIT -> %s_%s = 1; assert(!%s_%s); %s_%s = 0 }; goto %s"
                           "\t/* the tool stops here */\n",
                           m.out, stop, m.out, stop, m.out, stop, m.out, here.c_str());
         text += "\tfi;\n";
@@ -332,30 +409,19 @@ void model_writer::monitor()
     text += "/* Where each machine is: at a final node, at a receive node, stuck on its input (a message\n"
             " * at the head of its input channel that its node cannot receive). */\n";
     for (const machine_names& m : machines) {
-        const GRAPH* graph = P[m.i].g;
-        std::vector<std::string> finals, receivers, stuck;
-        for (const g_node* n = graph->first_node; n; n = n->next) {
-            std::string at = std::string(m.proc) + "@" + location(n);
-            if (final_node(n)) {
-                finals.push_back(at);
-                stuck.push_back(at);
-            } else if (receive_node(n)) {
-                receivers.push_back(at);
-                std::vector<std::string> heads;
-                std::set<unsigned char> seen;
-                for (const g_link* e = n->outlink; e; e = e->outlink) {
-                    unsigned char abbreviation = static_cast<unsigned char>(e->label->abn);
-                    if (seen.insert(abbreviation).second)
-                        heads.push_back(std::string(m.in) + "?[" + message[abbreviation] + "]");
-                }
-                stuck.push_back("(" + at + " && !(" + any_of(heads) + "))");
-            }
+        const node_classes& c = classes[m.i];
+        std::vector<std::string> stuck = {std::string(m.proc) + "_class == 1"};
+        for (size_t k = 0; k < c.receive_sets.size(); ++k) {
+            std::vector<std::string> heads;
+            for (unsigned char abbreviation : c.receive_sets[k])
+                heads.push_back(std::string(m.in) + "?[" + message[abbreviation] + "]");
+            stuck.push_back("(" + std::string(m.proc) + "_class == " + std::to_string(k + 2) + " && !(" + any_of(heads) +
+                            "))");
         }
-        append_format(text, "#define %s_final (%s)\n", m.proc, any_of(finals).c_str());
-        append_format(text, "#define %s_receiving (%s)\n", m.proc, any_of(receivers).c_str());
-        append_format(text, "#define %s_waits (%s_final || %s_receiving)\n", m.proc, m.proc, m.proc);
-        append_format(text, "#define %s_input_stuck (len(%s) > 0 && (%s))\n", m.proc, m.in,
-                      any_of(stuck).c_str());
+        append_format(text, "#define %s_final (%s_class == 1)\n", m.proc, m.proc);
+        append_format(text, "#define %s_receiving (%s_class >= 2)\n", m.proc, m.proc);
+        append_format(text, "#define %s_waits (%s_class >= 1)\n", m.proc, m.proc);
+        append_format(text, "#define %s_input_stuck (len(%s) > 0 && (%s))\n", m.proc, m.in, any_of(stuck).c_str());
     }
     text +=
         "\n/* The tool's rule for an unspecified reception: both machines stuck on their input, or one\n"
@@ -427,7 +493,7 @@ int promela_text(std::string& text, int bb, int ws)
     if (decide_abb_name_of_msg()) return 1;
 
     std::string model;
-    model_writer writer{model, bb, ws, {}};
+    model_writer writer{model, bb, ws, {}, {classify(P[0].g), classify(P[1].g)}};
     std::set<std::string> taken(std::begin(reserved_words), std::end(reserved_words));
     for (int k = 1; k <= msgno; ++k)
         writer.message[static_cast<unsigned char>(msgtbl[k].msg)] = message_identifier(msgtbl[k].mes, taken);

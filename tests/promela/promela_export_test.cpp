@@ -179,6 +179,7 @@ TEST_P(export_fixture, tool_and_spin_agree_with_the_expected_verdict)
     EXPECT_EQ(spin.overflow, c.expected.stop == stop_reason::overflow);
     EXPECT_EQ(spin.window, c.expected.stop == stop_reason::window);
     EXPECT_FALSE(spin.other_error);
+    EXPECT_EQ(spin.atomic_steps, 0);
     remove_folder(folder);
 }
 
@@ -215,7 +216,7 @@ TEST(promela_export, internal_labels_are_printed_safely)
     make_protocol({2, {{1, 2, "say\"%s\\n\""}}}, {1, {}});
     std::string text;
     ASSERT_EQ(promela_text(text, 10, 10), 0);
-    EXPECT_NE(text.find("printf(\"P1 say??s?n?\\n\") -> goto end_s2"), std::string::npos) << text;
+    EXPECT_NE(text.find("atomic { printf(\"P1 say??s?n?\\n\"); P1_class = 1 }; goto end_s2"), std::string::npos) << text;
 }
 
 // A protocol the exploration would refuse is refused here too, with the same message, and an

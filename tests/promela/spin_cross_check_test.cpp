@@ -111,6 +111,7 @@ TEST_P(spin_cross_check, checker_and_spin_agree)
     ASSERT_TRUE(spin.ran) << spin.output;
     SCOPED_TRACE("prospex-check: " + json + "\nSPIN: " + spin.output);
     EXPECT_FALSE(spin.other_error);
+    EXPECT_EQ(spin.atomic_steps, 0);
 
     if (report.complete) {
         EXPECT_EQ(spin.states, report.states);

@@ -52,6 +52,7 @@ spin_result run_spin(const std::string& folder, const std::string& model, bool b
     std::smatch m;
     if (!std::regex_search(r.output, m, std::regex(R"((\d+) states, stored)"))) return r;
     r.states = std::atoll(m[1].str().c_str());
+    if (std::regex_search(r.output, m, std::regex(R"((\d+) atomic steps)"))) r.atomic_steps = std::atoll(m[1].str().c_str());
     r.ran = true;
     std::regex error_line(R"(pan:\d+: (.*) \(at depth -?\d+\))");
     for (auto it = std::sregex_iterator(r.output.begin(), r.output.end(), error_line); it != std::sregex_iterator(); ++it) {

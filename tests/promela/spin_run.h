@@ -9,6 +9,7 @@ namespace prospex_test {
 struct spin_result {
     bool ran = false;           // spin, the C compiler and pan all ran and pan printed its statistics
     long long states = -1;      // "states, stored"
+    long long atomic_steps = -1;  // steps inside atomic sequences: 0 when each is one transition
     bool deadlock = false;      // "invalid end state"
     bool unspecified = false;   // assertion !(unspecified_reception)
     bool overflow = false;      // assertion !(channel_overflow_...)

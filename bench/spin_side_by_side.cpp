@@ -1,0 +1,236 @@
+// Side by side with SPIN: the windowed sender/receiver protocol scaled to about 10^4, 10^5 and
+// 10^6 states (the protocol bench_explore times), explored exhaustively by prospex-check and by
+// SPIN's pan compiled from the exported model (-O2, no partial-order reduction, breadth-first).
+// Runs alternate between the two tools; each figure is the median over the runs. pan's
+// compile time is reported apart. Both tools run as child processes, so wall time and peak
+// resident memory are each process's own.
+// Usage: spin_side_by_side [-r runs] [--check path/to/prospex-check] [states ...]
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "files/machine_builder.h"
+#include "files/machine_file.h"
+#include "files/protocol_files.h"
+#include "model/protocol.h"
+#include "model/startup.h"
+
+using namespace prospex;
+
+namespace {
+
+// ---- the protocol: the window example's sender and a receiver counting modulo `counter` ----
+
+GRAPH* sender(int window)
+{
+    GRAPH* m = new_graph(1, 1);
+    std::vector<g_node*> nodes(window + 1);
+    for (int k = window; k >= 0; --k) nodes[k] = build_node(m, 100, 60 * k);
+    m->initial_node = nodes[0];
+    for (int k = 0; k <= window; ++k) {
+        if (k < window) build_edge(m, nodes[k], nodes[k + 1], "-data", {120, 60 * k + 20});
+        if (k > 0) build_edge(m, nodes[k], nodes[k - 1], "+ack", {40, 60 * k - 20});
+    }
+    return m;
+}
+
+GRAPH* receiver(int counter)
+{
+    GRAPH* m = new_graph(1, 2);
+    std::vector<g_node*> nodes(2 * counter);
+    for (int r = counter - 1; r >= 0; --r)
+        for (int phase = 1; phase >= 0; --phase) nodes[2 * r + phase] = build_node(m, 100 * r, 60 * phase);
+    m->initial_node = nodes[0];
+    for (int r = 0; r < counter; ++r) {
+        build_edge(m, nodes[2 * r], nodes[2 * r + 1], "+data", {100 * r + 20, 30});
+        build_edge(m, nodes[2 * r + 1], nodes[2 * ((r + 1) % counter)], "-ack", {100 * r + 50, 30});
+    }
+    return m;
+}
+
+bool write_protocol(int window, int counter)
+{
+    create_graph_records();
+    copy_name(P[1].name, "bench.sender");
+    copy_name(P[0].name, "bench.receiver");
+    std::FILE* devnull = std::fopen("/dev/null", "w");
+    std::FILE* saved = stderr;
+    stderr = devnull;  // the "Save number" traces
+    bool ok = !store_graph_file(sender(window), "bench.sender") && !store_graph_file(receiver(counter), "bench.receiver") &&
+              !write_process_names("bench.process.names");
+    stderr = saved;
+    std::fclose(devnull);
+    return ok;
+}
+
+// ---- child processes ----
+
+struct run_result {
+    int status = -1;
+    double seconds = 0;
+    double peak_mib = 0;
+    std::string output;
+};
+
+// runs argv with its standard output in a file read back afterwards, standard error discarded
+run_result run(const std::vector<std::string>& args)
+{
+    run_result r;
+    char out_name[] = "/tmp/prospex_side_XXXXXX";
+    int out = mkstemp(out_name);
+    if (out < 0) return r;
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(out, STDOUT_FILENO);
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.peak_mib = usage.ru_maxrss / 1024.0;
+    lseek(out, 0, SEEK_SET);
+    std::FILE* f = fdopen(out, "r");
+    char buffer[4096];
+    size_t n;
+    while (f && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) r.output.append(buffer, n);
+    if (f) std::fclose(f);
+    std::remove(out_name);
+    return r;
+}
+
+long long number_after(const std::string& text, const char* pattern)
+{
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex(pattern))) return -1;
+    return std::atoll(m[1].str().c_str());
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string beside_this_program(const char* relative)
+{
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return relative;
+    self[n] = 0;
+    std::string path(self);
+    return path.substr(0, path.rfind('/') + 1) + relative;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = 5;
+    std::string check = beside_this_program("../analysis/prospex-check");
+    std::vector<long> targets;
+    for (int k = 1; k < argc; ++k) {
+        if (!std::strcmp(argv[k], "-r") && k + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++k]));
+        } else if (!std::strcmp(argv[k], "--check") && k + 1 < argc) {
+            check = argv[++k];
+        } else if (argv[k][0] != '-' && std::atol(argv[k]) > 0) {
+            targets.push_back(std::atol(argv[k]));
+        } else {
+            std::fprintf(stderr, "usage: spin_side_by_side [-r runs] [--check path/to/prospex-check] [states ...]\n");
+            return 2;
+        }
+    }
+    if (targets.empty()) targets = {10000, 100000, 1000000};
+    if (access(check.c_str(), X_OK) != 0) {
+        std::fprintf(stderr, "spin_side_by_side: no prospex-check at %s (give --check)\n", check.c_str());
+        return 2;
+    }
+    char folder[] = "/tmp/prospex_side_by_side_XXXXXX";
+    if (!mkdtemp(folder) || chdir(folder) != 0) {
+        std::perror("spin_side_by_side");
+        return 1;
+    }
+    std::printf("prospex-check against pan (spin -a; cc -O2 -DNOREDUCE -DBFS), median of %d alternating runs\n", runs);
+    std::printf("%9s %6s | %9s %9s %6s | %9s %9s %6s | %8s %8s | %9s\n", "states", "-b -w", "check s", "pan s",
+                "ratio", "check MiB", "pan MiB", "ratio", "check B/s", "pan B/s", "compile s");
+    for (long target : targets) {
+        int window = target >= 100000 ? 30 : 10;
+        int per_counter = (window + 1) * (window + 1);
+        int counter = std::clamp(static_cast<int>((target + per_counter / 2) / per_counter), 1, 16000);
+        if (!write_protocol(window, counter)) {
+            std::fprintf(stderr, "spin_side_by_side: cannot write the protocol files in %s\n", folder);
+            return 1;
+        }
+        // the smallest bound at which the exploration never stops (at most `window` in a channel)
+        std::string bound = std::to_string(window + 1);
+        run_result exported = run({check, "-b", bound, "-w", bound, "--promela", "bench.pml", "bench"});
+        auto compile_start = std::chrono::steady_clock::now();
+        run_result translated = run({"spin", "-a", "bench.pml"});
+        run_result compiled = run({"cc", "-O2", "-w", "-DNOREDUCE", "-DBFS", "-o", "pan", "pan.c"});
+        double compile_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - compile_start).count();
+        const run_result* failed = exported.status ? &exported : translated.status ? &translated : compiled.status ? &compiled : nullptr;
+        if (failed) {
+            std::fprintf(stderr, "spin_side_by_side: %s failed for %ld states (status %d):\n%.2000s\n",
+                         failed == &exported ? "the export" : failed == &translated ? "spin -a" : "compiling pan", target,
+                         failed->status, failed->output.c_str());
+            continue;
+        }
+        // a hash table of about twice as many slots as states, as one would choose for pan
+        int hash_bits = std::max(10, static_cast<int>(std::ceil(std::log2(static_cast<double>(target)))) + 1);
+        std::string hash = "-w" + std::to_string(hash_bits);
+
+        std::vector<double> check_s, pan_s, check_mib, pan_mib;
+        long long check_states = -1, pan_states = -1;
+        for (int k = 0; k < runs; ++k) {
+            for (int turn = 0; turn < 2; ++turn) {
+                bool checker_turn = (turn == 0) == (k % 2 == 0);
+                if (checker_turn) {
+                    run_result r = run({check, "-b", bound, "-w", bound, "bench"});
+                    check_states = number_after(r.output, R"(states: (\d+),)");
+                    check_s.push_back(r.seconds);
+                    check_mib.push_back(r.peak_mib);
+                } else {
+                    run_result r = run({"./pan", "-n", hash});
+                    pan_states = number_after(r.output, R"((\d+) states, stored)");
+                    pan_s.push_back(r.seconds);
+                    pan_mib.push_back(r.peak_mib);
+                }
+            }
+        }
+        double cs = median(check_s), ps = median(pan_s), cm = median(check_mib), pm = median(pan_mib);
+        std::printf("%9lld %6s | %9.3f %9.3f %6.2f | %9.1f %9.1f %6.2f | %8.1f %8.1f | %9.2f%s\n", check_states,
+                    bound.c_str(), cs, ps, ps / cs, cm, pm, pm / cm, cm * 1048576.0 / check_states,
+                    pm * 1048576.0 / pan_states, compile_seconds,
+                    check_states == pan_states ? "" : "   (state counts differ!)");
+        std::fflush(stdout);
+    }
+    std::printf("ratio: pan over prospex-check (above 1: prospex-check is faster / smaller); "
+                "B/s: peak resident bytes per state\n");
+    for (const char* name : {"bench.sender", "bench.receiver", "bench.process.names", "bench.pml", "pan", "pan.c",
+                             "pan.h", "pan.m", "pan.b", "pan.t", "pan.p", "_spin_nvr.tmp"})
+        std::remove(name);
+    if (chdir("/") == 0) rmdir(folder);
+    return 0;
+}
