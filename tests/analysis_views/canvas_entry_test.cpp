@@ -162,6 +162,7 @@ TEST_F(CanvasEntry, StoringAnRgAsksBeforeOverwriting)
         int notices;
     } cases[] = {{false, 0, true, 0}, {true, 0, false, 1}, {true, 1, true, 1}};
     for (const Case& c : cases) {
+        TearDown();  // a fresh directory for each case
         SetUp();
         if (c.exists) std::ofstream("temp.rg") << "old\n";
         seen.answer = c.answer;
@@ -179,7 +180,6 @@ TEST_F(CanvasEntry, StoringAnRgAsksBeforeOverwriting)
         if (c.written) {
             EXPECT_EQ(message_line(hightxtmsg_line), "");
         }
-        TearDown();
     }
 }
 
