@@ -242,7 +242,9 @@ void EDIT_MACHINE_proc()
 {
     end_state_detail();
     clear_msg();
-    int answer = tk_notice(canvas, "Which machine of the protocol is to be edited?", "", P[1].name, P[0].name);
+    int answer = editor_hooks.notice
+                     ? editor_hooks.notice("Which machine of the protocol is to be edited?", "", P[1].name, P[0].name)
+                     : -1;
     if (answer == 1)
         edit_machine(1);
     else if (answer == 0)

@@ -455,6 +455,33 @@ TEST_F(ExplorationGui, MessageTableIsListed)
     EXPECT_GT(ink, 200);
 }
 
+TEST_F(ExplorationGui, ExitToEditMachineEditsTheChosenMachine)
+{
+    load(example_names().front());
+    struct Case {
+        int answer;
+        int machine;
+    } cases[] = {{1, 1}, {0, 0}};
+    for (const Case& c : cases) {
+        notices.clear();
+        notice_answer = c.answer;
+        EDIT_MACHINE_proc();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0], "Which machine of the protocol is to be edited?");
+        EXPECT_EQ(g, P[c.machine].g);
+        EXPECT_EQ(DX, g->DX);
+        EXPECT_STREQ(name, g->name);
+        EXPECT_EQ(mode, 27);
+        EXPECT_EQ(sw, 4);
+        EXPECT_TRUE(tk_frame_shown(subframe));
+        // "DO IT!" renames the machine being edited
+        std::string renamed = std::string(P[c.machine].name) + "x";
+        popup(renamed.c_str());
+        EXPECT_STREQ(P[c.machine].name, renamed.c_str());
+        EXPECT_STREQ(g->name, renamed.c_str());
+    }
+}
+
 TEST_F(ExplorationGui, EmptyMachinesAreRefusedAndNoRgIsNotStored)
 {
     create_graph_records();
