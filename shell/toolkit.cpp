@@ -213,11 +213,21 @@ Widget tk_create_panel(Widget parent, int x, int y, int width, int height)
 
 void tk_fit(Widget w)
 {
-    // a bulletin board grows to hold its children; asking for its preferred size fits it
-    XtWidgetGeometry preferred;
-    XtQueryGeometry(w, nullptr, &preferred);
-    if (preferred.request_mode & CWHeight)
-        XtVaSetValues(w, XmNheight, preferred.height, nullptr);
+    // fits the height to the lowest child; the bulletin board's own preferred size is not
+    // known before the frame is realized, so the children's geometry decides
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(w, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    int bottom = 0;
+    for (Cardinal i = 0; i < count; ++i) {
+        Position y = 0;
+        Dimension height = 0, border = 0;
+        XtVaGetValues(children[i], XmNy, &y, XmNheight, &height, XmNborderWidth, &border, nullptr);
+        bottom = std::max(bottom, y + height + 2 * border);
+    }
+    Dimension current = 0;
+    XtVaGetValues(w, XmNheight, &current, nullptr);
+    if (bottom > current) XtVaSetValues(w, XmNheight, static_cast<Dimension>(bottom), nullptr);
 }
 
 Widget tk_message_item(Widget panel, int x, int y, const char* text)
