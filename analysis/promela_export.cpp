@@ -7,11 +7,9 @@
 // Called by prospex-check --promela and by the SPIN cross-check tests.
 #include "analysis/promela_export.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -203,7 +201,11 @@ std::vector<const g_node*> nodes_in_model_order(const GRAPH* graph)
 struct node_classes {
     std::map<int, int> of_node;                            // by node number
     std::vector<std::vector<unsigned char>> receive_sets;  // abbreviations, in chain order
-    int of(const g_node* n) const { return of_node.at(n->no); }
+    int of(const g_node* n) const
+    {
+        auto found = of_node.find(n->no);
+        return found == of_node.end() ? 0 : found->second;
+    }
 };
 
 node_classes classify(const GRAPH* graph)

@@ -57,7 +57,7 @@ TEST(Explore, ClassifiesTheStatesItCreates)
 {
     struct classification_case {
         const char* what;
-        std::vector<edge_spec> m1, m2;
+        std::vector<edge_def> m1, m2;
         int state;            // the state looked at
         const char* s1;       // its channels, machine 1 -> 2 and back
         const char* s0;
@@ -207,7 +207,7 @@ TEST(Explore, ReachableMarksTheFiredEdges)
 // a protocol with many states: two internal counters of lengths a and b, a * b states
 void counters(int a, int b)
 {
-    std::vector<edge_spec> m1, m2;
+    std::vector<edge_def> m1, m2;
     for (int k = 1; k <= a; ++k) m1.push_back({k, k % a + 1, "t"});
     for (int k = 1; k <= b; ++k) m2.push_back({k, k % b + 1, "u"});
     make_machine(1, "c.S", a, m1);

@@ -36,7 +36,7 @@ void fresh_tool(int states, int arcs)
     seam = {};
 }
 
-void make_machine(int i, const char* name, int nodes, const std::vector<edge_spec>& edges, int initial)
+void make_machine(int i, const char* name, int nodes, const std::vector<edge_def>& edges, int initial)
 {
     copy_name(P[i].name, name);
     GRAPH* keep = g;
@@ -55,38 +55,38 @@ void make_machine(int i, const char* name, int nodes, const std::vector<edge_spe
         by_no[k] = n;
     }
     if (initial) g->initial_node = by_no[initial];
-    for (const edge_spec& spec : edges) {
+    for (const edge_def& def : edges) {
         g_link* l = new_link();
         l->no = static_cast<short>(++g->link_no);
         l->type = 100;
-        l->src_port = {by_no[spec.from]->x, by_no[spec.from]->y, by_no[spec.from]};
-        l->dst_port = {by_no[spec.to]->x, by_no[spec.to]->y + 10, by_no[spec.to]};
-        if (spec.label) {
+        l->src_port = {by_no[def.from]->x, by_no[def.from]->y, by_no[def.from]};
+        l->dst_port = {by_no[def.to]->x, by_no[def.to]->y + 10, by_no[def.to]};
+        if (def.label) {
             g_label* lab = new_label();
             lab->no = static_cast<short>(++g->label_no);
             lab->x = (l->src_port.x + l->dst_port.x) / 2;
             lab->y = 80;
             lab->w = 30;
             lab->h = 10;
-            lab->name = copy_text(spec.label);
+            lab->name = copy_text(def.label);
             lab->abn = '_';
             lab->link = l;
             l->label = lab;
             insert_label(lab);
         }
-        g_link** tail = &by_no[spec.from]->outlink;
+        g_link** tail = &by_no[def.from]->outlink;
         while (*tail) tail = &(*tail)->outlink;
         *tail = l;
-        l->inlink = by_no[spec.to]->inlink;
-        by_no[spec.to]->inlink = l;
+        l->inlink = by_no[def.to]->inlink;
+        by_no[def.to]->inlink = l;
         insert_link(l);
     }
     g = keep;
 }
 
-void make_machine(int i, const char* name, int nodes, std::initializer_list<edge_spec> edges, int initial)
+void make_machine(int i, const char* name, int nodes, std::initializer_list<edge_def> edges, int initial)
 {
-    make_machine(i, name, nodes, std::vector<edge_spec>(edges), initial);
+    make_machine(i, name, nodes, std::vector<edge_def>(edges), initial);
 }
 
 void install_recording_seam()

@@ -10,7 +10,7 @@
 
 namespace prospex_test {
 
-struct edge_spec {
+struct edge_def {
     int from, to;
     const char* label;  // null for an edge without a label
 };
@@ -22,8 +22,8 @@ void fresh_tool(int states = prospex::gui_max_states, int arcs = prospex::gui_ma
 // Builds machine i (1: machine 1, 0: machine 2) named name with nodes 1..nodes (node k at
 // x = 100 k, labelled k) and the edges in order (each appended to its source node's chain);
 // the initial node is `initial` (0 for none).
-void make_machine(int i, const char* name, int nodes, std::initializer_list<edge_spec> edges, int initial = 1);
-void make_machine(int i, const char* name, int nodes, const std::vector<edge_spec>& edges, int initial = 1);
+void make_machine(int i, const char* name, int nodes, std::initializer_list<edge_def> edges, int initial = 1);
+void make_machine(int i, const char* name, int nodes, const std::vector<edge_def>& edges, int initial = 1);
 
 // A drawing seam that creates one node per list entry in the current graph (as the layout does)
 // and counts the levels drawn and the highlights of each node.

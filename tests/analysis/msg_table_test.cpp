@@ -81,7 +81,7 @@ TEST(Abbreviations, ProtocolsThatCannotBeExploredAreRefused)
 {
     struct refusal_case {
         const char* what;
-        std::vector<edge_spec> machine1;
+        std::vector<edge_def> machine1;
         int initial1;
         const char* expected;  // part of the message
     } cases[] = {
@@ -101,7 +101,7 @@ TEST(Abbreviations, ProtocolsThatCannotBeExploredAreRefused)
         EXPECT_NE(message_line(txtmsg_line).find(c.expected), std::string::npos) << message_line(txtmsg_line);
     }
     fresh_tool();
-    std::vector<edge_spec> many;
+    std::vector<edge_def> many;
     std::vector<std::string> names;
     for (int k = 0; k < 80; ++k) names.push_back("-msg" + std::to_string(k));
     for (const std::string& name : names) many.push_back({1, 1, name.c_str()});

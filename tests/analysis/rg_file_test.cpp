@@ -56,7 +56,7 @@ void request_ack()
 
 void other_protocol()
 {
-    std::vector<edge_spec> m1, m2;
+    std::vector<edge_def> m1, m2;
     for (int k = 1; k <= 7; ++k) m1.push_back({k, k % 7 + 1, "-x"});
     for (int k = 1; k <= 9; ++k) m2.push_back({k, k % 9 + 1, "+x"});
     make_machine(1, "big.S", 7, m1);
@@ -327,7 +327,7 @@ TEST(RgFile, StoreReplacesTheFileAndReportsAFolderItCannotWrite)
 TEST(RgFile, TablesBeyondNinetyNineNinetyNineNineRoundTrip)
 {
     fresh_tool(200000, 400000);
-    std::vector<edge_spec> m1, m2;
+    std::vector<edge_def> m1, m2;
     for (int k = 1; k <= 400; ++k) m1.push_back({k, k % 400 + 1, "t"});
     for (int k = 1; k <= 300; ++k) m2.push_back({k, k % 300 + 1, "u"});
     make_machine(1, "c.S", 400, m1);
