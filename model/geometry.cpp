@@ -96,25 +96,12 @@ int close_to_vector(int x1, int y1, int x2, int y2, int xp, int yp, int d, doubl
 
 int pick_link(const g_link* edge, int xp, int yp, int d)
 {
-    const g_rspt* r = edge->rest_points;
-    int px, py;
-    if (edge->src_port.x == -1) {
-        if (!r) return 0;
-        px = r->x;
-        py = r->y;
-        r = r->next_inlink;
-    } else {
-        px = edge->src_port.x;
-        py = edge->src_port.y;
-    }
     float dist2 = static_cast<float>(d * d);
-    for (; r; r = r->next_inlink) {
-        if (close_to_vector(px, py, r->x, r->y, xp, yp, d, dist2)) return 1;
-        px = r->x;
-        py = r->y;
-    }
-    if (edge->dst_port.x == -1) return 0;
-    return close_to_vector(px, py, edge->dst_port.x, edge->dst_port.y, xp, yp, d, dist2);
+    return walk_polyline(edge, [&](int x1, int y1, int x2, int y2, bool) {
+               return close_to_vector(x1, y1, x2, y2, xp, yp, d, dist2) != 0;
+           })
+               ? 1
+               : 0;
 }
 
 }  // namespace prospex

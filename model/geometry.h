@@ -7,6 +7,32 @@
 
 namespace prospex {
 
+// Walks an edge's polyline: from its source port (or its first rest point when it has no source
+// port) through its rest points to its destination port (when it has one). visit(x1, y1, x2, y2,
+// to_destination) is called for each piece and returns true to stop the walk; the result tells
+// whether a visit stopped it.
+template <typename Visit>
+bool walk_polyline(const g_link* edge, Visit visit)
+{
+    const g_rspt* r = edge->rest_points;
+    int px, py;
+    if (edge->src_port.x == -1) {
+        if (!r) return false;
+        px = r->x;
+        py = r->y;
+        r = r->next_inlink;
+    } else {
+        px = edge->src_port.x;
+        py = edge->src_port.y;
+    }
+    for (; r; r = r->next_inlink) {
+        if (visit(px, py, r->x, r->y, false)) return true;
+        px = r->x;
+        py = r->y;
+    }
+    return edge->dst_port.x != -1 && visit(px, py, edge->dst_port.x, edge->dst_port.y, true);
+}
+
 // 1 when (xp, yp) lies within d of the edge's polyline of ports and rest points, else 0
 int pick_link(const g_link* edge, int xp, int yp, int d);
 

@@ -1,6 +1,7 @@
 // Draws B-spline and tension-spline edges from the plans of model/curves: every planned piece
 // with the exclusive-or line, then the final arrow. dore 1 draws and 0 erases (the same lines).
 #include "model/curves.h"
+#include "model/geometry.h"
 #include "render/draw.h"
 
 namespace prospex {
@@ -22,23 +23,10 @@ void draw_plan(const curve_plan& plan, int dore)
 // an edge without both ports is drawn as its polyline
 void draw_polyline(const g_link* l)
 {
-    const g_rspt* r = l->rest_points;
-    int px, py;
-    if (l->src_port.x == -1) {
-        if (!r) return;
-        px = r->x;
-        py = r->y;
-        r = r->next_inlink;
-    } else {
-        px = l->src_port.x;
-        py = l->src_port.y;
-    }
-    for (; r; r = r->next_inlink) {
-        draw_vector(px, py, r->x, r->y);
-        px = r->x;
-        py = r->y;
-    }
-    if (l->dst_port.x != -1) draw_vector(px, py, l->dst_port.x, l->dst_port.y);
+    walk_polyline(l, [](int x1, int y1, int x2, int y2, bool) {
+        draw_vector(x1, y1, x2, y2);
+        return false;
+    });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "analysis/rg.h"
 #include "analysis/rg_lists.h"
+#include "model/geometry.h"
 #include "model/protocol.h"
 #include "render/canvas.h"
 #include "render/rg_layout.h"
@@ -65,28 +66,18 @@ void copy_half(char (&half)[20], const char* text, size_t length)
 
 bool is_curve_drawn(const g_link* l) { return link_drawing_mode == 0 && (l->type == 101 || l->type == 102); }
 
-// walks an edge's polyline: calls segment for each piece, last_piece for the piece to the
-// destination port when there is one
+// calls segment for each piece of an edge's polyline, last_piece for the piece that ends at the
+// destination port
 template <typename Segment, typename Last>
-void walk_polyline(const g_link* l, Segment segment, Last last_piece)
+void for_each_piece(const g_link* l, Segment segment, Last last_piece)
 {
-    const g_rspt* r = l->rest_points;
-    int px, py;
-    if (l->src_port.x == -1) {
-        if (!r) return;
-        px = r->x;
-        py = r->y;
-        r = r->next_inlink;
-    } else {
-        px = l->src_port.x;
-        py = l->src_port.y;
-    }
-    for (; r; r = r->next_inlink) {
-        segment(px, py, r->x, r->y);
-        px = r->x;
-        py = r->y;
-    }
-    if (l->dst_port.x != -1) last_piece(px, py, l->dst_port.x, l->dst_port.y);
+    walk_polyline(l, [&](int x1, int y1, int x2, int y2, bool to_destination) {
+        if (to_destination)
+            last_piece(x1, y1, x2, y2);
+        else
+            segment(x1, y1, x2, y2);
+        return false;
+    });
 }
 
 }  // namespace
@@ -193,7 +184,7 @@ void op_link(const g_link* l, int dore)
         return;
     }
     bool machine = g && g->type == 1;
-    walk_polyline(
+    for_each_piece(
         l, [dore](int x1, int y1, int x2, int y2) { dore ? draw_vector(x1, y1, x2, y2) : erase_vector(x1, y1, x2, y2); },
         [dore, machine](int x1, int y1, int x2, int y2) {
             if (machine)
@@ -215,7 +206,7 @@ void highlight_vector(int x1, int y1, int x2, int y2)
 void highlight_link(const g_link* l)
 {
     if (!l || is_curve_drawn(l)) return;
-    walk_polyline(l, highlight_vector, highlight_vector);
+    for_each_piece(l, highlight_vector, highlight_vector);
 }
 
 void put_channels()
