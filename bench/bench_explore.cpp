@@ -16,64 +16,13 @@
 
 #include "analysis/explore.h"
 #include "analysis/rg.h"
-#include "files/machine_builder.h"
-#include "files/machine_file.h"
-#include "files/protocol_files.h"
+#include "bench/scaled_window.h"
 #include "model/protocol.h"
 #include "model/startup.h"
 
 using namespace prospex;
 
 namespace {
-
-int window = 30;
-
-// sender: node k has k data messages unacknowledged (the window example's sender)
-GRAPH* sender()
-{
-    GRAPH* m = new_graph(1, 1);
-    std::vector<g_node*> nodes(window + 1);
-    // created from the last position to the first, so that each goes to the head of the list
-    for (int k = window; k >= 0; --k) nodes[k] = build_node(m, 100, 60 * k);
-    m->initial_node = nodes[0];
-    for (int k = 0; k <= window; ++k) {
-        if (k < window) build_edge(m, nodes[k], nodes[k + 1], "-data", {120, 60 * k + 20});
-        if (k > 0) build_edge(m, nodes[k], nodes[k - 1], "+ack", {40, 60 * k - 20});
-    }
-    return m;
-}
-
-// receiver: node (r, 0) waits for data number r modulo the counter, node (r, 1) acknowledges it
-GRAPH* receiver(int counter)
-{
-    GRAPH* m = new_graph(1, 2);
-    std::vector<g_node*> nodes(2 * counter);
-    for (int r = counter - 1; r >= 0; --r)
-        for (int phase = 1; phase >= 0; --phase) nodes[2 * r + phase] = build_node(m, 100 * r, 60 * phase);
-    m->initial_node = nodes[0];
-    for (int r = 0; r < counter; ++r) {
-        build_edge(m, nodes[2 * r], nodes[2 * r + 1], "+data", {100 * r + 20, 30});
-        build_edge(m, nodes[2 * r + 1], nodes[2 * ((r + 1) % counter)], "-ack", {100 * r + 50, 30});
-    }
-    return m;
-}
-
-bool write_protocol(int counter)
-{
-    create_graph_records();
-    copy_name(P[1].name, "bench.sender");
-    copy_name(P[0].name, "bench.receiver");
-    GRAPH* s = sender();
-    GRAPH* r = receiver(counter);
-    std::FILE* devnull = std::fopen("/dev/null", "w");
-    std::FILE* saved = stderr;
-    stderr = devnull;  // the "Save number" traces
-    bool ok = !store_graph_file(s, "bench.sender") && !store_graph_file(r, "bench.receiver") &&
-              !write_process_names("bench.process.names");
-    stderr = saved;
-    std::fclose(devnull);
-    return ok;
-}
 
 struct result {
     int states, arcs;
@@ -82,7 +31,7 @@ struct result {
 };
 
 // in the child: load the protocol from its files and explore it to the end
-result run(int counter)
+result run()
 {
     create_graph_records();
     set_table_sizes(checker_max_states, checker_max_arcs);
@@ -100,7 +49,6 @@ result run(int counter)
     auto end = std::chrono::steady_clock::now();
     std::fflush(stdout);
     dup2(saved, STDOUT_FILENO);
-    (void)counter;
     return {cssno + 1, arc_no + 1, std::chrono::duration<double>(end - start).count(), failed ? 2 : stopped};
 }
 
@@ -121,14 +69,10 @@ int main(int argc, char** argv)
     std::printf("%10s %10s %8s %8s %8s %12s %12s %10s %12s\n", "states", "arcs", "counter", "seconds", "cpu s",
                 "states/s", "arcs/s", "peak MiB", "bytes/state");
     for (long target : targets) {
-        // the window example has (window + 1)^2 states; the counter multiplies them
-        window = target >= 100000 ? 30 : 10;
-        int per_counter = (window + 1) * (window + 1);
-        int counter = static_cast<int>((target + per_counter / 2) / per_counter);
-        if (counter < 1) counter = 1;
-        if (counter > 16000) counter = 16000;
+        bench::scaled_window_size size = bench::size_for(target);
+        int counter = size.counter;
         std::fflush(stdout);
-        if (!write_protocol(counter)) {
+        if (!bench::write_scaled_window(size)) {
             std::fprintf(stderr, "bench_explore: cannot write the protocol files in %s\n", folder);
             return 1;
         }
@@ -137,7 +81,7 @@ int main(int argc, char** argv)
         pid_t child = fork();
         if (child == 0) {
             close(channel[0]);
-            result r = run(counter);
+            result r = run();
             if (write(channel[1], &r, sizeof r) != sizeof r) _exit(1);
             _exit(0);
         }

@@ -21,59 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "files/machine_builder.h"
-#include "files/machine_file.h"
-#include "files/protocol_files.h"
-#include "model/protocol.h"
-#include "model/startup.h"
+#include "bench/scaled_window.h"
 
 using namespace prospex;
 
 namespace {
-
-// ---- the protocol: the window example's sender and a receiver counting modulo `counter` ----
-
-GRAPH* sender(int window)
-{
-    GRAPH* m = new_graph(1, 1);
-    std::vector<g_node*> nodes(window + 1);
-    for (int k = window; k >= 0; --k) nodes[k] = build_node(m, 100, 60 * k);
-    m->initial_node = nodes[0];
-    for (int k = 0; k <= window; ++k) {
-        if (k < window) build_edge(m, nodes[k], nodes[k + 1], "-data", {120, 60 * k + 20});
-        if (k > 0) build_edge(m, nodes[k], nodes[k - 1], "+ack", {40, 60 * k - 20});
-    }
-    return m;
-}
-
-GRAPH* receiver(int counter)
-{
-    GRAPH* m = new_graph(1, 2);
-    std::vector<g_node*> nodes(2 * counter);
-    for (int r = counter - 1; r >= 0; --r)
-        for (int phase = 1; phase >= 0; --phase) nodes[2 * r + phase] = build_node(m, 100 * r, 60 * phase);
-    m->initial_node = nodes[0];
-    for (int r = 0; r < counter; ++r) {
-        build_edge(m, nodes[2 * r], nodes[2 * r + 1], "+data", {100 * r + 20, 30});
-        build_edge(m, nodes[2 * r + 1], nodes[2 * ((r + 1) % counter)], "-ack", {100 * r + 50, 30});
-    }
-    return m;
-}
-
-bool write_protocol(int window, int counter)
-{
-    create_graph_records();
-    copy_name(P[1].name, "bench.sender");
-    copy_name(P[0].name, "bench.receiver");
-    std::FILE* devnull = std::fopen("/dev/null", "w");
-    std::FILE* saved = stderr;
-    stderr = devnull;  // the "Save number" traces
-    bool ok = !store_graph_file(sender(window), "bench.sender") && !store_graph_file(receiver(counter), "bench.receiver") &&
-              !write_process_names("bench.process.names");
-    stderr = saved;
-    std::fclose(devnull);
-    return ok;
-}
 
 // ---- child processes ----
 
@@ -176,10 +128,9 @@ int main(int argc, char** argv)
     std::printf("%9s %6s | %9s %9s %6s | %9s %9s %6s | %8s %8s | %9s\n", "states", "-b -w", "check s", "pan s",
                 "ratio", "check MiB", "pan MiB", "ratio", "check B/s", "pan B/s", "compile s");
     for (long target : targets) {
-        int window = target >= 100000 ? 30 : 10;
-        int per_counter = (window + 1) * (window + 1);
-        int counter = std::clamp(static_cast<int>((target + per_counter / 2) / per_counter), 1, 16000);
-        if (!write_protocol(window, counter)) {
+        bench::scaled_window_size size = bench::size_for(target);
+        int window = size.window;
+        if (!bench::write_scaled_window(size)) {
             std::fprintf(stderr, "spin_side_by_side: cannot write the protocol files in %s\n", folder);
             return 1;
         }
