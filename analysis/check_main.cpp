@@ -406,8 +406,6 @@ int main(int argc, char** argv)
     WS = o.window;
     copy_name(protocol_name, o.protocol.c_str());
     create_graph_records();
-    static GRAPH* startup_graph = g;  // the exploration makes RG 0's graph current; keep this one
-    (void)startup_graph;
     if (set_table_sizes(static_cast<int>(o.max_states), static_cast<int>(o.max_arcs)))
         return fail_input("cannot reserve the state and arc tables");
     create_rg_records();

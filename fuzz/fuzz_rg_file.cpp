@@ -49,8 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!ready) {
         std::freopen("/dev/null", "w", stdout);  // the state traces
         create_graph_records();
-        static GRAPH* startup_graph = g;  // stays reachable once show_rg makes RG 0's graph current
-        (void)startup_graph;
         set_table_sizes(gui_max_states, gui_max_arcs);
         create_rg_records();
         ready = true;

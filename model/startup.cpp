@@ -104,9 +104,16 @@ int parse_command_line(int argc, char** argv, bool* name_given)
     return 0;
 }
 
+namespace {
+
+// the current graph made at start-up; kept here because commands make other graphs current
+GRAPH* startup_graph = nullptr;
+
+}  // namespace
+
 void create_graph_records()
 {
-    GRAPH* old[4] = {g, g1, P[0].g, P[1].g};
+    GRAPH* old[4] = {startup_graph, g1, P[0].g, P[1].g};
     for (int i = 0; i < 4; ++i) {
         bool seen = false;
         for (int j = 0; j < i; ++j) seen = seen || old[j] == old[i];
@@ -114,7 +121,7 @@ void create_graph_records()
         g = old[i];
         release_graph();
     }
-    g = new_graph(1, 0);
+    g = startup_graph = new_graph(1, 0);
     g1 = new_graph(1, 0);
     for (int i = 0; i < 2; ++i) {
         copy_name(P[i].name, i == 0 ? "M2" : "M1");

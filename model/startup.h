@@ -14,7 +14,8 @@ int parse_command_line(int argc, char** argv, bool* name_given = nullptr);
 
 // Creates the graph records of the whole run: g and g1 (empty machine graphs) and the two
 // machines P[1] "M1" (graph no 1) and P[0] "M2" (graph no 2), each graph named after its machine
-// with offsets 0, 0. Records made by an earlier call are freed first. The RG records are created
+// with offsets 0, 0. Records made by an earlier call are freed first (the graphs of other
+// owners, such as an RG drawing that is current, are left to them). The RG records are created
 // by the analysis layer's own start-up, after this.
 void create_graph_records();
 
