@@ -49,6 +49,17 @@ bool take_process_name(const char* text)
     return false;
 }
 
+// checks that the protocol name fits and takes the machine name into process_name; false (with
+// the message of the name that does not fit) when either is too long
+bool take_machine_names(const char* protocol, const char* machine)
+{
+    if (std::strlen(protocol) >= protocol_name_size) {
+        take_protocol_name(protocol);  // reports it
+        return false;
+    }
+    return take_process_name(machine);
+}
+
 void build_file_name(const char* protocol, const char* machine)
 {
     std::snprintf(file_name, sizeof file_name, "%s.%s", protocol, machine);
@@ -60,11 +71,7 @@ void machine_command(const char* data)
     second_field(data2, sizeof data2);
     char line[300];
     if (sw == 238) {
-        if (std::strlen(data) >= protocol_name_size) {
-            take_protocol_name(data);
-            return;
-        }
-        if (!take_process_name(data2)) return;
+        if (!take_machine_names(data, data2)) return;
         build_file_name(data, data2);
         if (!g) return;
         release_objects();
@@ -73,11 +80,7 @@ void machine_command(const char* data)
         put_text_higher(line);
         load_file(file_name);
     } else if (sw == 239) {
-        if (std::strlen(data) >= protocol_name_size) {
-            take_protocol_name(data);
-            return;
-        }
-        if (!take_process_name(data2)) return;
+        if (!take_machine_names(data, data2)) return;
         take_protocol_name(data);
         build_file_name(protocol_name, process_name);
         std::snprintf(line, sizeof line, "Saving machine to File %s", file_name);
@@ -92,11 +95,7 @@ void machine_command(const char* data)
             put_text_higher(line);
         }
     } else {  // 240
-        if (std::strlen(data) >= protocol_name_size) {
-            take_protocol_name(data);
-            return;
-        }
-        if (!take_process_name(data2)) return;
+        if (!take_machine_names(data, data2)) return;
         take_protocol_name(data);
         build_file_name(protocol_name, process_name);
         if (!g) return;
