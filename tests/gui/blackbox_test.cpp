@@ -5,27 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "files/machine_file.h"
 #include "files/protocol_files.h"
 #include "model/graph.h"
 #include "model/protocol.h"
+#include "tests/support/x_session.h"
 
 using namespace prospex;
 
@@ -36,210 +28,29 @@ const std::string screenshot_dir = PROSPEX_SCREENSHOT_DIR;
 const std::string colour_program = PROSPEX_PROGRAM;
 const std::string mono_program = PROSPEX_MONO_PROGRAM;
 
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// One run of a program on its own X server, started on a copy of the examples; the servers
+// log beside the screenshots.
+struct tool_session : x_session {
+    tool_session() { shots_dir = screenshot_dir; }
 
-struct geometry {
-    Window w;
-    int x, y;  // relative to the parent
-    unsigned width, height;
-    bool mapped;
-};
-
-// A private X server and one run of the program on it.
-struct tool_session {
-    pid_t server = 0, tool = 0;
-    int display_number = -1;
-    Display* dpy = nullptr;
-    std::string workdir;
-    int exit_status = -1;
-
-    bool start_server()
-    {
-        for (int attempt = 0; attempt < 5; attempt++)
-            if (start_server_once()) return true;
-        return false;
-    }
-
-    // a display number of our own: derived from the process id, skipping numbers in use; the
-    // server is ours only if it is still running once the display answers
-    bool start_server_once()
-    {
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-            server = 0;
-        }
-        mkdir(screenshot_dir.c_str(), 0755);
-        static int next = 300 + static_cast<int>(getpid() % 3000) * 3;
-        for (;; next++) {
-            std::string lock = "/tmp/.X" + std::to_string(next) + "-lock";
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(next);
-            if (access(lock.c_str(), F_OK) != 0 && access(socket.c_str(), F_OK) != 0) break;
-        }
-        display_number = next++;
-        std::string name = ":" + std::to_string(display_number);
-        server = fork();
-        if (server == 0) {
-            int log = open((screenshot_dir + "/xvfb.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-            if (log >= 0) dup2(log, 2);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 100 && !dpy; i++) {
-            pause_ms(100);
-            int status;
-            if (waitpid(server, &status, WNOHANG) == server) {
-                server = 0;
-                return false;  // it could not take the display
-            }
-            dpy = XOpenDisplay(name.c_str());
-        }
-        int status;
-        if (dpy && waitpid(server, &status, WNOHANG) == server) {
-            server = 0;
-            XCloseDisplay(dpy);
-            dpy = nullptr;
-        }
-        return dpy != nullptr;
-    }
-
-    // copies the examples into a fresh folder and starts the program there
     bool start(const std::string& program, const std::vector<std::string>& args, bool wait_for_window = true)
     {
-        if (!start_server()) {
-            ADD_FAILURE() << "no X server (display " << display_number << ")";
+        mkdir(screenshot_dir.c_str(), 0755);
+        if (!start_server(screenshot_dir + "/xvfb.log")) {
+            ADD_FAILURE() << "no X server";
             return false;
         }
-        char folder[] = "/tmp/prospex_gui_XXXXXX";
-        if (!mkdtemp(folder)) return false;
-        workdir = folder;
-        std::string copy = "cp " + examples_dir + "/* " + workdir + "/";
-        if (std::system(copy.c_str()) != 0) return false;
-        tool = fork();
-        if (tool == 0) {
-            if (chdir(workdir.c_str()) != 0) _exit(127);
-            setenv("DISPLAY", (":" + std::to_string(display_number)).c_str(), 1);
-            std::string out = workdir + "/stdout.txt", err = workdir + "/stderr.txt";
-            freopen(out.c_str(), "w", stdout);
-            freopen(err.c_str(), "w", stderr);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(program.c_str()));
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        if (!wait_for_window || top() != 0) return true;
-        ADD_FAILURE() << "no window on :" << display_number << "; running " << running() << " status " << exit_status;
+        if (!make_workdir(examples_dir)) return false;
+        if (!start_program(program, args, workdir + "/stdout.txt", workdir + "/stderr.txt")) return false;
+        if (!wait_for_window || (base = top(8000)) != 0) return true;
+        ADD_FAILURE() << "no window on " << display_name << "; running " << running() << " status " << exit_status;
         return false;
-    }
-
-    ~tool_session()
-    {
-        if (tool > 0 && exit_status < 0) {
-            kill(tool, SIGTERM);
-            waitpid(tool, nullptr, 0);
-        }
-        if (dpy) XCloseDisplay(dpy);
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
-        if (!workdir.empty()) std::system(("rm -rf " + workdir).c_str());
-    }
-
-    bool running()
-    {
-        if (exit_status >= 0) return false;
-        int status = 0;
-        if (waitpid(tool, &status, WNOHANG) == tool) {
-            exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-            return false;
-        }
-        return true;
     }
 
     int wait_exit(int ms)
     {
         for (int i = 0; i < ms / 50 && running(); i++) pause_ms(50);
         return exit_status;
-    }
-
-    std::vector<geometry> children(Window parent)
-    {
-        std::vector<geometry> list;
-        Window root, up, *kids = nullptr;
-        unsigned n = 0;
-        if (!XQueryTree(dpy, parent, &root, &up, &kids, &n)) return list;
-        for (unsigned i = 0; i < n; i++) {
-            XWindowAttributes a;
-            if (!XGetWindowAttributes(dpy, kids[i], &a)) continue;
-            list.push_back({kids[i], a.x, a.y, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                            a.map_state == IsViewable});
-        }
-        if (kids) XFree(kids);
-        return list;
-    }
-
-    // the base frame: the mapped top-level window whose title is the tool's
-    Window top(int wait_ms = 8000)
-    {
-        for (int i = 0; i < wait_ms / 100; i++) {
-            XSync(dpy, False);
-            for (const geometry& c : children(DefaultRootWindow(dpy))) {
-                char* name = nullptr;
-                if (c.mapped && XFetchName(dpy, c.w, &name) && name) {
-                    bool ours = std::strncmp(name, "prospex 1.1", 11) == 0;
-                    XFree(name);
-                    if (ours) return c.w;
-                }
-            }
-            pause_ms(100);
-        }
-        return 0;
-    }
-
-    Window frame_board() { return children(top())[0].w; }
-
-    geometry child_at(Window parent, int x, int y)
-    {
-        for (const geometry& c : children(parent))
-            if (c.x == x && c.y == y) return c;
-        return {0, 0, 0, 0, 0, false};
-    }
-
-    Window canvas() { return child_at(frame_board(), 0, 90).w; }
-    Window panel() { return child_at(frame_board(), 0, 0).w; }
-
-    void root_position(Window w, int x, int y, int* rx, int* ry)
-    {
-        Window child;
-        XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), x, y, rx, ry, &child);
-    }
-
-    void xdotool(const std::string& command)
-    {
-        std::string line = "DISPLAY=:" + std::to_string(display_number) + " xdotool " + command;
-        EXPECT_EQ(std::system(line.c_str()), 0) << line;
-        pause_ms(300);
-    }
-
-    void click(Window w, int x, int y, int button = 1)
-    {
-        int rx, ry;
-        root_position(w, x, y, &rx, &ry);
-        xdotool("mousemove " + std::to_string(rx) + " " + std::to_string(ry) + " click " + std::to_string(button));
-    }
-
-    void click_centre(const geometry& c) { click(c.w, static_cast<int>(c.width / 2), static_cast<int>(c.height / 2)); }
-
-    // the panel's item windows at (x, 60): a menu bar, a button or a radio box
-    geometry panel_item(int x)
-    {
-        for (const geometry& c : children(panel()))
-            if (c.y >= 58 && c.y <= 62 && c.x == x) return c;
-        return {0, 0, 0, 0, 0, false};
     }
 
     // the first item of the panel row at or right of x that is a radio box (it has children)
@@ -252,56 +63,8 @@ struct tool_session {
         return row.empty() ? geometry{0, 0, 0, 0, 0, false} : row[0];
     }
 
-    // mapped top-level windows other than the base frame (menus, notices, pop-up frames)
-    std::vector<geometry> other_windows()
-    {
-        std::vector<geometry> list;
-        Window base = top(100);
-        for (const geometry& c : children(DefaultRootWindow(dpy)))
-            if (c.mapped && c.w != base) list.push_back(c);
-        return list;
-    }
-
-    // the mapped item windows of a posted menu, top to bottom (title, separator, items)
-    std::vector<geometry> posted_menu_items()
-    {
-        for (int i = 0; i < 100; i++) {
-            for (const geometry& shell : other_windows()) {
-                std::vector<geometry> inside = children(shell.w);
-                if (inside.size() != 1) continue;
-                std::vector<geometry> items;
-                for (const geometry& c : children(inside[0].w))
-                    if (c.mapped) items.push_back(c);
-                std::sort(items.begin(), items.end(), [](const geometry& a, const geometry& b) { return a.y < b.y; });
-                if (items.size() >= 3) return items;
-            }
-            pause_ms(100);
-        }
-        return {};
-    }
-
-    // a shown notice: its window; the yes button sits at its lower left, the no button at its
-    // lower right (the dialog's buttons are gadgets without windows of their own)
-    geometry notice(int wait_ms = 10000)
-    {
-        for (int i = 0; i < wait_ms / 100; i++) {
-            for (const geometry& shell : other_windows()) {
-                char* name = nullptr;
-                if (XFetchName(dpy, shell.w, &name) && name) {
-                    bool is_notice = std::strcmp(name, "notice_popup") == 0;
-                    XFree(name);
-                    if (is_notice) return shell;
-                }
-            }
-            pause_ms(100);
-        }
-        return {0, 0, 0, 0, 0, false};
-    }
-
-    void answer_notice(const geometry& n, bool yes)
-    {
-        click(n.w, yes ? 40 : static_cast<int>(n.width) - 40, static_cast<int>(n.height) - 28);
-    }
+    // a shown notice: its window
+    geometry notice(int wait_ms = 10000) { return shell_named("notice_popup", wait_ms); }
 
     void choose_menu_item(int button_x, int item)
     {
@@ -309,15 +72,6 @@ struct tool_session {
         std::vector<geometry> items = posted_menu_items();
         ASSERT_GT(items.size(), static_cast<size_t>(item + 2)) << "menu at " << button_x;
         click_centre(items[static_cast<size_t>(item + 2)]);
-    }
-
-    void screenshot(const std::string& name)
-    {
-        XSync(dpy, False);
-        std::string line = "mkdir -p " + screenshot_dir + " && xwd -display :" + std::to_string(display_number) +
-                           " -silent -id " + std::to_string(top()) + " | convert xwd:- " + screenshot_dir + "/" +
-                           name + ".png";
-        EXPECT_EQ(std::system(line.c_str()), 0) << line;
     }
 };
 
@@ -339,14 +93,8 @@ struct canvas_picture {
 
 canvas_picture capture(tool_session& s)
 {
-    XSync(s.dpy, False);
     canvas_picture p;
-    XImage* image = XGetImage(s.dpy, s.canvas(), 0, 0, 1000, 700, AllPlanes, ZPixmap);
-    p.pixels.assign(700000, 0);
-    if (!image) return p;
-    for (int y = 0; y < 700; y++)
-        for (int x = 0; x < 1000; x++) p.pixels[static_cast<size_t>(y) * 1000 + x] = XGetPixel(image, x, y);
-    XDestroyImage(image);
+    p.pixels = s.canvas_pixels();
     p.background = p.at(999, 699);
     return p;
 }

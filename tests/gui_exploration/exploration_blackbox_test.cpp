@@ -3,27 +3,23 @@
 // load RGs by typing on the canvas (answering the real notices), explore from a state, show a
 // path, show details and list the message table. The canvas is read back from the server.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/x_session.h"
+
 namespace {
 
-void pause_ms(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
+using prospex::geometry;
+using prospex::pause_ms;
 
 std::string slurp(const std::string& path)
 {
@@ -32,13 +28,6 @@ std::string slurp(const std::string& path)
     s << in.rdbuf();
     return s.str();
 }
-
-struct geometry {
-    Window w;
-    int x, y;
-    unsigned width, height;
-    bool mapped;
-};
 
 // menu item positions of "State Exploration"
 enum item {
@@ -51,188 +40,32 @@ enum item {
 constexpr int rg_x = 570;
 int rg_y(int level) { return 35 + 110 * level; }
 
-class session {
+// prospex started on another example in a copy of the examples; the one the test explores is
+// loaded through the pop-up
+class session : public prospex::x_session {
 public:
     session()
     {
-        char pattern[] = "/tmp/prospex_blackbox_XXXXXX";
-        if (!mkdtemp(pattern)) return;
-        workdir = pattern;
-        std::string copy = std::string("cp ") + PROSPEX_EXAMPLES + "/* " + workdir;
-        if (std::system(copy.c_str()) != 0) return;
-        // a server of its own; a display number that is still being released is tried again
-        for (int attempt = 0; attempt < 5 && !dpy; attempt++) {
-            if (attempt) pause_ms(500);
-            start_server();
-        }
-        if (!dpy) {
+        shots_dir = PROSPEX_SHOTS;
+        if (!make_workdir(PROSPEX_EXAMPLES)) return;
+        if (!start_server("/dev/null")) {
             std::fprintf(stderr, "no X server could be started\n");
             return;
         }
-        tool = fork();
-        if (tool == 0) {
-            if (chdir(workdir.c_str()) != 0) _exit(127);
-            setenv("DISPLAY", display_name.c_str(), 1);
-            int log = open("prospex.log", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(log, 1);
-            dup2(log, 2);
-            // started on another example; the one the test explores is loaded through the pop-up
-            execl(PROSPEX_PROGRAM, PROSPEX_PROGRAM, "window", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        base = top();
+        if (!start_program(PROSPEX_PROGRAM, {"window"}, "prospex.log", "prospex.log")) return;
+        base = top(20000);
         if (!base) std::fprintf(stderr, "no window on %s (workdir %s)\n", display_name.c_str(), workdir.c_str());
-    }
-    ~session()
-    {
-        if (tool > 0) {
-            kill(tool, SIGTERM);
-            waitpid(tool, nullptr, 0);
-        }
-        if (dpy) XCloseDisplay(dpy);
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
-        if (!workdir.empty() && !::testing::Test::HasFailure()) {
-            std::string remove = "rm -rf " + workdir;
-            if (std::system(remove.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", workdir.c_str());
-        }
     }
     bool ready() const { return base != 0; }
 
-    void start_server()
-    {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        server = fork();
-        if (server == 0) {
-            close(fds[0]);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 2);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char buffer[16] = {};
-        ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-        close(fds[0]);
-        if (n > 0) {
-            display_name = ":" + std::to_string(std::atoi(buffer));
-            for (int i = 0; i < 50 && !dpy; i++) {
-                dpy = XOpenDisplay(display_name.c_str());
-                if (!dpy) pause_ms(100);
-            }
-        }
-        if (!dpy && server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-            server = -1;
-        }
-    }
-
-    std::vector<geometry> children(Window parent)
-    {
-        std::vector<geometry> list;
-        Window root, up, *kids = nullptr;
-        unsigned n = 0;
-        if (!XQueryTree(dpy, parent, &root, &up, &kids, &n)) return list;
-        for (unsigned i = 0; i < n; i++) {
-            XWindowAttributes a;
-            if (!XGetWindowAttributes(dpy, kids[i], &a)) continue;
-            list.push_back({kids[i], a.x, a.y, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                            a.map_state == IsViewable});
-        }
-        if (kids) XFree(kids);
-        return list;
-    }
-    std::string title(Window w)
-    {
-        char* name = nullptr;
-        std::string text;
-        if (XFetchName(dpy, w, &name) && name) {
-            text = name;
-            XFree(name);
-        }
-        return text;
-    }
-    Window top()
-    {
-        for (int i = 0; i < 200; i++) {
-            XSync(dpy, False);
-            for (const geometry& c : children(DefaultRootWindow(dpy)))
-                if (c.mapped && title(c.w).rfind("prospex 1.1", 0) == 0) return c.w;
-            pause_ms(100);
-        }
-        return 0;
-    }
-    geometry child_at(Window parent, int x, int y)
-    {
-        for (const geometry& c : children(parent))
-            if (c.x == x && c.y == y) return c;
-        return {0, 0, 0, 0, 0, false};
-    }
-    Window board() { return children(base)[0].w; }
-    Window canvas() { return child_at(board(), 0, 90).w; }
-    Window panel() { return child_at(board(), 0, 0).w; }
-
-    void xdotool(const std::string& command)
-    {
-        std::string line = "DISPLAY=" + display_name + " xdotool " + command;
-        EXPECT_EQ(std::system(line.c_str()), 0) << line;
-        pause_ms(250);
-    }
-    void move_to(Window w, int x, int y)
-    {
-        int rx, ry;
-        Window child;
-        XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
-        xdotool("mousemove " + std::to_string(rx) + " " + std::to_string(ry));
-    }
-    void click(Window w, int x, int y, int button = 1)
-    {
-        move_to(w, x, y);
-        xdotool("click " + std::to_string(button));
-    }
-    void click_centre(const geometry& c) { click(c.w, static_cast<int>(c.width / 2), static_cast<int>(c.height / 2)); }
     void click_canvas(int x, int y, int button = 1) { click(canvas(), x, y, button); }
-
-    // a mapped top-level window other than the base frame whose title starts with prefix
-    geometry shell_named(const std::string& prefix, int wait_ms = 3000)
-    {
-        for (int i = 0; i < wait_ms / 100; i++) {
-            XSync(dpy, False);
-            for (const geometry& c : children(DefaultRootWindow(dpy)))
-                if (c.mapped && c.w != base && title(c.w).rfind(prefix, 0) == 0) return c;
-            pause_ms(100);
-        }
-        return {0, 0, 0, 0, 0, false};
-    }
 
     void choose(item which)
     {
-        geometry button{0, 0, 0, 0, 0, false};
-        for (const geometry& c : children(panel()))
-            if (c.y >= 58 && c.y <= 62 && c.x == 10) button = c;
+        geometry button = panel_item(10);
         ASSERT_NE(button.w, 0u) << "no Protocol button";
         click_centre(button);
-        // the posted menu: a mapped override shell holding one pane with the menu's items
-        std::vector<geometry> items;
-        for (int i = 0; i < 30 && items.size() != 17; i++) {
-            for (const geometry& shell : children(DefaultRootWindow(dpy))) {
-                if (!shell.mapped || shell.w == base) continue;
-                std::vector<geometry> inside = children(shell.w);
-                if (inside.size() != 1) continue;
-                items.clear();
-                for (const geometry& c : children(inside[0].w))
-                    if (c.mapped) items.push_back(c);
-                if (items.size() == 17) break;
-            }
-            if (items.size() != 17) pause_ms(100);
-        }
-        std::sort(items.begin(), items.end(), [](const geometry& a, const geometry& b) { return a.y < b.y; });
+        std::vector<geometry> items = posted_menu_items(17);
         ASSERT_EQ(items.size(), 17u) << "the State Exploration menu: title, separator and 15 items";
         click_centre(items[static_cast<size_t>(which) + 2]);
         pause_ms(300);
@@ -270,42 +103,24 @@ public:
         pause_ms(500);
     }
 
-    // answers a notice whose text the toolkit shows; yes is at its lower left, no lower right
+    // answers a notice whose text the toolkit shows
     bool answer_notice(bool yes)
     {
         geometry notice = shell_named("notice_popup");
         if (!notice.mapped) return false;
-        click(notice.w, yes ? 40 : static_cast<int>(notice.width) - 40, static_cast<int>(notice.height) - 28);
+        x_session::answer_notice(notice, yes);
         pause_ms(300);
         return true;
     }
 
+    // the canvas once the program has had a moment to draw
     std::vector<unsigned long> canvas_pixels()
     {
-        XSync(dpy, False);
         pause_ms(200);
-        XImage* image = XGetImage(dpy, canvas(), 0, 0, 1000, 700, AllPlanes, ZPixmap);
-        std::vector<unsigned long> pixels(1000 * 700);
-        for (int y = 0; y < 700; y++)
-            for (int x = 0; x < 1000; x++) pixels[static_cast<size_t>(y) * 1000 + x] = XGetPixel(image, x, y);
-        XDestroyImage(image);
-        return pixels;
-    }
-
-    void screenshot(const std::string& name)
-    {
-        std::string line = "mkdir -p " + std::string(PROSPEX_SHOTS) + " && xwd -display " + display_name +
-                           " -silent -id " + std::to_string(base) + " | convert xwd:- " + PROSPEX_SHOTS + "/" +
-                           name + ".png";
-        EXPECT_EQ(std::system(line.c_str()), 0) << line;
+        return x_session::canvas_pixels();
     }
 
     std::string file(const std::string& name) { return workdir + "/" + name; }
-
-    Display* dpy = nullptr;
-    std::string display_name, workdir;
-    pid_t server = -1, tool = -1;
-    Window base = 0;
 };
 
 // the canvas's most common pixel is its background; ink is anything else

@@ -1,0 +1,69 @@
+// What the black-box GUI tests share for driving the real program on an X server of their own:
+// the server, the program's run in a scratch copy of the examples, the window tree, xdotool and
+// screenshots. Include it after <gtest/gtest.h> (Xlib's macros break gtest's headers).
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace prospex {
+
+void pause_ms(int ms);
+
+// one window as the server reports it
+struct geometry {
+    Window w;
+    int x, y;  // relative to the parent
+    unsigned width, height;
+    bool mapped;
+};
+
+// A private Xvfb and one run of the program on it; the destructor ends both and removes the
+// scratch folder (kept when the test failed, for a look at the program's output).
+struct x_session {
+    Display* dpy = nullptr;
+    pid_t server = -1, tool = -1;
+    std::string display_name;  // ":N"
+    std::string workdir;       // where the program runs, a copy of the examples
+    std::string shots_dir;     // where screenshot() writes
+    Window base = 0;           // the program's base frame
+    int exit_status = -1;      // once the program has ended
+
+    x_session() = default;
+    x_session(const x_session&) = delete;
+    x_session& operator=(const x_session&) = delete;
+    ~x_session();
+
+    bool start_server(const std::string& log_path);
+    bool make_workdir(const std::string& examples_dir);
+    // starts the program in workdir with DISPLAY set; out_path and err_path may be the same file
+    bool start_program(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& out_path, const std::string& err_path);
+    bool running();
+
+    std::vector<geometry> children(Window parent);
+    std::string title(Window w);
+    Window top(int wait_ms);
+    geometry child_at(Window parent, int x, int y);
+    Window board() { return children(base)[0].w; }
+    Window canvas() { return child_at(board(), 0, 90).w; }
+    Window panel() { return child_at(board(), 0, 0).w; }
+    geometry panel_item(int x);
+    std::vector<geometry> other_windows();
+    geometry shell_named(const std::string& prefix, int wait_ms = 3000);
+    std::vector<geometry> posted_menu_items(size_t at_least = 3);
+
+    void xdotool(const std::string& command);
+    void move_to(Window w, int x, int y);
+    void click(Window w, int x, int y, int button = 1);
+    void click_centre(const geometry& c) { click(c.w, static_cast<int>(c.width / 2), static_cast<int>(c.height / 2)); }
+    void answer_notice(const geometry& notice, bool yes);
+
+    std::vector<unsigned long> canvas_pixels();
+    void screenshot(const std::string& name);
+};
+
+}  // namespace prospex
