@@ -179,13 +179,7 @@ void create_rg_records()
     if (!ss) set_table_sizes(gui_max_states, gui_max_arcs);
     for (int r = 0; r < 2; ++r) {
         if (!rg[r]) rg[r] = new Rg();
-        if (rg[r]->g) {
-            // records made by an earlier call are replaced
-            GRAPH* keep = g == rg[r]->g ? nullptr : g;
-            g = rg[r]->g;
-            release_graph();
-            g = keep;
-        }
+        free_graph(rg[r]->g);  // records made by an earlier call are replaced
         *rg[r] = Rg();
         rg[r]->g = new_graph(0, r);
         rg[r]->parentrgno = 0;

@@ -60,14 +60,6 @@ inline GRAPH* scaled_receiver(int counter)
     return m;
 }
 
-inline void free_built_graph(GRAPH* m)
-{
-    GRAPH* current = g;
-    g = m;
-    release_graph();
-    g = current;
-}
-
 // writes the protocol files; false when one cannot be written
 inline bool write_scaled_window(scaled_window_size size)
 {
@@ -83,8 +75,8 @@ inline bool write_scaled_window(scaled_window_size size)
               !write_process_names("bench.process.names");
     stderr = saved;
     if (devnull) std::fclose(devnull);
-    free_built_graph(s);
-    free_built_graph(r);
+    free_graph(s);
+    free_graph(r);
     return ok;
 }
 

@@ -700,15 +700,6 @@ GRAPH* build_graph(const section& s, section_numbering how)
     return staging;
 }
 
-// frees every object of a graph record that is not the current graph's
-void release_graph_objects(GRAPH* graph)
-{
-    GRAPH* current = g;
-    g = graph;
-    release_objects();
-    g = current;
-}
-
 }  // namespace
 
 int read_text_line(text_source& source, std::string& line, const char** error)
@@ -765,7 +756,7 @@ void take_graph_objects(GRAPH* target, GRAPH* source)
     }
     char name[graph_name_size];
     std::memcpy(name, target->name, sizeof name);
-    release_graph_objects(target);
+    release_objects_of(target);
     std::memcpy(target->name, name, sizeof name);
     target->node_no = source->node_no;
     target->link_no = source->link_no;

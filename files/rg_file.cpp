@@ -107,12 +107,7 @@ struct staged_rg {
     ~staged_rg()
     {
         for (GRAPH*& graph : machines) {
-            if (!graph) continue;
-            GRAPH* keep = g;
-            g = graph;
-            release_objects();
-            g = keep == graph ? nullptr : keep;
-            std::free(graph);
+            free_graph(graph);
         }
     }
 };

@@ -36,14 +36,6 @@ int read_text(GRAPH* graph, const std::string& text, section_numbering how)
     return result;
 }
 
-void release(GRAPH* graph)
-{
-    GRAPH* saved = g;
-    g = graph;
-    release_graph();
-    g = saved;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -55,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string before = write_text(graph, how);
         if (read_text(graph, input, how) != 0) {
             if (write_text(graph, how) != before || graph->no != 7) std::abort();
-            release(graph);
+            free_graph(graph);
             continue;
         }
         if (check_graph(graph)) std::abort();
@@ -63,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         GRAPH* again = new_graph(1, 0);
         if (read_text(again, first, how) != 0) std::abort();
         if (write_text(again, how) != first) std::abort();
-        release(again);
-        release(graph);
+        free_graph(again);
+        free_graph(graph);
     }
     return 0;
 }

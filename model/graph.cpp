@@ -264,6 +264,24 @@ void release_graph()
     g = nullptr;
 }
 
+void release_objects_of(GRAPH* graph)
+{
+    if (!graph) return;
+    GRAPH* current = g;
+    g = graph;
+    release_objects();
+    g = current;
+}
+
+void free_graph(GRAPH* graph)
+{
+    if (!graph) return;
+    GRAPH* current = g == graph ? nullptr : g;
+    g = graph;
+    release_graph();
+    g = current;
+}
+
 namespace {
 
 template <typename T>

@@ -154,6 +154,11 @@ g_node* search_node(GRAPH* graph, int number);
 void release_objects();
 void release_graph();
 
+// release_objects and release_graph for any graph record, current or not; `g` stays as it
+// was, or becomes null when it was the freed record. Nothing for a null graph.
+void release_objects_of(GRAPH* graph);
+void free_graph(GRAPH* graph);
+
 // Walks every list and chain of a graph and checks the model's invariants.
 // Returns nullptr when all hold, else a text naming the first broken one.
 const char* check_graph(const GRAPH* graph);

@@ -117,9 +117,7 @@ void create_graph_records()
     for (int i = 0; i < 4; ++i) {
         bool seen = false;
         for (int j = 0; j < i; ++j) seen = seen || old[j] == old[i];
-        if (!old[i] || seen) continue;
-        g = old[i];
-        release_graph();
+        if (!seen) free_graph(old[i]);
     }
     g = startup_graph = new_graph(1, 0);
     g1 = new_graph(1, 0);

@@ -58,14 +58,6 @@ inline void write_text_file(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-inline void free_graph(GRAPH* graph)
-{
-    GRAPH* saved = g;
-    g = graph;
-    release_graph();
-    g = saved == graph ? nullptr : saved;
-}
-
 // the drawing the file layer asked for, in order
 inline std::vector<std::string> drawn;
 inline void record_clear() { drawn.push_back("clear"); }

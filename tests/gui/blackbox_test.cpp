@@ -127,13 +127,7 @@ struct machine {
             std::fclose(f);
         }
     }
-    ~machine()
-    {
-        GRAPH* saved = g;
-        g = graph;
-        release_graph();
-        g = saved == graph ? nullptr : saved;
-    }
+    ~machine() { free_graph(graph); }
 };
 
 struct example_case {
