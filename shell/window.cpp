@@ -16,6 +16,7 @@
 #include "files/machine_file.h"
 #include "files/protocol_files.h"
 #include "model/draw_hooks.h"
+#include "model/command_modes.h"
 #include "model/geometry.h"
 #include "model/graph.h"
 #include "model/message_lines.h"
@@ -26,6 +27,7 @@
 #include "render/rg_view_hooks.h"
 #include "shell/cursors.h"
 #include "shell/exploration_commands.h"
+#include "shell/mode_table.h"
 
 namespace prospex {
 
@@ -299,7 +301,7 @@ void set_canvas_cursor(Cursor cursor)
 
 void setZoomMode()
 {
-    mode = 37;
+    mode = command_mode::zoom_centre;
     canvas_reader = position_reader;
     put_text("Please point to the position to be the center of zooming");
 }
@@ -374,12 +376,7 @@ void set_tracker(canvas_event* event)
     event->x = static_cast<short>(event->x * zoom - DX);
     event->y = static_cast<short>(event->y * zoom - DY);
     std::fputs("set_tracker: mode=\n", stderr);
-    if (exploration_tracker(event)) return;
-    switch (mode) {
-    default:
-        reset_canvas_reader();
-        break;
-    }
+    start_pending_mode(mode_table, mode_table_size, event);
 }
 
 void redisplay_proc()
@@ -400,7 +397,7 @@ void REDISPLAY_proc()
 void SHOW_PROTOCOL_proc()
 {
     clear_msg();
-    mode = 242;
+    mode = command_mode::show_protocol;
     paint_canvas();
     display_protocol();
 }
@@ -408,7 +405,7 @@ void SHOW_PROTOCOL_proc()
 void CREATE_PROTOCOL_proc()
 {
     clear_msg();
-    mode = 241;
+    mode = command_mode::create_protocol;
     tk_show_frame(protocolFrame, true);
 }
 
