@@ -7,12 +7,12 @@
 
 #include "editor/canvas_entry.h"
 #include "editor/canvas_entry.h"
-#include "files/protocol_files.h"
 #include "model/graph.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "render/canvas.h"
 #include "render/draw.h"
+#include "render/protocol_view.h"
 
 namespace prospex {
 

@@ -12,9 +12,9 @@
 #include "editor/canvas_entry.h"
 #include "editor/editor_hooks.h"
 #include "files/machine_file.h"
-#include "files/protocol_files.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
+#include "render/protocol_view.h"
 
 namespace prospex {
 

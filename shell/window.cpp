@@ -22,6 +22,7 @@
 #include "model/protocol.h"
 #include "render/canvas.h"
 #include "render/draw.h"
+#include "render/protocol_view.h"
 #include "render/rg_layout.h"
 #include "render/rg_view_hooks.h"
 #include "shell/cursors.h"
@@ -159,6 +160,7 @@ void install_drawing()
     rg_draw_hooks.highlight_node = hook_highlight_rg_node;
     rg_draw_hooks.print_msg_entry = hook_print_msg_entry;
     install_rg_layout();
+    install_protocol_view();
     select_tracker = set_tracker;
     file_name_ok_hook = file_name_ok;
     editor_hooks.notice = canvas_notice;
