@@ -215,7 +215,6 @@ int finish_successor(g_link* e, int i, int s, int r)
         ss[t].parentarcno = arc_no + 1;
         checkproperty(ref, r);
     }
-    tssno = ref;
     append_level(outstatelst, ref);
     if (insertarc(i, e, ref, s)) return 1;
     outarclst.push_back(arc_no);

@@ -17,7 +17,6 @@
 namespace prospex {
 
 int oldzoom = 1;
-int paint_width = 1000, paint_height = 700;
 
 void position_reader(canvas_event* event)
 {
@@ -34,8 +33,8 @@ void position_reader(canvas_event* event)
     }
     if (mode == 37) {
         if (event->code != ms_left) return;
-        int w = paint_width / 2;
-        int h = paint_height / 2;
+        int w = canvas_width / 2;
+        int h = canvas_height / 2;
         DX = DX + w * zoom - event->x * oldzoom;
         DY = DY + h * zoom - event->y * oldzoom;
         if (g) {

@@ -258,8 +258,6 @@ int init_canvas_window()
 {
     canvas = tk_canvas(frame, 0, 90, canvas_w, canvas_h, canvas_selected, canvas_expose);
     if (!canvas) return 1;
-    paint_width = canvas_w;
-    paint_height = canvas_h;
     std::fputs("after init_canvas.\n", stderr);
     XtRealizeWidget(XtParent(frame));
     init_canvas();
