@@ -27,6 +27,7 @@
 #include "render/rg_view_hooks.h"
 #include "shell/cursors.h"
 #include "shell/exploration_commands.h"
+#include "shell/hook_check.h"
 
 namespace prospex {
 
@@ -265,6 +266,7 @@ int init_canvas_window()
     create_template();
     std::fputs("after init_GC()\n", stderr);
     install_drawing();
+    check_hooks_bound();
     paint_canvas();
     return 0;
 }
