@@ -187,12 +187,6 @@ void clear_level_marks(const state_list& list)
     for (const STATELST& entry : list) ss[decode_ref(entry.ssno)].marks = 0;
 }
 
-void paint_canvas()
-{
-    if (draw_hooks.clear_canvas) draw_hooks.clear_canvas();
-    machine_exist[0] = machine_exist[1] = 0;
-}
-
 void draw_level(state_list& list, int depth)
 {
     if (rg_draw_hooks.draw_state_list) rg_draw_hooks.draw_state_list(list, depth);
@@ -221,7 +215,6 @@ int finish_successor(g_link* e, int i, int s, int r)
         ss[t].parentarcno = arc_no + 1;
         checkproperty(ref, r);
     }
-    tssno = ref;
     append_level(outstatelst, ref);
     if (insertarc(i, e, ref, s)) return 1;
     outarclst.push_back(arc_no);
@@ -491,7 +484,7 @@ int exploreRG0()
     }
     init_rg(0);
     init_rg(1);
-    paint_canvas();
+    if (draw_hooks.paint_canvas) draw_hooks.paint_canvas();
     // the listing is written and drawn only when a window shows it
     if (rg_draw_hooks.print_msg_entry) print_msg_table();
     put_text("Exploring RG starting from initial state");
@@ -516,7 +509,7 @@ int exploreRGn(int x, int y)
         return 1;
     }
     int start = decode_ref(node->ssno);
-    paint_canvas();
+    if (draw_hooks.paint_canvas) draw_hooks.paint_canvas();
     init_rg(1);
     DX += x;
     DY += y;

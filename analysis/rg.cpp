@@ -24,7 +24,6 @@ ARC* arc = nullptr;
 int arc_no = -1;
 int max_states = 0;
 int max_arcs = 0;
-int tssno = 0;
 state_list outstatelst;
 arc_list outarclst;
 Rg* rg[2] = {nullptr, nullptr};

@@ -140,7 +140,6 @@ extern ARC* arc;       // arcs 0..arc_no
 extern int arc_no;     // number of the last arc created, -1 for none
 extern int max_states; // capacity of ss
 extern int max_arcs;   // capacity of arc
-extern int tssno;      // reference of the state a reception leads to
 extern state_list outstatelst;  // states reached by the level being expanded
 extern arc_list outarclst;      // arcs created by the level being expanded
 extern Rg* rg[2];      // RG 0 (from the initial state) and RG 1 (from a chosen state)

@@ -37,6 +37,13 @@ int read_machine(int i)
     return result;
 }
 
+// clears the canvas and draws both machines, when a window shows them
+void show_protocol()
+{
+    if (draw_hooks.paint_canvas) draw_hooks.paint_canvas();
+    if (draw_hooks.display_protocol) draw_hooks.display_protocol();
+}
+
 }  // namespace
 
 int read_process_names(const char* file, char* machine1, char* machine2)
@@ -114,8 +121,7 @@ int load_protocol()
         std::fclose(stream);
         if (failed) return 1;
     }
-    paint_canvas();
-    display_protocol();
+    show_protocol();
     return 0;
 }
 
@@ -166,35 +172,8 @@ int create_protocol(const char* protocol, const char* machine1, const char* mach
                 put_text_higher(text);
         }
     }
-    paint_canvas();
-    display_protocol();
+    show_protocol();
     return 0;
-}
-
-void paint_canvas()
-{
-    if (draw_hooks.clear_canvas) draw_hooks.clear_canvas();
-    machine_exist[0] = machine_exist[1] = 0;
-}
-
-void display_protocol()
-{
-    GRAPH* current = g;
-    if (draw_hooks.draw_channels) draw_hooks.draw_channels();
-    const int offsets[2] = {500, -6};  // machine 2 on the right, machine 1 on the left
-    for (int i = 1; i >= 0; --i) {
-        if (!P[i].g) continue;
-        DX = offsets[i];
-        DY = 5;
-        g = P[i].g;
-        g->DX = DX;
-        g->DY = DY;
-        copy_name(g->name, P[i].name);
-        if (draw_hooks.draw_graph) draw_hooks.draw_graph();
-    }
-    g = current;
-    DX = g ? g->DX : 0;
-    DY = g ? g->DY : 0;
 }
 
 }  // namespace prospex

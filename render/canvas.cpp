@@ -32,10 +32,13 @@ namespace {
 
 GC copy_gc;  // plain copy from the off-screen picture to the window
 
+// the palette, four entries a row
+// clang-format off
 const unsigned char palette_rgb[palette_size][3] = {
     {255, 255, 255}, {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
     {255, 255, 0},   {188, 143, 143}, {220, 220, 220}, {0, 0, 0},
 };
+// clang-format on
 
 unsigned long alloc_pixel(Display* dpy, int r, int g, int b)
 {

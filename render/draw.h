@@ -11,7 +11,6 @@ namespace prospex {
 extern int link_drawing_mode;             // 0 "delicately", 1 "fast"
 extern int save_link_drawing_mode;
 extern int save_arrow_head_drawing_mode;
-extern int rg_exist;                      // 1 while the first RG's drawing is on the canvas
 
 void pwClearBackground(int x, int y, int w, int h);
 void pwHighlightArea(int x, int y, int w, int h);

@@ -17,6 +17,7 @@
 #include "model/command_modes.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
+#include "render/protocol_view.h"
 
 namespace prospex {
 

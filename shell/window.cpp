@@ -23,11 +23,13 @@
 #include "model/protocol.h"
 #include "render/canvas.h"
 #include "render/draw.h"
+#include "render/protocol_view.h"
 #include "render/rg_layout.h"
 #include "render/rg_view_hooks.h"
 #include "shell/cursors.h"
 #include "shell/exploration_commands.h"
 #include "shell/mode_table.h"
+#include "shell/hook_check.h"
 
 namespace prospex {
 
@@ -161,6 +163,7 @@ void install_drawing()
     rg_draw_hooks.highlight_node = hook_highlight_rg_node;
     rg_draw_hooks.print_msg_entry = hook_print_msg_entry;
     install_rg_layout();
+    install_protocol_view();
     select_tracker = set_tracker;
     file_name_ok_hook = file_name_ok;
     editor_hooks.notice = canvas_notice;
@@ -258,8 +261,6 @@ int init_canvas_window()
 {
     canvas = tk_canvas(frame, 0, 90, canvas_w, canvas_h, canvas_selected, canvas_expose);
     if (!canvas) return 1;
-    paint_width = canvas_w;
-    paint_height = canvas_h;
     std::fputs("after init_canvas.\n", stderr);
     XtRealizeWidget(XtParent(frame));
     init_canvas();
@@ -267,6 +268,7 @@ int init_canvas_window()
     create_template();
     std::fputs("after init_GC()\n", stderr);
     install_drawing();
+    check_hooks_bound();
     paint_canvas();
     return 0;
 }

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "analysis/explore.h"
+#include "analysis/rg_file.h"
 #include "files/machine_file.h"
 #include "files/protocol_files.h"
-#include "analysis/rg_file.h"
 #include "fixture.h"
 #include "model/protocol.h"
 
