@@ -295,9 +295,9 @@ struct outcome {
     std::string reason;   // for people
 };
 
-outcome judge(const options& o)
+outcome judge(const options& o, const exploration_result& explored)
 {
-    switch (last_stop) {
+    switch (explored.stop) {
     case stop_reason::overflow:
         return {false, "overflow", "stopped: channel overflow (a send into a channel holding " + std::to_string(BB) + " messages)"};
     case stop_reason::window:
@@ -432,13 +432,12 @@ int main(int argc, char** argv)
     if (!o.promela_file.empty())
         return write_promela(o.promela_file.c_str(), BB, WS) ? fail_input(message_line(txtmsg_line).c_str()) : 0;
 
-    number = o.levels;
     traces_to_stderr();
-    exploreRG0();
+    exploration_result explored = explore_from_initial(o.levels);
     traces_back();
-    if (last_stop == stop_reason::refused) return fail_input(message_line(txtmsg_line).c_str());
+    if (explored.stop == stop_reason::refused) return fail_input(message_line(txtmsg_line).c_str());
 
-    outcome result = judge(o);
+    outcome result = judge(o, explored);
     const state_list& deadlocks = rg[0]->deadlock;
     const state_list& receptions = rg[0]->unspecified_reception;
     bool errors = !deadlocks.empty() || !receptions.empty();
@@ -468,7 +467,7 @@ int main(int argc, char** argv)
         std::printf(" \"capacity\": %d, \"window\": %d, \"depth\": %s,\n", BB, WS,
                     o.levels_given ? std::to_string(o.levels).c_str() : "null");
         std::printf(" \"states\": %d, \"arcs\": %d, \"levels\": %d, \"complete\": %s, \"stop\": \"%s\", \"stop_reason\": %s,\n",
-                    cssno + 1, arc_no + 1, last_levels, result.complete ? "true" : "false", result.stop,
+                    cssno + 1, arc_no + 1, explored.levels, result.complete ? "true" : "false", result.stop,
                     json_string(result.reason).c_str());
         std::printf(" \"proper_terminations\": %zu,\n \"deadlocks\": [", rg[0]->proper_termination.size());
         bool first = true;
@@ -488,7 +487,7 @@ int main(int argc, char** argv)
         std::printf("protocol %s: machine 1 %s, machine 2 %s\n", o.protocol.c_str(), P[1].name, P[0].name);
         std::printf("channel capacity %d, window %d, depth %s\n", BB, WS,
                     o.levels_given ? (std::to_string(o.levels) + " levels").c_str() : "unlimited");
-        std::printf("states: %d, arcs: %d, levels: %d\n", cssno + 1, arc_no + 1, last_levels);
+        std::printf("states: %d, arcs: %d, levels: %d\n", cssno + 1, arc_no + 1, explored.levels);
         std::printf("exploration: %s\n", result.reason.c_str());
         std::printf("deadlocks: %zu, unspecified receptions: %zu, proper terminations: %zu\n", deadlocks.size(),
                     receptions.size(), rg[0]->proper_termination.size());

@@ -478,16 +478,15 @@ void set_initial_state()
     arc_no = -1;
 }
 
-int exploreRG0()
+exploration_result explore_from_initial(int depth)
 {
-    int depth = number;
     last_stop = stop_reason::none;
     last_levels = 0;
     clear_msg_table();
     put_text("Deciding the abb. name of the messages");
     if (decide_abb_name_of_msg()) {
         last_stop = stop_reason::refused;
-        return 1;
+        return {1, last_stop, last_levels};
     }
     init_rg(0);
     init_rg(1);
@@ -504,27 +503,31 @@ int exploreRG0()
     g->DY = DY = 35;
     int stopped = explore(0, depth, 0);
     highlight_error_states(0);
-    return stopped;
+    return {stopped, last_stop, last_levels};
 }
 
-int exploreRGn(int x, int y)
+exploration_result explore_from_state(int start_ref, int depth, int x, int y)
 {
     last_stop = stop_reason::none;
     last_levels = 0;
-    if (!node || decode_ref(node->ssno) > cssno) {
+    int start = decode_ref(start_ref);
+    if (start < 0 || start > cssno) {
         last_stop = stop_reason::refused;
-        return 1;
+        return {1, last_stop, last_levels};
     }
-    int start = decode_ref(node->ssno);
     paint_canvas();
     init_rg(1);
     DX += x;
     DY += y;
     g->DX = DX;
     g->DY = DY;
-    int stopped = explore(start, number, 1);
+    int stopped = explore(start, depth, 1);
     highlight_error_states(1);
-    return stopped;
+    return {stopped, last_stop, last_levels};
 }
+
+int exploreRG0() { return explore_from_initial(number).stopped; }
+
+int exploreRGn(int start_ref, int x, int y) { return explore_from_state(start_ref, number, x, y).stopped; }
 
 }  // namespace prospex

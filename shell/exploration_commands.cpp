@@ -305,11 +305,8 @@ bool exploration_tracker(canvas_event* event)
     case 221: {
         // the state picked at mode 212, by its reference: the node itself may have been
         // released since (a new exploration in between)
-        g_node start{};
-        start.ssno = explore_start_ref;
-        node = &start;
-        exploreRGn(x, y);
-        node = nullptr;
+        exploreRGn(explore_start_ref, x, y);
+        node = nullptr;  // the picked node may be one the exploration released
         modified();
         reset_canvas_reader();
         return true;
