@@ -232,12 +232,9 @@ step describe_arc(int a)
 
 std::vector<int> path_to(int k)
 {
-    std::vector<int> arcs;
-    while (k > 0 && ss[k].parentarcno >= 0) {
-        arcs.push_back(ss[k].parentarcno);
-        k = arc[ss[k].parentarcno].srcssno;
-    }
-    return std::vector<int>(arcs.rbegin(), arcs.rend());
+    arc_list arcs;
+    parent_chain(k, arcs);  // a chain that cannot be followed gives no path
+    return arcs;
 }
 
 // a state of the last level that was left unexpanded but could move

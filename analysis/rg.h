@@ -156,6 +156,11 @@ int set_table_sizes(int states, int arcs);
 // have not been sized yet. Called once at start-up.
 void create_rg_records();
 
+// The parent arcs from the root of state s's chain (state 0 after an exploration) to s, first
+// arc first; empty for a root. False, arcs untouched, when the chain leaves the tables or loops
+// (a damaged table), so that a bad chain is never followed for ever.
+bool parent_chain(int s, arc_list& arcs);
+
 // the incoming arcs of state k in creation order (a scan of the arc table)
 arc_list in_arcs(int k);
 // the incoming arc lists of all states 0..cssno at once: arcs of state k are
