@@ -15,6 +15,7 @@
 
 #include "analysis/explore.h"
 #include "analysis/msg_table.h"
+#include "analysis/node_class.h"
 #include "analysis/promela_export.h"
 #include "analysis/rg.h"
 #include "files/atomic_file.h"
@@ -245,8 +246,7 @@ bool has_successor(int k)
         if (!n) continue;
         const char* input = state_channel(k, 1 - i);
         for (g_link* e = n->outlink; e; e = e->outlink) {
-            const char* text = e->label && e->label->name ? e->label->name : "";
-            if (text[0] != '+') return true;
+            if (!receives(e)) return true;
             if (input[0] && e->label->abn == input[0]) return true;
         }
     }

@@ -198,8 +198,6 @@ void draw_level(state_list& list, int depth)
     if (rg_draw_hooks.draw_state_list) rg_draw_hooks.draw_state_list(list, depth);
 }
 
-const char* label_text(const g_link* e) { return e->label && e->label->name ? e->label->name : ""; }
-
 // steps 4 to 7 of a successor: duplicate check, classification, lists and the arc
 int finish_successor(g_link* e, int i, int s, int r)
 {
@@ -265,16 +263,6 @@ void copy(int t, int s)
     to.marks = 0;
 }
 
-int rcvnode(const g_node* n)
-{
-    if (!n || !n->outlink) return 0;
-    for (const g_link* e = n->outlink; e; e = e->outlink)
-        if (label_text(e)[0] != '+') return 0;
-    return 1;
-}
-
-int finalnode(const g_node* n) { return !n || !n->outlink; }
-
 int createss(g_link* e, int i, int s)
 {
     if (cssno + 1 >= max_states) {
@@ -335,7 +323,7 @@ void checkproperty(int ref, int r)
                 receivable = true;
                 break;
             }
-            if (label_text(e)[0] == '-') break;
+            if (sends(e)) break;
         }
         if (rcvnode(n[i]) && !receivable) unsp[i] = true;
     }
@@ -358,7 +346,7 @@ void checkproperty(int ref, int r)
 
 int newssarc(g_link* e, int i, int s, int r)
 {
-    bool send = label_text(e)[0] == '-';
+    bool send = sends(e);
     if (send) {
         int length = channel_length(ss[s].c[i]);
         if (length >= BB) {
@@ -386,7 +374,7 @@ int explore1state(int ref, int r)
         g_node* n = machine_node(i, ss[s].pn[i]);
         if (!n) continue;
         for (g_link* e = n->outlink; e; e = e->outlink) {
-            if (label_text(e)[0] == '+') continue;
+            if (receives(e)) continue;
             e->reachable = 1;
             if (newssarc(e, i, s, r)) return 1;
         }
@@ -394,7 +382,7 @@ int explore1state(int ref, int r)
         if (input == 0) continue;
         char head = channel_text(input)[0];
         for (g_link* e = n->outlink; e; e = e->outlink) {
-            if (label_text(e)[0] != '+' || e->label->abn != head) continue;
+            if (!receives(e) || e->label->abn != head) continue;
             e->reachable = 1;
             if (createss(e, i, s)) return 1;
             ss[cssno].c[1 - i] = channel_pop(ss[cssno].c[1 - i]);

@@ -2,6 +2,7 @@
 // and classifies each new state. RG 0 starts from the initial state, RG 1 from a chosen state.
 #pragma once
 
+#include "analysis/node_class.h"
 #include "analysis/rg.h"
 
 namespace prospex {
@@ -50,8 +51,6 @@ void copy(int t, int s);
 // not found is entered in the duplicate index as state n (the exploration keeps it)
 int existeq(int& found, int n);
 void checkproperty(int ref, int r);
-int rcvnode(const g_node* n);
-int finalnode(const g_node* n);
 int insertarc(int i, g_link* e, int ref, int s);
 void insertunexpl(state_list& list, int r);
 
