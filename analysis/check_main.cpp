@@ -5,7 +5,6 @@
 // an unreadable input, 3 incomplete without an error. The options are one table, easy to extend.
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +20,7 @@
 #include "files/atomic_file.h"
 #include "files/protocol_files.h"
 #include "files/rg_file.h"
+#include "model/integer_text.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "model/startup.h"
@@ -64,25 +64,12 @@ int usage(const char* problem)
     return 2;
 }
 
-bool whole_number(const char* text, long long& value)
-{
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtoll(text, &end, 10);
-    return *text && !*end && errno == 0;
-}
-
 // channel sizes follow prospex's rules: as atoi, 1 or less gives 10, more than 64 is refused
 bool channel_size(const char* text, int& value, std::string& problem, const char* option)
 {
-    long long v = std::atoll(text);
-    if (v <= 1) v = 10;
-    if (v > max_channel_capacity) {
-        problem = std::string(option) + " " + text + ": at most " + std::to_string(max_channel_capacity) + " messages";
-        return false;
-    }
-    value = static_cast<int>(v);
-    return true;
+    if (read_channel_size(text, value)) return true;
+    problem = std::string(option) + " " + text + ": at most " + std::to_string(max_channel_capacity) + " messages";
+    return false;
 }
 
 // one option of the table: its name, whether it takes a value, and what it does with it
@@ -98,7 +85,7 @@ const option_rule option_table[] = {
     {"-n", true,
      [](options& o, const char* v, std::string& p) {
          long long n = 0;
-         if (!whole_number(v, n) || n < 0 || n > INT_MAX) {
+         if (!whole_integer(v, n) || n < 0 || n > INT_MAX) {
              p = std::string("-n ") + v + ": the number of levels must be a whole number";
              return false;
          }
@@ -108,7 +95,7 @@ const option_rule option_table[] = {
      }},
     {"--max-states", true,
      [](options& o, const char* v, std::string& p) {
-         if (!whole_number(v, o.max_states) || o.max_states < 1 || o.max_states > INT_MAX / 2) {
+         if (!whole_integer(v, o.max_states) || o.max_states < 1 || o.max_states > INT_MAX / 2) {
              p = std::string("--max-states ") + v + ": a positive whole number is needed";
              return false;
          }
@@ -116,7 +103,7 @@ const option_rule option_table[] = {
      }},
     {"--max-arcs", true,
      [](options& o, const char* v, std::string& p) {
-         if (!whole_number(v, o.max_arcs) || o.max_arcs < 1 || o.max_arcs > INT_MAX / 2) {
+         if (!whole_integer(v, o.max_arcs) || o.max_arcs < 1 || o.max_arcs > INT_MAX / 2) {
              p = std::string("--max-arcs ") + v + ": a positive whole number is needed";
              return false;
          }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis/rg_draw_hooks.h"
+#include "model/integer_text.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 
@@ -282,10 +283,8 @@ int read_msg_table(FILE* file, msg_table_copy& copy, int& line_number, std::stri
         error = "the message count is missing";
         return 1;
     }
-    char* end = nullptr;
-    errno = 0;
-    long count = std::strtol(line.c_str(), &end, 10);
-    if (line.empty() || *end || errno || count < 0 || count > abbreviation_count) {
+    long long count = 0;
+    if (!whole_integer(line.c_str(), count) || count < 0 || count > abbreviation_count) {
         error = "the message count is not a number from 0 to 79";
         return 1;
     }

@@ -12,15 +12,14 @@
 #include <vector>
 
 #include "model/graph.h"
+#include "model/protocol.h"
 
 namespace prospex {
 
 // ---- channels -------------------------------------------------------------------------
 
-// the largest channel capacity (-b) and window (-w) the tool accepts
-constexpr int max_channel_capacity = 64;
-
-// one channel's content in full: message abbreviations, oldest first, NUL-terminated
+// one channel's content in full: message abbreviations, oldest first, NUL-terminated; it holds
+// at most max_channel_capacity (model/protocol.h) messages
 struct MSGSEQ {
     char m[max_channel_capacity + 1];
 };

@@ -6,7 +6,6 @@
 #include "files/machine_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 
 #include "files/atomic_file.h"
 #include "model/draw_hooks.h"
+#include "model/integer_text.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 
@@ -228,14 +228,13 @@ struct reader {
     {
         skip_blanks();
         const char* start = at;
-        if (*at == '-' || *at == '+') ++at;
-        if (*at < '0' || *at > '9') return fail_at(source.line, "%s is missing or not a number", field);
-        while (*at >= '0' && *at <= '9') ++at;
+        long long value = 0;
+        size_t length = scan_integer(at, value);
+        if (length == 0) return fail_at(source.line, "%s is missing or not a number", field);
+        at += length;
         if (*at != '\0' && *at != ' ' && *at != '\t' && *at != ',')
             return fail_at(source.line, "%s is not a number", field);
-        errno = 0;
-        long value = std::strtol(start, nullptr, 10);
-        if (errno == ERANGE || value < low || value > high)
+        if (value < low || value > high)
             return fail_at(source.line, "%s %s is out of range (%ld to %ld)", field, std::string(start, at).c_str(), low,
                            high);
         out = static_cast<int>(value);
