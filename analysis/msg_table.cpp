@@ -19,6 +19,7 @@
 #include "model/integer_text.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
+#include "model/text_line.h"
 
 extern char** environ;
 
@@ -45,14 +46,7 @@ constexpr size_t longest_line = 65536;
 // (no newline), and for a line that holds a NUL or is longer than any name the tool writes
 bool read_line(FILE* file, std::string& line)
 {
-    line.clear();
-    int c;
-    while ((c = std::fgetc(file)) != EOF) {
-        if (c == '\n') return true;
-        if (c == 0 || line.size() >= longest_line) return false;
-        line.push_back(static_cast<char>(c));
-    }
-    return false;
+    return read_stream_line(file, line, longest_line) == line_status::newline;
 }
 
 }  // namespace
