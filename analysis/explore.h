@@ -7,7 +7,7 @@
 
 namespace prospex {
 
-// why the last exploration ended
+// why an exploration ended
 enum class stop_reason {
     none,            // ran to its depth or until a level added no state
     overflow,        // a send into a full channel

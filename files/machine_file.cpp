@@ -18,8 +18,8 @@
 #include "model/draw_hooks.h"
 #include "model/integer_text.h"
 #include "model/message_lines.h"
-#include "model/text_line.h"
 #include "model/protocol.h"
+#include "model/text_line.h"
 
 namespace prospex {
 
