@@ -189,6 +189,21 @@ void create_rg_records()
     rg[0]->g->DY = 35;
 }
 
+bool parent_chain(int s, arc_list& arcs)
+{
+    if (s < 0 || s > cssno) return false;
+    arc_list reversed;
+    while (ss[s].parentarcno != -1) {
+        int a = ss[s].parentarcno;
+        if (a < 0 || a > arc_no || static_cast<int>(reversed.size()) > cssno) return false;
+        reversed.push_back(a);
+        s = arc[a].srcssno;
+        if (s < 0 || s > cssno) return false;
+    }
+    arcs.assign(reversed.rbegin(), reversed.rend());
+    return true;
+}
+
 arc_list in_arcs(int k)
 {
     arc_list result;

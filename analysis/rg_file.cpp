@@ -17,6 +17,7 @@
 #include "analysis/rg.h"
 #include "analysis/rg_lists.h"
 #include "files/atomic_file.h"
+#include "model/integer_text.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 
@@ -144,31 +145,11 @@ struct reader {
 // reads a decimal int (optional '-') at text[at], moving at past it
 bool parse_int(const std::string& text, size_t& at, int& value)
 {
-    size_t start = at;
-    bool negative = false;
-    if (at < text.size() && text[at] == '-') {
-        negative = true;
-        ++at;
-    }
-    size_t digits = at;
+    if (at > text.size() || text[at] == '+') return false;
     long long result = 0;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-        result = result * 10 + (text[at] - '0');
-        if (result > 2147483648LL) {
-            at = start;
-            return false;
-        }
-        ++at;
-    }
-    if (at == digits) {
-        at = start;
-        return false;
-    }
-    if (negative) result = -result;
-    if (result < INT_MIN || result > INT_MAX) {
-        at = start;
-        return false;
-    }
+    size_t length = scan_integer(text.c_str() + at, result);
+    if (length == 0 || result < INT_MIN || result > INT_MAX) return false;
+    at += length;
     value = static_cast<int>(result);
     return true;
 }

@@ -5,7 +5,6 @@
 // an unreadable input, 3 incomplete without an error. The options are one table, easy to extend.
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +14,13 @@
 
 #include "analysis/explore.h"
 #include "analysis/msg_table.h"
+#include "analysis/node_class.h"
 #include "analysis/promela_export.h"
 #include "analysis/rg.h"
 #include "analysis/rg_file.h"
 #include "files/atomic_file.h"
 #include "files/protocol_files.h"
+#include "model/integer_text.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "model/startup.h"
@@ -63,25 +64,12 @@ int usage(const char* problem)
     return 2;
 }
 
-bool whole_number(const char* text, long long& value)
-{
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtoll(text, &end, 10);
-    return *text && !*end && errno == 0;
-}
-
 // channel sizes follow prospex's rules: as atoi, 1 or less gives 10, more than 64 is refused
 bool channel_size(const char* text, int& value, std::string& problem, const char* option)
 {
-    long long v = std::atoll(text);
-    if (v <= 1) v = 10;
-    if (v > max_channel_capacity) {
-        problem = std::string(option) + " " + text + ": at most " + std::to_string(max_channel_capacity) + " messages";
-        return false;
-    }
-    value = static_cast<int>(v);
-    return true;
+    if (read_channel_size(text, value)) return true;
+    problem = std::string(option) + " " + text + ": at most " + std::to_string(max_channel_capacity) + " messages";
+    return false;
 }
 
 // one option of the table: its name, whether it takes a value, and what it does with it
@@ -97,7 +85,7 @@ const option_rule option_table[] = {
     {"-n", true,
      [](options& o, const char* v, std::string& p) {
          long long n = 0;
-         if (!whole_number(v, n) || n < 0 || n > INT_MAX) {
+         if (!whole_integer(v, n) || n < 0 || n > INT_MAX) {
              p = std::string("-n ") + v + ": the number of levels must be a whole number";
              return false;
          }
@@ -107,7 +95,7 @@ const option_rule option_table[] = {
      }},
     {"--max-states", true,
      [](options& o, const char* v, std::string& p) {
-         if (!whole_number(v, o.max_states) || o.max_states < 1 || o.max_states > INT_MAX / 2) {
+         if (!whole_integer(v, o.max_states) || o.max_states < 1 || o.max_states > INT_MAX / 2) {
              p = std::string("--max-states ") + v + ": a positive whole number is needed";
              return false;
          }
@@ -115,7 +103,7 @@ const option_rule option_table[] = {
      }},
     {"--max-arcs", true,
      [](options& o, const char* v, std::string& p) {
-         if (!whole_number(v, o.max_arcs) || o.max_arcs < 1 || o.max_arcs > INT_MAX / 2) {
+         if (!whole_integer(v, o.max_arcs) || o.max_arcs < 1 || o.max_arcs > INT_MAX / 2) {
              p = std::string("--max-arcs ") + v + ": a positive whole number is needed";
              return false;
          }
@@ -232,12 +220,9 @@ step describe_arc(int a)
 
 std::vector<int> path_to(int k)
 {
-    std::vector<int> arcs;
-    while (k > 0 && ss[k].parentarcno >= 0) {
-        arcs.push_back(ss[k].parentarcno);
-        k = arc[ss[k].parentarcno].srcssno;
-    }
-    return std::vector<int>(arcs.rbegin(), arcs.rend());
+    arc_list arcs;
+    parent_chain(k, arcs);  // a chain that cannot be followed gives no path
+    return arcs;
 }
 
 // a state of the last level that was left unexpanded but could move
@@ -248,8 +233,7 @@ bool has_successor(int k)
         if (!n) continue;
         const char* input = state_channel(k, 1 - i);
         for (g_link* e = n->outlink; e; e = e->outlink) {
-            const char* text = e->label && e->label->name ? e->label->name : "";
-            if (text[0] != '+') return true;
+            if (!receives(e)) return true;
             if (input[0] && e->label->abn == input[0]) return true;
         }
     }
@@ -295,9 +279,9 @@ struct outcome {
     std::string reason;   // for people
 };
 
-outcome judge(const options& o)
+outcome judge(const options& o, const exploration_result& explored)
 {
-    switch (last_stop) {
+    switch (explored.stop) {
     case stop_reason::overflow:
         return {false, "overflow", "stopped: channel overflow (a send into a channel holding " + std::to_string(BB) + " messages)"};
     case stop_reason::window:
@@ -432,13 +416,12 @@ int main(int argc, char** argv)
     if (!o.promela_file.empty())
         return write_promela(o.promela_file.c_str(), BB, WS) ? fail_input(message_line(txtmsg_line).c_str()) : 0;
 
-    number = o.levels;
     traces_to_stderr();
-    exploreRG0();
+    exploration_result explored = explore_from_initial(o.levels);
     traces_back();
-    if (last_stop == stop_reason::refused) return fail_input(message_line(txtmsg_line).c_str());
+    if (explored.stop == stop_reason::refused) return fail_input(message_line(txtmsg_line).c_str());
 
-    outcome result = judge(o);
+    outcome result = judge(o, explored);
     const state_list& deadlocks = rg[0]->deadlock;
     const state_list& receptions = rg[0]->unspecified_reception;
     bool errors = !deadlocks.empty() || !receptions.empty();
@@ -468,7 +451,7 @@ int main(int argc, char** argv)
         std::printf(" \"capacity\": %d, \"window\": %d, \"depth\": %s,\n", BB, WS,
                     o.levels_given ? std::to_string(o.levels).c_str() : "null");
         std::printf(" \"states\": %d, \"arcs\": %d, \"levels\": %d, \"complete\": %s, \"stop\": \"%s\", \"stop_reason\": %s,\n",
-                    cssno + 1, arc_no + 1, last_levels, result.complete ? "true" : "false", result.stop,
+                    cssno + 1, arc_no + 1, explored.levels, result.complete ? "true" : "false", result.stop,
                     json_string(result.reason).c_str());
         std::printf(" \"proper_terminations\": %zu,\n \"deadlocks\": [", rg[0]->proper_termination.size());
         bool first = true;
@@ -488,7 +471,7 @@ int main(int argc, char** argv)
         std::printf("protocol %s: machine 1 %s, machine 2 %s\n", o.protocol.c_str(), P[1].name, P[0].name);
         std::printf("channel capacity %d, window %d, depth %s\n", BB, WS,
                     o.levels_given ? (std::to_string(o.levels) + " levels").c_str() : "unlimited");
-        std::printf("states: %d, arcs: %d, levels: %d\n", cssno + 1, arc_no + 1, last_levels);
+        std::printf("states: %d, arcs: %d, levels: %d\n", cssno + 1, arc_no + 1, explored.levels);
         std::printf("exploration: %s\n", result.reason.c_str());
         std::printf("deadlocks: %zu, unspecified receptions: %zu, proper terminations: %zu\n", deadlocks.size(),
                     receptions.size(), rg[0]->proper_termination.size());

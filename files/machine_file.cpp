@@ -6,7 +6,6 @@
 #include "files/machine_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
@@ -17,8 +16,10 @@
 
 #include "files/atomic_file.h"
 #include "model/draw_hooks.h"
+#include "model/integer_text.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
+#include "model/text_line.h"
 
 namespace prospex {
 
@@ -228,14 +229,13 @@ struct reader {
     {
         skip_blanks();
         const char* start = at;
-        if (*at == '-' || *at == '+') ++at;
-        if (*at < '0' || *at > '9') return fail_at(source.line, "%s is missing or not a number", field);
-        while (*at >= '0' && *at <= '9') ++at;
+        long long value = 0;
+        size_t length = scan_integer(at, value);
+        if (length == 0) return fail_at(source.line, "%s is missing or not a number", field);
+        at += length;
         if (*at != '\0' && *at != ' ' && *at != '\t' && *at != ',')
             return fail_at(source.line, "%s is not a number", field);
-        errno = 0;
-        long value = std::strtol(start, nullptr, 10);
-        if (errno == ERANGE || value < low || value > high)
+        if (value < low || value > high)
             return fail_at(source.line, "%s %s is out of range (%ld to %ld)", field, std::string(start, at).c_str(), low,
                            high);
         out = static_cast<int>(value);
@@ -704,32 +704,29 @@ GRAPH* build_graph(const section& s, section_numbering how)
 
 int read_text_line(text_source& source, std::string& line, const char** error)
 {
-    line.clear();
     if (error) *error = nullptr;
-    int c = EOF;
-    bool any = false;
-    while ((c = std::getc(source.stream)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        if (c == '\0') {
-            ++source.line;
-            if (error) *error = "the line holds a NUL character";
-            return 1;
-        }
-        if (static_cast<int>(line.size()) >= max_text_line) {
-            ++source.line;
-            if (error) *error = "the line is too long";
-            return 1;
-        }
-        line.push_back(static_cast<char>(c));
-    }
-    if (std::ferror(source.stream)) {
-        if (error) *error = "the file cannot be read";
+    const char* fault = nullptr;
+    switch (read_stream_line(source.stream, line, max_text_line)) {
+    case line_status::newline:
+    case line_status::unterminated:
+        ++source.line;
+        return 0;
+    case line_status::end:
         return 1;
+    case line_status::nul:
+        ++source.line;
+        fault = "the line holds a NUL character";
+        break;
+    case line_status::too_long:
+        ++source.line;
+        fault = "the line is too long";
+        break;
+    case line_status::unreadable:
+        fault = "the file cannot be read";
+        break;
     }
-    if (!any) return 1;
-    ++source.line;
-    return 0;
+    if (error) *error = fault;
+    return 1;
 }
 
 int save_graph_to_file(const GRAPH* graph, FILE* stream)

@@ -4,8 +4,6 @@
 
 namespace prospex {
 
-constexpr int max_channel_size = 64;  // largest -b and -w value taken
-
 // Parses [-d] [-b size] [-w size] [protocol_name] with the option string "db:w:", sets debug,
 // BB, WS and protocol_name, and prints the messages of a bad command line. Returns 0 to go on,
 // otherwise the exit status (1) the program should end with. *name_given tells whether a

@@ -300,11 +300,8 @@ void place_explored_level(canvas_event* event)
 {
     // the state picked for explore_from_state, by its reference: the node itself may have been
     // released since (a new exploration in between)
-    g_node start{};
-    start.ssno = explore_start_ref;
-    node = &start;
-    exploreRGn(event->x, event->y);
-    node = nullptr;
+    exploreRGn(explore_start_ref, event->x, event->y);
+    node = nullptr;  // the picked node may be one the exploration released
     modified();
     reset_canvas_reader();
 }
