@@ -23,10 +23,12 @@ namespace prospex {
 
 stop_reason last_stop = stop_reason::none;
 int last_levels = 0;
+void (*explore_progress)(int depth) = nullptr;
 
 namespace {
 
 constexpr uint8_t listed_mark = 1;  // the state is in the level list being built
+int exploring_depth = 0;             // the depth of the level explore1level is making
 
 // ---- the duplicate index: open addressing over state numbers. A slot holds the state's number
 // plus one in its low half (0: empty) and a tag from the state's hash in its high half, so that
@@ -391,11 +393,13 @@ int explore1level(const state_list& list, int r)
     outarclst.clear();
     outstatelst.clear();
     int stopped = 0;
+    unsigned taken = 0;
     for (const STATELST& entry : list) {
         if (explore1state(entry.ssno, r)) {
             stopped = 1;
             break;
         }
+        if (explore_progress && (++taken & 4095) == 0) explore_progress(exploring_depth);
     }
     clear_level_marks(outstatelst);
     return stopped;
@@ -418,6 +422,8 @@ int explore(int start, int maxdepth, int r)
     draw_level(list, 0);
     int depth = 1;
     while (depth < maxdepth && !list.empty()) {
+        exploring_depth = depth;
+        if (explore_progress) explore_progress(depth);
         if (explore1level(list, r)) {
             last_levels = depth;
             return 1;

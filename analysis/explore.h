@@ -58,6 +58,11 @@ void insertunexpl(state_list& list, int r);
 extern stop_reason last_stop;
 extern int last_levels;
 
+// Called now and then while an exploration runs (every few thousand states taken from a
+// level) with the depth of the level being made; null by default. The checker shows progress
+// with it; it must not touch the tables.
+extern void (*explore_progress)(int depth);
+
 // Drops the duplicate-detection index; call after writing states other than through the
 // exploration (loading a table, tests that fill ss by hand).
 void forget_state_index();

@@ -3,8 +3,12 @@
 // unspecified reception with its path, as text or JSON; optionally writes the RG file and a
 // Graphviz drawing. Exit status: 0 complete and sound, 1 an error state found, 2 bad usage or
 // an unreadable input, 3 incomplete without an error. The options are one table, easy to extend.
+// Standard error holds only the errors, the file loader's traces with -d, and on a terminal a
+// progress line that the report replaces.
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +28,7 @@
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "model/startup.h"
+#include "model/version.h"
 
 using namespace prospex;
 
@@ -43,6 +48,9 @@ const char usage_text[] =
     "  --json          print the report as one JSON document\n"
     "  -C DIR          read the protocol in DIR (FILE names stay relative to the starting folder)\n"
     "  --promela FILE  write a Promela model of the protocol for SPIN instead of exploring\n"
+    "  -d, --verbose   also print the file loader's traces on standard error\n"
+    "  -q, --quiet     no progress line, even on a terminal\n"
+    "  -h, --help      print this help; --version prints the version\n"
     "exit status: 0 complete, no error state; 1 deadlock or unspecified reception found;\n"
     "             2 bad usage or unreadable input; 3 incomplete, no error state found\n";
 
@@ -55,6 +63,7 @@ struct options {
     long long max_arcs = checker_max_arcs;
     std::string rg_file, dot_file, directory, protocol, promela_file;
     bool json = false;
+    bool verbose = false, quiet = false;
 };
 
 int usage(const char* problem)
@@ -71,6 +80,9 @@ bool channel_size(const char* text, int& value, std::string& problem, const char
     problem = std::string(option) + " " + text + ": at most " + std::to_string(max_channel_capacity) + " messages";
     return false;
 }
+
+bool set_verbose(options& o, const char*, std::string&) { return o.verbose = true; }
+bool set_quiet(options& o, const char*, std::string&) { return o.quiet = true; }
 
 // one option of the table: its name, whether it takes a value, and what it does with it
 struct option_rule {
@@ -114,14 +126,17 @@ const option_rule option_table[] = {
     {"--promela", true, [](options& o, const char* v, std::string&) { o.promela_file = v; return true; }},
     {"--json", false, [](options& o, const char*, std::string&) { o.json = true; return true; }},
     {"-C", true, [](options& o, const char* v, std::string&) { o.directory = v; return true; }},
+    {"-d", false, set_verbose}, {"--verbose", false, set_verbose},
+    {"-q", false, set_quiet},   {"--quiet", false, set_quiet},
 };
 
-// 0 parsed, 2 bad usage (reported), -1 help asked
+// 0 parsed, 2 bad usage (reported), -1 help asked, -2 version asked
 int parse(int argc, char** argv, options& o)
 {
     for (int k = 1; k < argc; ++k) {
         const char* arg = argv[k];
         if (!std::strcmp(arg, "-h") || !std::strcmp(arg, "--help")) return -1;
+        if (!std::strcmp(arg, "--version")) return -2;
         const option_rule* rule = nullptr;
         for (const option_rule& r : option_table)
             if (!std::strcmp(arg, r.name)) rule = &r;
@@ -171,6 +186,54 @@ void traces_back()
         close(saved_stdout);
         saved_stdout = -1;
     }
+}
+
+// ---- the progress line: on a terminal, from half a second into the exploration, redrawn at
+// most four times a second and erased before the report ----
+using progress_clock = std::chrono::steady_clock;
+struct progress_line {
+    bool wanted = false;  // standard error is a terminal and --quiet was not given
+    bool shown = false;
+    progress_clock::time_point start, last;
+} progress;
+
+long long resident_bytes()
+{
+    long long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    if (std::fscanf(statm, "%lld %lld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+void show_progress(int depth)
+{
+    progress_clock::time_point now = progress_clock::now();
+    using std::chrono::milliseconds;
+    if (now - progress.start < milliseconds(500) || (progress.shown && now - progress.last < milliseconds(250)))
+        return;
+    progress.last = now;
+    progress.shown = true;
+    double seconds = std::chrono::duration<double>(now - progress.start).count();
+    std::fprintf(stderr, "\rlevel %d: %d states, %d arcs, %.0f states/s, %lld MiB\033[K", depth, cssno + 1,
+                 arc_no + 1, (cssno + 1) / seconds, resident_bytes() >> 20);
+    std::fflush(stderr);
+}
+
+void start_progress()
+{
+    if (!progress.wanted) return;
+    progress.start = progress_clock::now();
+    explore_progress = show_progress;
+}
+
+void end_progress()
+{
+    explore_progress = nullptr;
+    if (progress.shown) std::fputs("\r\033[K", stderr);
+    progress.shown = false;
+    std::fflush(stderr);
 }
 
 // ---- report contents ----
@@ -379,7 +442,13 @@ int main(int argc, char** argv)
         std::fputs(usage_text, stdout);
         return 0;
     }
+    if (parsed == -2) {
+        std::printf("prospex-check %s\n", prospex_version);
+        return 0;
+    }
     if (parsed) return parsed;
+    console_traces = o.verbose;
+    progress.wanted = !o.quiet && isatty(STDERR_FILENO);
     o.rg_file = absolute(o.rg_file);
     o.dot_file = absolute(o.dot_file);
     o.promela_file = absolute(o.promela_file);
@@ -417,7 +486,9 @@ int main(int argc, char** argv)
         return write_promela(o.promela_file.c_str(), BB, WS) ? fail_input(message_line(txtmsg_line).c_str()) : 0;
 
     traces_to_stderr();
+    start_progress();
     exploration_result explored = explore_from_initial(o.levels);
+    end_progress();
     traces_back();
     if (explored.stop == stop_reason::refused) return fail_input(message_line(txtmsg_line).c_str());
 

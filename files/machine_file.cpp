@@ -154,7 +154,7 @@ int write_section(const GRAPH* graph, FILE* out, section_numbering how, bool tra
                      ref(links, e->link, bad), ref(labels, e->next, bad), static_cast<int>(std::strlen(text)), text);
     }
     std::fprintf(out, "***\n");
-    if (trace) std::fprintf(stderr, "Save number: %d %d %d %d\n", n, l, r, b);
+    if (trace) console_trace(stderr, "Save number: %d %d %d %d\n", n, l, r, b);
     if (bad) {
         warning("Machine graph not written: an object refers to one that is not in the graph");
         return 1;
@@ -202,7 +202,7 @@ struct reader {
         va_end(args);
         const char* name = source.name ? source.name : "(stream)";
         warning("Bad %s file %s: line %d: %s", source.kind ? source.kind : "machine", name, line_no, what);
-        std::fprintf(stderr, "Bad %s file %s: line %d: %s\n", source.kind ? source.kind : "machine", name, line_no,
+        console_trace(stderr, "Bad %s file %s: line %d: %s\n", source.kind ? source.kind : "machine", name, line_no,
                      what);
         return 1;
     }
@@ -790,7 +790,7 @@ int load_graph_from_file(GRAPH* graph, FILE* stream, const char* name)
     reader in(source);
     section s;
     if (!graph || !stream || parse_section(in, s, section_numbering::file_numbers)) return 1;
-    std::printf("first_link->no = %d, last_link->no = %d\n", s.first_link, s.last_link);
+    console_trace(stdout, "first_link->no = %d, last_link->no = %d\n", s.first_link, s.last_link);
     GRAPH* staging = build_graph(s, section_numbering::file_numbers);
     take_graph_objects(graph, staging);
     graph->type = 1;
@@ -816,7 +816,7 @@ int load_file(const char* name, load_placement placement, int offset_x, int offs
     int failed = parse_section(in, s, section_numbering::file_numbers);
     std::fclose(stream);
     if (failed) return 1;
-    std::printf("Finish loading %s\n", name);
+    console_trace(stdout, "Finish loading %s\n", name);
 
     if (placement == load_placement::replace) {
         GRAPH* staging = build_graph(s, section_numbering::file_numbers);

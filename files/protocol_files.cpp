@@ -23,7 +23,7 @@ bool plain_file_name(const std::string& name) { return name.find('/') == std::st
 int bad_names_file(const char* file, const char* what)
 {
     warning("Bad process names file %s: %s", file, what);
-    std::fprintf(stderr, "Bad process names file %s: %s\n", file, what);
+    console_trace(stderr, "Bad process names file %s: %s\n", file, what);
     return 1;
 }
 
@@ -104,7 +104,7 @@ int load_protocol()
     clear_message();
     show_message_item("Reading in the machines of the protocol");
     std::snprintf(file_name, sizeof file_name, "%s.process.names", protocol_name);
-    std::printf("%s\n", file_name);
+    console_trace(stdout, "%s\n", file_name);
     FILE* probe = std::fopen(file_name, "r");
     if (!probe) {
         put_text("File not found!");
@@ -112,11 +112,11 @@ int load_protocol()
     }
     std::fclose(probe);
     if (read_process_names(file_name, P[1].name, P[0].name)) return 1;
-    std::printf("P1 = %s, P2 = %s\n", P[1].name, P[0].name);
+    console_trace(stdout, "P1 = %s, P2 = %s\n", P[1].name, P[0].name);
     for (int i = 0; i <= 1; ++i) {
         FILE* stream = std::fopen(P[i].name, "r");
         if (!stream) return 1;  // a missing machine file stops the load without a message
-        std::printf("loading %s\n", P[i].name);
+        console_trace(stdout, "loading %s\n", P[i].name);
         int failed = load_graph_from_file(P[i].g, stream, P[i].name);
         std::fclose(stream);
         if (failed) return 1;
@@ -156,7 +156,7 @@ int create_protocol(const char* protocol, const char* machine1, const char* mach
     std::snprintf(file_name, sizeof file_name, "%s.process.names", protocol_name);
     if (!file_name_ok_or_yes(file_name)) return 1;
     if (write_process_names(file_name)) return 1;
-    std::printf("M1 = %s, M2 = %s\n", P[1].name, P[0].name);
+    console_trace(stdout, "M1 = %s, M2 = %s\n", P[1].name, P[0].name);
     char text[256];
     for (int i = 0; i <= 1; ++i) {
         int result = read_machine(i);

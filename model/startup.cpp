@@ -12,6 +12,7 @@
 
 #include "model/graph.h"
 #include "model/protocol.h"
+#include "model/version.h"
 
 namespace prospex {
 
@@ -34,7 +35,39 @@ int channel_size(const char* text, const char* what, int& out)
     return 1;
 }
 
+const char help_text[] =
+    "\n"
+    "usage: prospex [toolkit options] [-d] [-b size] [-w size] [protocol_name]\n"
+    "  -b size          capacity of each channel in messages (2 to 64; 1 or less means 10)\n"
+    "  -w size          flow-control window in messages (2 to 64, at most the capacity)\n"
+    "  -d               debug trace\n"
+    "  protocol_name    loads protocol_name.process.names and its two machine files from the\n"
+    "                   working folder\n"
+    "  toolkit options  come first: -display name, -geometry, -xrm 'resource: value', ...\n"
+    "  --help, --version\n"
+    "X resources (class Prospex): canvasFont, canvasSmallFont, canvasBackground, canvasForeground,\n"
+    "canvasHighlight, initialArrow, initialArrowBackground, and the toolkit's foreground,\n"
+    "background and fontList; see prospex(1).\n";
+
 }  // namespace
+
+int print_help_or_version(int argc, char** argv)
+{
+    for (int k = 1; k < argc && std::strcmp(argv[k], "--") != 0; ++k) {
+        if (!std::strcmp(argv[k], "--help") || !std::strcmp(argv[k], "-help") || !std::strcmp(argv[k], "-h")) {
+            print_usage();
+            std::fputs(help_text, stdout);
+            std::fflush(stdout);
+            return 0;
+        }
+        if (!std::strcmp(argv[k], "--version")) {
+            std::printf("prospex %s\n", prospex_version);
+            std::fflush(stdout);
+            return 0;
+        }
+    }
+    return -1;
+}
 
 int parse_command_line(int argc, char** argv, bool* name_given)
 {

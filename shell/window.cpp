@@ -70,6 +70,23 @@ XFontStruct* load_font(const char* name)
     return f;
 }
 
+// The canvas's X resources: its fonts and colours, by name, as the app-defaults file, the
+// user's resources or -xrm set them; where none is set the built-in value stays.
+void read_canvas_resources()
+{
+    canvas_colours.background = tk_resource("canvasBackground", "CanvasBackground");
+    canvas_colours.foreground = tk_resource("canvasForeground", "CanvasForeground");
+    canvas_colours.highlight = tk_resource("canvasHighlight", "CanvasHighlight");
+    canvas_colours.arrow = tk_resource("initialArrow", "InitialArrow");
+    canvas_colours.arrow_background = tk_resource("initialArrowBackground", "InitialArrowBackground");
+}
+
+const char* resource_or(const char* name, const char* class_name, const char* built_in)
+{
+    const char* value = tk_resource(name, class_name);
+    return value ? value : built_in;
+}
+
 // the menus of the panel buttons; only commands that exist are listed
 const menu_entry machine_menu[] = {
     {"redisplay", REDISPLAY_proc},
@@ -181,6 +198,7 @@ int init_windows(int* argc, char** argv)
         return 1;
     }
     initialize_cms_data(&cms_data, cms_red, cms_green, cms_blue);
+    read_canvas_resources();
     wait_cursor = make_cursor(hourglass_figure);
     paint_cursor = make_cursor(arrow_figure);
     link_cursor = make_cursor(circle_figure);
@@ -213,8 +231,8 @@ int init_windows(int* argc, char** argv)
 
     tk_set_icon_label(frame, "MIVO");
 
-    font = load_font("9x15");
-    font6 = load_font("6x10");
+    font = load_font(resource_or("canvasFont", "CanvasFont", "9x15"));
+    font6 = load_font(resource_or("canvasSmallFont", "CanvasSmallFont", "6x10"));
     std::fputs("after create font.\n", stderr);
     std::fputs("after create GC.\n", stderr);
 
