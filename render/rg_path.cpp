@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "analysis/msc.h"
 #include "model/message_lines.h"
 #include "render/rg_layout.h"
 #include "render/rg_layout_math.h"
@@ -15,22 +16,6 @@ namespace prospex {
 PATH path[path_slots];
 
 namespace {
-
-// The parent arcs from state 0 to state s, first arc first; false when the chain leaves the
-// tables or loops (a damaged table), so that a bad chain is never followed for ever.
-bool parent_chain(int s, arc_list& arcs)
-{
-    arc_list reversed;
-    while (ss[s].parentarcno != -1) {
-        int a = ss[s].parentarcno;
-        if (a < 0 || a > arc_no || static_cast<int>(reversed.size()) > cssno) return false;
-        reversed.push_back(a);
-        s = arc[a].srcssno;
-        if (s < 0 || s > cssno) return false;
-    }
-    arcs.assign(reversed.rbegin(), reversed.rend());
-    return true;
-}
 
 g_link* new_path_edge(int arcno, g_node* from, int x, int y)
 {
@@ -74,7 +59,7 @@ int show_path(int ref, int i, int y)
     int s = decode_ref(ref);
     if (s < 0 || s > cssno || ss[s].parentarcno == -1) return 0;
     arc_list arcs;
-    if (!parent_chain(s, arcs)) {
+    if (!path_arcs_to(s, arcs)) {
         warning("The path to state %d can't be followed in the tables.", s);
         return 0;
     }
