@@ -25,6 +25,7 @@
 #include "render/canvas.h"
 #include "render/draw.h"
 #include "render/rg_path.h"
+#include "shell/path_chart_command.h"
 #include "shell/window.h"
 
 namespace prospex {
@@ -120,6 +121,7 @@ const menu_entry exploration_menu[] = {
     {"load  RG from file", LOAD_RG_proc},
     {"redisplay", REDISPLAY_proc},
     {"Exit to Edit Machine", EDIT_MACHINE_proc},
+    {"show path as chart", SHOW_PATH_CHART_proc},
 };
 const int exploration_menu_size = sizeof exploration_menu / sizeof *exploration_menu;
 
@@ -321,7 +323,7 @@ bool exploration_tracker(canvas_event* event)
         reset_canvas_reader();
         return true;
     default:
-        return false;
+        return path_chart_tracker(event);
     }
 }
 
