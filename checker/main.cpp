@@ -17,11 +17,14 @@
 #include <vector>
 
 #include "analysis/explore.h"
+#include "analysis/msc.h"
+#include "analysis/msc_svg.h"
 #include "analysis/msg_table.h"
 #include "analysis/node_class.h"
 #include "analysis/promela_export.h"
 #include "analysis/rg.h"
 #include "analysis/rg_file.h"
+#include "analysis/sweep.h"
 #include "files/atomic_file.h"
 #include "files/protocol_files.h"
 #include "model/integer_text.h"
@@ -38,6 +41,7 @@ const char usage_text[] =
     "usage: prospex-check [-b size] [-w size] [-n levels] [--max-states N] [--max-arcs N]\n"
     "                     [--rg FILE] [--dot FILE] [--json] [-C DIR] protocol_name\n"
     "       prospex-check --promela FILE [-b size] [-w size] [-C DIR] protocol_name\n"
+    "       prospex-check --sweep [MAX] [-w size] [--json] [--max-states N] [--max-arcs N] [-C DIR] protocol_name\n"
     "  -b size         channel capacity (default 10, at most 64)\n"
     "  -w size         flow-control window (default 10, at most the capacity)\n"
     "  -n levels       explore this many levels, the start included (default: until a level adds no state)\n"
@@ -46,6 +50,9 @@ const char usage_text[] =
     "  --rg FILE       write the RG file (the tables as they stand, whatever the verdict)\n"
     "  --dot FILE      write the RG as a Graphviz graph with the error states marked\n"
     "  --json          print the report as one JSON document\n"
+    "  --msc FILE      write the path to an error state as a message sequence chart (SVG)\n"
+    "  --state N       the state whose path --msc draws (default: the first error state found)\n"
+    "  --sweep [MAX]   find the least capacity up to MAX (default 64) that never overflows\n"
     "  -C DIR          read the protocol in DIR (FILE names stay relative to the starting folder)\n"
     "  --promela FILE  write a Promela model of the protocol for SPIN instead of exploring\n"
     "  -d, --verbose   also print the file loader's traces on standard error\n"
@@ -64,6 +71,10 @@ struct options {
     std::string rg_file, dot_file, directory, protocol, promela_file;
     bool json = false;
     bool verbose = false, quiet = false;
+    std::string msc_file;
+    int msc_state = -1;
+    int sweep_max = 0;  // 0: no sweep
+    bool window_given = false;
 };
 
 int usage(const char* problem)
@@ -93,7 +104,7 @@ struct option_rule {
 
 const option_rule option_table[] = {
     {"-b", true, [](options& o, const char* v, std::string& p) { return channel_size(v, o.capacity, p, "-b"); }},
-    {"-w", true, [](options& o, const char* v, std::string& p) { return channel_size(v, o.window, p, "-w"); }},
+    {"-w", true, [](options& o, const char* v, std::string& p) { o.window_given = true; return channel_size(v, o.window, p, "-w"); }},
     {"-n", true,
      [](options& o, const char* v, std::string& p) {
          long long n = 0;
@@ -128,6 +139,18 @@ const option_rule option_table[] = {
     {"-C", true, [](options& o, const char* v, std::string&) { o.directory = v; return true; }},
     {"-d", false, set_verbose}, {"--verbose", false, set_verbose},
     {"-q", false, set_quiet},   {"--quiet", false, set_quiet},
+    {"--msc", true, [](options& o, const char* v, std::string&) { o.msc_file = v; return true; }},
+    {"--state", true,
+     [](options& o, const char* v, std::string& p) {
+         long long n = 0;
+         if (!whole_integer(v, n) || n < 0 || n > INT_MAX) {
+             p = std::string("--state ") + v + ": a state number is needed";
+             return false;
+         }
+         o.msc_state = static_cast<int>(n);
+         return true;
+     }},
+    {"--sweep", false, [](options& o, const char*, std::string&) { o.sweep_max = max_channel_capacity; return true; }},
 };
 
 // 0 parsed, 2 bad usage (reported), -1 help asked, -2 version asked
@@ -153,12 +176,24 @@ int parse(int argc, char** argv, options& o)
         }
         std::string problem;
         if (!rule->apply(o, value, problem)) return usage(problem.c_str());
+        long long sweep_max = 0;
+        if (!std::strcmp(arg, "--sweep") && k + 1 < argc && whole_integer(argv[k + 1], sweep_max)) {  // MAX is optional
+            if (sweep_max < 1 || sweep_max > max_channel_capacity)
+                return usage(("--sweep " + std::string(argv[k + 1]) + ": the capacities go from 1 to " +
+                              std::to_string(max_channel_capacity)).c_str());
+            o.sweep_max = static_cast<int>(sweep_max);
+            ++k;
+        }
     }
     if (o.protocol.empty()) return usage("no protocol name given");
     if (o.protocol.size() >= static_cast<size_t>(protocol_name_size)) return usage("the protocol name is too long");
     if (o.window > o.capacity) return usage("window size should not be bigger than buffer");
     if (!o.promela_file.empty() && (!o.rg_file.empty() || !o.dot_file.empty() || o.json || o.levels_given))
         return usage("--promela writes only the model: it takes no -n, --rg, --dot or --json");
+    if (!o.promela_file.empty() && !o.msc_file.empty()) return usage("--promela writes only the model: it takes no --msc");
+    if (o.msc_state >= 0 && o.msc_file.empty()) return usage("--state names the end state of the --msc chart");
+    if (o.sweep_max && (!o.promela_file.empty() || !o.msc_file.empty() || !o.rg_file.empty() || !o.dot_file.empty() || o.levels_given))
+        return usage("--sweep explores to the end and writes no file: it takes no -n, --rg, --dot, --msc or --promela");
     return 0;
 }
 
@@ -426,6 +461,12 @@ int write_dot(FILE* stream, void*)
     return std::ferror(stream) ? 1 : 0;
 }
 
+int write_text(FILE* stream, void* text)
+{
+    const std::string& t = *static_cast<std::string*>(text);
+    return std::fwrite(t.data(), 1, t.size(), stream) == t.size() ? 0 : 1;
+}
+
 int fail_input(const char* what)
 {
     std::fprintf(stderr, "prospex-check: %s\n", what);
@@ -452,6 +493,7 @@ int main(int argc, char** argv)
     o.rg_file = absolute(o.rg_file);
     o.dot_file = absolute(o.dot_file);
     o.promela_file = absolute(o.promela_file);
+    o.msc_file = absolute(o.msc_file);
     if (!o.directory.empty() && chdir(o.directory.c_str()) != 0)
         return fail_input(("cannot enter the folder " + o.directory).c_str());
 
@@ -484,6 +526,15 @@ int main(int argc, char** argv)
 
     if (!o.promela_file.empty())
         return write_promela(o.promela_file.c_str(), BB, WS) ? fail_input(message_line(txtmsg_line).c_str()) : 0;
+    if (o.sweep_max) {
+        sweep_result sweep;
+        traces_to_stderr();
+        int refused = sweep_capacities(o.sweep_max, o.window_given ? o.window : 0, sweep);
+        traces_back();
+        if (refused) return fail_input(message_line(txtmsg_line).c_str());
+        std::fputs((o.json ? sweep_json(sweep) : sweep_text(sweep)).c_str(), stdout);
+        return sweep.exit_status;
+    }
 
     traces_to_stderr();
     start_progress();
@@ -491,6 +542,11 @@ int main(int argc, char** argv)
     end_progress();
     traces_back();
     if (explored.stop == stop_reason::refused) return fail_input(message_line(txtmsg_line).c_str());
+    int chart_state = o.msc_state >= 0 ? o.msc_state : first_error_state();
+    if (!o.msc_file.empty() && chart_state < 0)
+        return usage("--msc: no deadlock or unspecified reception was found; name the end state with --state");
+    if (!o.msc_file.empty() && chart_state > cssno)
+        return usage(("--state " + std::to_string(chart_state) + ": the RG has states 0 to " + std::to_string(cssno)).c_str());
 
     outcome result = judge(o, explored);
     const state_list& deadlocks = rg[0]->deadlock;
@@ -512,6 +568,12 @@ int main(int argc, char** argv)
         traces_back();
     }
     if (!o.dot_file.empty() && write_file_atomically(o.dot_file.c_str(), write_dot, nullptr)) {
+        std::fprintf(stderr, "prospex-check: %s\n", message_line(txtmsg_line).c_str());
+        write_status = 2;
+    }
+    msc_chart chart;
+    std::string svg = o.msc_file.empty() || build_msc(chart_state, chart) ? "" : msc_svg_text(chart);
+    if (!o.msc_file.empty() && (svg.empty() || write_file_atomically(o.msc_file.c_str(), write_text, &svg))) {
         std::fprintf(stderr, "prospex-check: %s\n", message_line(txtmsg_line).c_str());
         write_status = 2;
     }

@@ -27,6 +27,7 @@
 #include "render/rg_path.h"
 #include "render/state_detail.h"
 #include "shell/popup_completion.h"
+#include "shell/path_chart_command.h"
 #include "shell/window.h"
 
 namespace prospex {
@@ -122,6 +123,7 @@ const menu_entry exploration_menu[] = {
     {"load  RG from file", LOAD_RG_proc},
     {"redisplay", REDISPLAY_proc},
     {"Exit to Edit Machine", EDIT_MACHINE_proc},
+    {"show path as chart", SHOW_PATH_CHART_proc},
 };
 const int exploration_menu_size = sizeof exploration_menu / sizeof *exploration_menu;
 

@@ -7,6 +7,7 @@ prospex_packages=(
   libx11-dev libxt-dev libmotif-dev
   xvfb xfonts-base xdotool x11-apps x11-utils netpbm
   spin
+  libxml2-dev librsvg2-bin
 )
 
 install_missing_packages() {
