@@ -218,7 +218,7 @@ TEST_F(ChartGui, ZoomMoveAndShowRgWorkOnTheChart)
 {
     ASSERT_NO_FATAL_FAILURE(chart_of(rg[0]->g, 10));
     HALF_proc();
-    EXPECT_EQ(mode, 37);
+    EXPECT_EQ(mode, command_mode::zoom_centre);
     press(ms_left, action_select, 200, 150);
     EXPECT_EQ(zoom, 2);
     EXPECT_EQ(g, chart_graph);
