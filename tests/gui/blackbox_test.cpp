@@ -187,7 +187,7 @@ TEST_P(example_display, both_machines_and_the_channels_are_drawn_where_the_files
 
 INSTANTIATE_TEST_SUITE_P(examples, example_display,
                          ::testing::Values(example_case{"reqack"}, example_case{"connect"}, example_case{"window"}),
-                         [](const auto& info) { return std::string(info.param.protocol); });
+                         [](const auto& test) { return std::string(test.param.protocol); });
 
 TEST(window, menus_open_from_their_buttons)
 {
