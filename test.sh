@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/install_deps.sh
 install_missing_packages
+check_listed_programs
 
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-30}

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing prospex need, when missing.
+# Installs the Debian packages that building, running and testing prospex need, when missing,
+# and checks that every program the scripts and tests call comes from them.
 # Sourced by run.sh and test.sh; uses sudo when not run as root.
 prospex_packages=(
-  g++ cmake make pkg-config
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev libxt-dev libmotif-dev
-  xvfb xfonts-base xdotool x11-apps x11-utils netpbm
+  g++ gcc cmake make
+  googletest libgtest-dev
+  libx11-dev libxt-dev libmotif-dev libpng-dev
+  xvfb xfonts-base xdotool x11-apps
   spin
 )
+
+# The programs the build, the scripts, the tests and the window call, beyond those every Debian
+# system has (coreutils, grep, sed, bash, dpkg, apt): cc builds SPIN's verifier, Xvfb and
+# xdotool drive the GUI tests, xwd serves the window's "Print".
+prospex_programs=(cmake ctest make g++ cc Xvfb xdotool xwd spin)
 
 install_missing_packages() {
   local missing=()
@@ -21,4 +27,25 @@ install_missing_packages() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Fails, naming each, when a listed program is missing or comes from no listed package nor a
+# package they depend on (so that it would be missing on a fresh machine).
+check_listed_programs() {
+  local brought program path owner failed=0
+  brought=$(apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts --no-breaks \
+    --no-replaces --no-enhances "${prospex_packages[@]}" 2>/dev/null | grep -v '^ ' | sort -u)
+  for program in "${prospex_programs[@]}"; do
+    if ! path=$(command -v "$program"); then
+      echo "program $program is not installed" >&2
+      failed=1
+      continue
+    fi
+    owner=$(dpkg-query -S "$(readlink -f "$path")" 2>/dev/null | head -n 1 | cut -d: -f1)
+    if [ -z "$owner" ] || ! grep -qx "$owner" <<<"$brought"; then
+      echo "program $program ($path) comes from ${owner:-no Debian package}, which tools/install_deps.sh does not bring" >&2
+      failed=1
+    fi
+  done
+  return $failed
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -337,6 +338,34 @@ TEST(window, a_bad_command_line_ends_with_status_one_after_the_toolkit_took_its_
         std::fclose(f);
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
     }
+}
+
+// a fresh machine has only the listed packages: taking a picture calls no outside program
+TEST(window, a_screenshot_is_the_window_as_a_png_without_outside_programs)
+{
+    tool_session s;
+    ASSERT_TRUE(s.start(colour_program, {"reqack"}));
+    settled(s);
+    std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", "", 1);  // no program can be found while the picture is taken
+    s.screenshot("example_reqack_in_process");
+    setenv("PATH", path.c_str(), 1);
+    rgb_picture written, shown = s.window_picture(s.base);
+    ASSERT_TRUE(read_png(screenshot_dir + "/example_reqack_in_process.png", written));
+    EXPECT_EQ(written.width, shown.width);
+    EXPECT_EQ(written.height, shown.height);
+    EXPECT_TRUE(written.rgb == shown.rgb);
+    // the panel's grey (128, 128, 128), the canvas's white and the drawing's black are all there
+    int grey = 0, white = 0, black = 0;
+    for (size_t k = 0; k + 2 < written.rgb.size(); k += 3) {
+        int r = written.rgb[k], g = written.rgb[k + 1], b = written.rgb[k + 2];
+        grey += r == 128 && g == 128 && b == 128;
+        white += r == 255 && g == 255 && b == 255;
+        black += r == 0 && g == 0 && b == 0;
+    }
+    EXPECT_GT(grey, 50000);
+    EXPECT_GT(white, 500000);
+    EXPECT_GT(black, 1000);
 }
 
 TEST(window, the_monochrome_program_draws_light_on_dark)

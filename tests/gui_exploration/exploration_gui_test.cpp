@@ -34,6 +34,7 @@
 #include "shell/exploration_commands.h"
 #include "shell/toolkit.h"
 #include "shell/window.h"
+#include "tests/support/png_file.h"
 
 namespace prospex {
 namespace {
@@ -190,14 +191,9 @@ protected:
     // keeps the canvas as a PNG under the build folder
     static void save_png(const std::string& file)
     {
-        std::string dir = PROSPEX_SHOTS;
-        std::string command = "mkdir -p " + dir;
-        ASSERT_EQ(std::system(command.c_str()), 0);
         pixels s = snapshot();
-        std::string ppm = dir + "/" + file + ".ppm";
-        FILE* out = std::fopen(ppm.c_str(), "wb");
-        ASSERT_NE(out, nullptr);
-        std::fprintf(out, "P6\n%d %d\n255\n", canvas_width, canvas_height);
+        rgb_picture picture{canvas_width, canvas_height, {}};
+        picture.rgb.reserve(s.p.size() * 3);
         Colormap map = DefaultColormap(display, DefaultScreen(display));
         std::map<unsigned long, std::array<unsigned char, 3>> colours;  // one query per pixel value
         for (unsigned long pixel : s.p) {
@@ -211,11 +207,10 @@ protected:
                                                    static_cast<unsigned char>(colour.green >> 8),
                                                    static_cast<unsigned char>(colour.blue >> 8)}).first;
             }
-            std::fwrite(found->second.data(), 1, 3, out);
+            picture.rgb.insert(picture.rgb.end(), found->second.begin(), found->second.end());
         }
-        std::fclose(out);
-        command = "convert " + ppm + " " + dir + "/" + file + ".png && rm -f " + ppm;
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::string why;
+        EXPECT_TRUE(write_png(std::string(PROSPEX_SHOTS) + "/" + file + ".png", picture, &why)) << why;
     }
     static bool on_canvas(const g_node* n)
     {
