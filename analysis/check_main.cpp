@@ -414,19 +414,9 @@ int main(int argc, char** argv)
     int failed = load_protocol();
     traces_back();
     if (failed) {
+        // the loader names the file and the reason on the message line
         std::string why = message_line(txtmsg_line);
-        if (why.empty() || why == "File not found!") {
-            char names[file_name_size];
-            std::snprintf(names, sizeof names, "%s.process.names", protocol_name);
-            FILE* probe = std::fopen(names, "r");
-            if (!probe) {
-                why = std::string("cannot read ") + names;
-            } else {
-                std::fclose(probe);
-                why = "cannot read the machine file " + std::string(P[0].name) + " or " + P[1].name;
-            }
-        }
-        return fail_input(why.c_str());
+        return fail_input(why.empty() ? ("cannot load the protocol " + o.protocol).c_str() : why.c_str());
     }
 
     if (!o.promela_file.empty())

@@ -12,10 +12,13 @@ namespace prospex {
 // reported: the callers say what that means for them).
 int read_process_names(const char* file, char* machine1, char* machine2);
 
-// Loads the protocol named by protocol_name: the process names file, then machine 2 and
-// machine 1 from their files; stops silently at a missing machine file; then paint_canvas and
-// display_protocol. 0 go on, 1 stop.
-int load_protocol();
+// Loads the protocol named protocol: the process names file, then machine 2 and machine 1 from
+// their files, all into staging. Only when everything has been read do protocol_name, both
+// machine names and both graphs take the new protocol, followed by paint_canvas and
+// display_protocol. A file that cannot be opened or read is reported (naming it and why) and
+// leaves everything as it was. 0 go on, 1 stop.
+int load_protocol(const char* protocol);
+int load_protocol();  // the protocol named by protocol_name
 
 // The file work of the "Create Protocol Frame"'s "DO IT!": takes the three typed names over
 // (a name too long for its field refuses all three), writes "<protocol>.process.names" after the

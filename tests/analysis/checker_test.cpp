@@ -178,7 +178,7 @@ TEST_F(CheckerTest, BadUsageAndUnreadableInputsExitWithTwo)
         {{"--frobnicate", "ra"}, "unknown option --frobnicate"},
         {{"ra", "other"}, "only one protocol name"},
         {{"-C", "/nonexistent/folder", "ra"}, "cannot enter the folder"},
-        {{"missing"}, "cannot read missing.process.names"},
+        {{"missing"}, "Sorry, couldn't open missing.process.names: No such file or directory"},
         {{"nl"}, "edge 1 from node 1 has no label"},
     };
     for (const usage_case& c : cases) {
@@ -194,7 +194,8 @@ TEST_F(CheckerTest, BadUsageAndUnreadableInputsExitWithTwo)
     ASSERT_EQ(std::remove((folder + "/ra.R").c_str()), 0);
     run_result r = run({"-C", folder, "ra"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("cannot read the machine file ra.R"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("prospex-check: Sorry, couldn't open ra.R: No such file or directory"), std::string::npos)
+        << r.err;
     // usage text on bad usage, and on request on standard output
     EXPECT_NE(run({}).err.find("usage: prospex-check"), std::string::npos);
     run_result help = run({"--help"});

@@ -123,6 +123,17 @@ TEST_F(PopupCompletion, LoadMachineKeepsTheProtocolName)
     EXPECT_EQ(g->type, 1);
 }
 
+TEST_F(PopupCompletion, AProtocolThatCannotBeLoadedLeavesTheProtocolName)
+{
+    sw = 5;
+    mode = 2;
+    ::testing::internal::CaptureStdout();
+    popup_data_complete("nothing");
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_STREQ(protocol_name, "temp");
+    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open nothing.process.names: No such file or directory");
+}
+
 TEST_F(PopupCompletion, RefusedSaveKeepsTheFileAndItsMessage)
 {
     std::ofstream("temp.R") << "mine\n";
