@@ -412,6 +412,7 @@ void commit(staged_rg& rg_in)
         std::memcpy(P[i].name, rg_in.names[i], sizeof P[i].name);
         take_graph_objects(P[i].g, rg_in.machines[i]);
         P[i].g->type = 1;
+        copy_name(P[i].g->name, P[i].name);  // the graph is the loaded machine, under its name
     }
     reset_channel_pool();
     std::vector<int> ids(rg_in.channels.size());

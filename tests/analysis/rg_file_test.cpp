@@ -128,13 +128,21 @@ TEST(RgFile, ReadsBackWhatItWrites)
         msg_table_copy table;
         take_msg_table(table);
         int node_counter = P[1].g->node_no;
+        std::string names[2] = {P[0].name, P[1].name};
 
         // something else in the tables and machines, larger
         fresh_tool();
         other_protocol();
         number = 20;
         exploreRG0();
+        copy_name(P[1].g->name, "shown.before");  // as the protocol display names the graphs
+        copy_name(P[0].g->name, "shown.before");
         ASSERT_EQ(load_text(text), 0) << message_line(txtmsg_line);
+        // each machine and its graph carry the loaded name ("Exit to Edit Machine" offers it)
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(P[i].name, names[i]);
+            EXPECT_EQ(P[i].g->name, names[i]);
+        }
         EXPECT_EQ(tables_text(), tables);
         EXPECT_EQ(saved_rg(), text);
         EXPECT_EQ(msgno, table.msgno);
