@@ -329,7 +329,7 @@ TEST(RgFile, StoreReplacesTheFileAndReportsAFolderItCannotWrite)
     std::remove(name.c_str());
     rmdir(pattern);
     EXPECT_EQ(store_rg_to_file("/nonexistent/folder/t.rg"), 1);
-    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open /nonexistent/folder/t.rg");
+    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open /nonexistent/folder/t.rg: No such file or directory");
 }
 
 TEST(RgFile, TablesBeyondNinetyNineNinetyNineNineRoundTrip)

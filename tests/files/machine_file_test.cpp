@@ -437,14 +437,14 @@ TEST_F(machine_file_test, failed_writes_are_reported_and_leave_the_old_file)
     EXPECT_EQ(folder(), (std::vector<std::string>{"p.S"}));
     // a folder that cannot be written to
     EXPECT_EQ(store_graph_file(g, "no_such_folder/x.S"), 1);
-    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open no_such_folder/x.S");
+    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open no_such_folder/x.S: No such file or directory");
     // a target that cannot be replaced: the rename fails after the write
     free_text(a->label);
     a->label = copy_text("1");
     std::filesystem::create_directory("taken");
     write_text_file("taken/inside", "x");
     EXPECT_EQ(store_graph_file(g, "taken"), 1);
-    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't write taken");
+    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't write taken: Is a directory");
     EXPECT_EQ(folder(), (std::vector<std::string>{"p.S", "taken"}));
 }
 
