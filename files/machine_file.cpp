@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "files/atomic_file.h"
+#include "files/input_file.h"
 #include "model/draw_hooks.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
@@ -808,9 +809,10 @@ int load_file(const char* name, int offset_x, int offset_y)
         return 1;
     }
     FILE* stream = nullptr;
-    for (int attempt = 0; attempt < 3 && !stream; ++attempt) stream = std::fopen(name, "r");
+    std::string why;
+    for (int attempt = 0; attempt < 3 && !stream; ++attempt) stream = open_input_file(name, why);
     if (!stream) {
-        warning("Sorry, couldn't open %s", name);
+        warning("Sorry, couldn't open %s: %s", name, why.c_str());
         return 1;
     }
     text_source source{stream, name};

@@ -4,12 +4,15 @@
 // staging and replace the protocol in memory only when everything has been read.
 #include "files/protocol_files.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "files/input_file.h"
 #include "files/machine_file.h"
 #include "model/draw_hooks.h"
 #include "model/message_lines.h"
@@ -29,11 +32,18 @@ int bad_names_file(const char* file, const char* what)
     return 1;
 }
 
-// reads machine i's file into its graph when the file exists; 0 read, 1 bad file, -1 no file
+// reads machine i's file into its graph when the file exists; 0 read, 1 bad file or one that
+// cannot be opened (reported), -1 no file
 int read_machine(int i)
 {
-    FILE* stream = std::fopen(P[i].name, "r");
-    if (!stream) return -1;
+    struct stat info;
+    if (stat(P[i].name, &info) != 0 && errno == ENOENT) return -1;
+    std::string why;
+    FILE* stream = open_input_file(P[i].name, why);
+    if (!stream) {
+        warning("Sorry, couldn't open %s: %s", P[i].name, why.c_str());
+        return 1;
+    }
     int result = load_graph_from_file(P[i].g, stream, P[i].name);
     std::fclose(stream);
     return result;
@@ -43,8 +53,12 @@ int read_machine(int i)
 
 int read_process_names(const char* file, char* machine1, char* machine2)
 {
-    FILE* stream = std::fopen(file, "r");
-    if (!stream) return 1;
+    std::string why;
+    FILE* stream = open_input_file(file, why);
+    if (!stream) {
+        warning("Sorry, couldn't open %s: %s", file, why.c_str());
+        return 1;
+    }
     std::string words[3];
     int count = 0;
     std::string word;
@@ -106,21 +120,16 @@ int load_protocol(const char* protocol)
     }
     std::snprintf(file_name, sizeof file_name, "%s.process.names", protocol);
     std::printf("%s\n", file_name);
-    FILE* probe = std::fopen(file_name, "r");
-    if (!probe) {
-        warning("Sorry, couldn't open %s: %s", file_name, std::strerror(errno));
-        return 1;
-    }
-    std::fclose(probe);
     // everything is read into staging first: names, then machine 2 and machine 1
     char names[2][process_name_size];
     if (read_process_names(file_name, names[1], names[0])) return 1;
     std::printf("P1 = %s, P2 = %s\n", names[1], names[0]);
     GRAPH* staged[2] = {nullptr, nullptr};
     for (int i = 0; i <= 1; ++i) {
-        FILE* stream = std::fopen(names[i], "r");
+        std::string why;
+        FILE* stream = open_input_file(names[i], why);
         if (!stream) {
-            warning("Sorry, couldn't open %s: %s", names[i], std::strerror(errno));
+            warning("Sorry, couldn't open %s: %s", names[i], why.c_str());
             free_graph(staged[0]);
             return 1;
         }

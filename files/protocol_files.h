@@ -6,10 +6,10 @@
 namespace prospex {
 
 // Reads the process names file: two whitespace-separated words, machine 1's full name then
-// machine 2's, into the given fields (each of process_name_size). A missing or extra word, a
-// name longer than 39 characters or one holding '/' is reported ("Bad process names file ...")
-// and leaves both fields unchanged. 0 go on, 1 stop (a file that cannot be opened is not
-// reported: the callers say what that means for them).
+// machine 2's, into the given fields (each of process_name_size). A file that cannot be opened
+// ("Sorry, couldn't open <file>: <why>"; only a regular file is opened), a missing or extra
+// word, a name longer than 39 characters or one holding '/' is reported ("Bad process names
+// file ...") and leaves both fields unchanged. 0 go on, 1 stop.
 int read_process_names(const char* file, char* machine1, char* machine2);
 
 // Loads the protocol named protocol: the process names file, then machine 2 and machine 1 from

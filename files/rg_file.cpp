@@ -17,6 +17,7 @@
 #include "analysis/rg.h"
 #include "analysis/rg_lists.h"
 #include "files/atomic_file.h"
+#include "files/input_file.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 
@@ -478,9 +479,10 @@ int load_rg(FILE* file, const char* name)
 int load_rg_from_file(const char* name)
 {
     if (rg_load_confirm_hook && !rg_load_confirm_hook()) return 1;
-    FILE* file = std::fopen(name, "r");
+    std::string why;
+    FILE* file = open_input_file(name, why);
     if (!file) {
-        warning("Sorry, couldn't open %s", name);
+        warning("Sorry, couldn't open %s: %s", name, why.c_str());
         return 1;
     }
     int result = load_rg(file, name);

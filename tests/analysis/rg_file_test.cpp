@@ -2,6 +2,7 @@
 // reader's refusal of malformed files, which leaves everything as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "fixture.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
+#include "tests/support/bounded_call.h"
 
 using namespace prospex;
 using namespace prospex_test;
@@ -307,8 +309,22 @@ TEST(RgFile, LoadFromFileAsksAndReportsAFileThatIsNotThere)
     EXPECT_EQ(asked, 1);
     rg_load_confirm_hook = nullptr;
     EXPECT_EQ(load_rg_from_file("/nonexistent/x.rg"), 1);
-    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open /nonexistent/x.rg");
+    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open /nonexistent/x.rg: No such file or directory");
     EXPECT_EQ(tables_text(), tables);
+    // a FIFO is refused at once, and a directory is named as one
+    char pattern[] = "/tmp/prospex_rg_odd_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string fifo = std::string(pattern) + "/fifo.rg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& odd : {fifo, std::string(pattern)}) {
+        bounded_result r = bounded_call([&] { return load_rg_from_file(odd.c_str()); });
+        EXPECT_FALSE(r.blocked);
+        EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(r.message, "Sorry, couldn't open " + odd + ": " +
+                                 (odd == fifo ? "it is not a regular file" : "it is a directory"));
+    }
+    std::remove(fifo.c_str());
+    rmdir(pattern);
 }
 
 TEST(RgFile, StoreReplacesTheFileAndReportsAFolderItCannotWrite)

@@ -402,7 +402,7 @@ TEST_F(machine_file_test, load_file_failures_leave_the_current_graph_and_draw_no
     std::string before = graph_text(g);
     mode = 238;
     EXPECT_EQ(load_file("missing"), 1);
-    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open missing");
+    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open missing: No such file or directory");
     write_text_file("bad", "1\n1 0 0 0\n");
     EXPECT_EQ(load_file("bad"), 1);
     EXPECT_EQ(message_line(txtmsg_line), "Bad machine file bad: line 3: the file ends before first_node->no");
