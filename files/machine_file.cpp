@@ -289,6 +289,17 @@ struct reader {
         return 0;
     }
 
+    // a whole machine file ends with its end line "***"; anything after it is refused, as the
+    // RG reader refuses text after its last section
+    int end_of_file()
+    {
+        std::string extra;
+        const char* error = nullptr;
+        if (read_text_line(source, extra, &error) == 0 || error)
+            return fail_at(source.line, "unexpected text after the end line \"***\"");
+        return 0;
+    }
+
     // "<prefix> = %d" head line
     int head_line(const char* prefix, int& out, int limit)
     {
@@ -793,7 +804,7 @@ int load_graph_from_file(GRAPH* graph, FILE* stream, const char* name)
     text_source source{stream, name ? name : "(stream)"};
     reader in(source);
     section s;
-    if (!graph || !stream || parse_section(in, s, section_numbering::file_numbers)) return 1;
+    if (!graph || !stream || parse_section(in, s, section_numbering::file_numbers) || in.end_of_file()) return 1;
     std::printf("first_link->no = %d, last_link->no = %d\n", s.first_link, s.last_link);
     GRAPH* staging = build_graph(s, section_numbering::file_numbers);
     take_graph_objects(graph, staging);
@@ -818,7 +829,7 @@ int load_file(const char* name, int offset_x, int offset_y)
     text_source source{stream, name};
     reader in(source);
     section s;
-    int failed = parse_section(in, s, section_numbering::file_numbers);
+    int failed = parse_section(in, s, section_numbering::file_numbers) || in.end_of_file();
     std::fclose(stream);
     if (failed) return 1;
     std::printf("Finish loading %s\n", name);

@@ -52,8 +52,9 @@ int save_machine_section(const GRAPH* graph, FILE* stream);
 int read_machine_section(GRAPH* graph, text_source& source, section_numbering numbering);
 
 // Reads one machine graph file from an open stream into graph (as read_machine_section with file
-// numbers), with the trace "first_link->no = %d, last_link->no = %d\n". The caller opens and
-// closes the stream; name is used in messages (null gives "(stream)"). 0 go on, 1 stop.
+// numbers; text after the end line "***" is refused), with the trace "first_link->no = %d,
+// last_link->no = %d\n". The caller opens and closes the stream; name is used in messages (null
+// gives "(stream)"). 0 go on, 1 stop.
 int load_graph_from_file(GRAPH* graph, FILE* stream, const char* name = nullptr);
 
 // Moves every object, counter and list head of source into target, whose own objects are freed

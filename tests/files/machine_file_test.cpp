@@ -299,6 +299,48 @@ INSTANTIATE_TEST_SUITE_P(
         bad_case{16, "**", 16, "expected the end line \"***\""},
         bad_case{16, "<cut>", 16, "the file ends before the end line \"***\""}));
 
+// a whole machine file ends at its end line, as an RG file ends at its message table: both
+// readers refuse what follows
+TEST_F(machine_file_test, whole_files_refuse_text_after_the_end_line)
+{
+    struct whole_file_case {
+        const char* what;
+        std::string text;
+        const char* message;  // after "Bad machine file <name>: "
+    } cases[] = {
+        {"a line after the end line", small_file + "more\n", "line 17: unexpected text after the end line \"***\""},
+        {"an empty line after it", small_file + "\n", "line 17: unexpected text after the end line \"***\""},
+        {"a very long line after it", small_file + std::string(100000, 'x'),
+         "line 17: unexpected text after the end line \"***\""},
+    };
+    mode = 238;
+    for (const whole_file_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_text_file("m.S", c.text);
+        GRAPH* m = new_graph(1, 2);
+        FILE* stream = std::fopen("m.S", "r");
+        ASSERT_NE(stream, nullptr);
+        std::string expected = std::string("Bad machine file m.S: ") + c.message;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(load_graph_from_file(m, stream, "m.S"), 1);
+        EXPECT_EQ(message_line(txtmsg_line), expected);
+        clear_msg();
+        EXPECT_EQ(load_file("m.S"), 1);
+        EXPECT_EQ(message_line(txtmsg_line), expected);
+        ::testing::internal::GetCapturedStdout();
+        std::fclose(stream);
+        EXPECT_EQ(m->first_node, nullptr);
+        free_graph(m);
+    }
+    EXPECT_EQ(g->first_node, nullptr);
+    EXPECT_TRUE(drawn.empty());
+    // the end line without its newline is still the end of the file
+    write_text_file("m.S", small_file.substr(0, small_file.size() - 1));
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(load_file("m.S"), 0) << message_line(txtmsg_line);
+    ::testing::internal::GetCapturedStdout();
+}
+
 TEST_F(machine_file_test, load_graph_from_file_traces_the_link_heads_and_keeps_the_graph_identity)
 {
     write_text_file("m", small_file);
