@@ -741,6 +741,10 @@ int read_text_line(text_source& source, std::string& line, const char** error)
     }
     if (!any) return 1;
     ++source.line;
+    if (!line.empty() && line.back() == '\r') {
+        if (error) *error = "the line ends in a carriage return (DOS line ends)";
+        return 1;
+    }
     return 0;
 }
 

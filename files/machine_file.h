@@ -33,7 +33,8 @@ int file_name_ok_or_yes(const char* path);  // asks the hook, or answers 1 when 
 constexpr int max_text_line = 65536;
 
 // Reads one text line (without its newline) into line and counts it; 0 go on, 1 at the end of
-// the stream or on a read error, a NUL byte or a line longer than max_text_line (*error says which).
+// the stream or on a read error, a NUL byte, a line longer than max_text_line or one that ends
+// in a carriage return (*error says which).
 int read_text_line(text_source& source, std::string& line, const char** error);
 
 // Writes graph in the machine file layout (file numbers) to an open stream, and the trace

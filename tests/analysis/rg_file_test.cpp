@@ -191,6 +191,7 @@ TEST(RgFile, MalformedFilesAreRefusedAndChangeNothing)
         const char* message;
     } cases[] = {
         {"empty file", nullptr, "", "line 1"},
+        {"DOS line ends", "name of M1 = ra.S\n", "name of M1 = ra.S\r\n", "line 1: the line ends in a carriage return"},
         {"bad name line", "name of M1 = ra.S", "name M1 = ra.S", "\"name of M1 = \" expected"},
         {"name with a blank", "name of M2 = ra.R", "name of M2 = ra R", "without blanks"},
         {"machine of kind 2", "name of M2 = ra.R\n1\n", "name of M2 = ra.R\n2\n", "Bad RG file test.rg"},

@@ -299,10 +299,12 @@ INSTANTIATE_TEST_SUITE_P(
         bad_case{16, "**", 16, "expected the end line \"***\""},
         bad_case{16, "<cut>", 16, "the file ends before the end line \"***\""}));
 
-// a whole machine file ends at its end line, as an RG file ends at its message table: both
-// readers refuse what follows
-TEST_F(machine_file_test, whole_files_refuse_text_after_the_end_line)
+// a whole machine file ends at its end line, as an RG file ends at its message table; both
+// readers refuse what follows, and name a carriage return at a line's end
+TEST_F(machine_file_test, whole_files_refuse_text_after_the_end_line_and_dos_line_ends)
 {
+    std::string dos;
+    for (char c : small_file) dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
     struct whole_file_case {
         const char* what;
         std::string text;
@@ -312,6 +314,7 @@ TEST_F(machine_file_test, whole_files_refuse_text_after_the_end_line)
         {"an empty line after it", small_file + "\n", "line 17: unexpected text after the end line \"***\""},
         {"a very long line after it", small_file + std::string(100000, 'x'),
          "line 17: unexpected text after the end line \"***\""},
+        {"DOS line ends", dos, "line 1: the line ends in a carriage return (DOS line ends)"},
     };
     mode = 238;
     for (const whole_file_case& c : cases) {
