@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -291,7 +292,7 @@ std::string json_list(const std::vector<std::string>& names)
 
 struct outcome {
     bool complete;
-    const char* stop;     // "none", "overflow", "window", "state_table", "arc_table", "depth"
+    const char* stop;     // "none", "overflow", "window", "state_table", "arc_table", "memory", "depth"
     std::string reason;   // for people
 };
 
@@ -306,6 +307,8 @@ outcome judge(const options& o)
         return {false, "state_table", "stopped: the state table is full (" + std::to_string(max_states) + " states; raise --max-states)"};
     case stop_reason::arc_table:
         return {false, "arc_table", "stopped: the arc table is full (" + std::to_string(max_arcs) + " arcs; raise --max-arcs)"};
+    case stop_reason::memory:
+        return {false, "memory", "stopped: out of memory (the report holds what was found until then)"};
     default:
         break;
     }
@@ -379,6 +382,17 @@ int write_dot(FILE* stream, void*)
     return std::ferror(stream) ? 1 : 0;
 }
 
+// memory that runs out while the report or the files are written: said, with status 2 as for
+// a file that cannot be written
+[[noreturn]] void out_of_memory_after_exploring()
+{
+    static const char text[] = "prospex-check: out of memory while writing the report or the files\n";
+    std::fflush(stdout);
+    ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
+    (void)written;
+    std::_Exit(2);
+}
+
 int fail_input(const char* what)
 {
     std::fprintf(stderr, "prospex-check: %s\n", what);
@@ -426,6 +440,8 @@ int main(int argc, char** argv)
     traces_to_stderr();
     exploreRG0();
     traces_back();
+    // the exploration stops itself when memory runs out; later, there is nothing to stop
+    std::set_new_handler(out_of_memory_after_exploring);
     if (last_stop == stop_reason::refused) return fail_input(message_line(txtmsg_line).c_str());
 
     outcome result = judge(o);

@@ -37,6 +37,7 @@ enum class stop_reason {
     window,          // a send at the flow-control window
     state_table,     // the state table is full
     arc_table,       // the arc table is full
+    memory,          // the memory ran out (the expansion under way was taken back)
     refused,         // the protocol cannot be explored (a message says why)
 };
 extern stop_reason last_stop;

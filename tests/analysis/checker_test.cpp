@@ -21,6 +21,7 @@
 #include "files/protocol_files.h"
 #include "files/rg_file.h"
 #include "fixture.h"
+#include "model/message_lines.h"
 #include "model/protocol.h"
 
 using namespace prospex;
@@ -70,11 +71,11 @@ protected:
         ASSERT_EQ(write_process_names((std::string(protocol) + ".process.names").c_str()), 0);
         ASSERT_EQ(chdir(home), 0);
     }
-    run_result run(std::vector<std::string> args)
+    run_result run(std::vector<std::string> args) { return run_program(PROSPEX_CHECK, std::move(args)); }
+    run_result run_program(std::string program, std::vector<std::string> args)
     {
         std::string out = log_folder + "/out", err = log_folder + "/err";
         std::vector<char*> argv;
-        std::string program = PROSPEX_CHECK;
         argv.push_back(program.data());
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -201,6 +202,59 @@ TEST_F(CheckerTest, BadUsageAndUnreadableInputsExitWithTwo)
     run_result help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("exit status: 0 complete"), std::string::npos);
+}
+
+// Running out of memory stops the exploration like a full table: said, reported with what was
+// found, exit status 3. The protocol floods a 64-message channel with two messages in any order,
+// so every state brings a new channel content; the tables are sized to fit the memory limit.
+TEST_F(CheckerTest, RunningOutOfMemoryIsAStopLikeAFullTable)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address-space limit";
+#endif
+    fresh_tool();
+    make_machine(1, "fl.S", 1, {{1, 1, "-a"}, {1, 1, "-b"}});
+    make_machine(0, "fl.R", 1, {{1, 1, "+a"}, {1, 1, "+b"}});
+    write_protocol("fl");
+    struct memory_case {
+        const char* format;
+        std::vector<std::string> expected;  // parts of standard output
+    } cases[] = {
+        {"text",
+         {"exploration: stopped: out of memory (the report holds what was found until then)\n",
+          "verdict: incomplete: no error state found so far\n"}},
+        {"--json", {"\"complete\": false", "\"stop\": \"memory\"", "\"exit_status\": 3"}},
+    };
+    for (const memory_case& c : cases) {
+        SCOPED_TRACE(c.format);
+        std::vector<std::string> args = {"-c", "ulimit -v 200000 && exec \"$0\" \"$@\"", PROSPEX_CHECK, "-b", "64", "-w",
+                                         "64", "--max-states", "2000000", "--max-arcs", "8000000", "-C", folder, "fl"};
+        if (std::string(c.format) == "--json") args.push_back("--json");
+        std::string rg_file = log_folder + "/fl.rg";
+        if (std::string(c.format) == "text") args.insert(args.end(), {"--rg", rg_file});
+        run_result r = run_program("/bin/sh", args);
+        EXPECT_EQ(r.status, 3) << r.err;
+        for (const std::string& part : c.expected) EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+        // some states were found, fewer than the table holds
+        size_t at = r.out.find("states");
+        ASSERT_NE(at, std::string::npos);
+        long states = std::atol(r.out.c_str() + r.out.find_first_of("0123456789", at));
+        EXPECT_GT(states, 1000);
+        EXPECT_LT(states, 2000000);
+        if (std::string(c.format) != "text") continue;
+        // the expansion cut short was taken back whole: the tables written are an RG that the
+        // reader's checks of every state, arc and list accept
+        fresh_tool(2000000, 8000000);
+        FILE* in = std::fopen(rg_file.c_str(), "r");
+        ASSERT_NE(in, nullptr);
+        ::testing::internal::CaptureStdout();
+        int loaded = load_rg(in, rg_file.c_str());
+        ::testing::internal::GetCapturedStdout();
+        std::fclose(in);
+        EXPECT_EQ(loaded, 0) << message_line(txtmsg_line);
+        EXPECT_EQ(cssno + 1, states);
+        fresh_tool();
+    }
 }
 
 TEST_F(CheckerTest, WritesTheRGFileTheWindowWouldStore)
