@@ -108,16 +108,24 @@ const option_rule option_table[] = {
      }},
     {"--max-states", true,
      [](options& o, const char* v, std::string& p) {
-         if (!whole_number(v, o.max_states) || o.max_states < 1 || o.max_states > INT_MAX / 2) {
+         if (!whole_number(v, o.max_states) || o.max_states < 1) {
              p = std::string("--max-states ") + v + ": a positive whole number is needed";
+             return false;
+         }
+         if (o.max_states > INT_MAX / 2) {
+             p = std::string("--max-states ") + v + ": at most " + std::to_string(INT_MAX / 2) + " states";
              return false;
          }
          return true;
      }},
     {"--max-arcs", true,
      [](options& o, const char* v, std::string& p) {
-         if (!whole_number(v, o.max_arcs) || o.max_arcs < 1 || o.max_arcs > INT_MAX / 2) {
+         if (!whole_number(v, o.max_arcs) || o.max_arcs < 1) {
              p = std::string("--max-arcs ") + v + ": a positive whole number is needed";
+             return false;
+         }
+         if (o.max_arcs > INT_MAX / 2) {
+             p = std::string("--max-arcs ") + v + ": at most " + std::to_string(INT_MAX / 2) + " arcs";
              return false;
          }
          return true;

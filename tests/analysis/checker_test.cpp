@@ -176,6 +176,8 @@ TEST_F(CheckerTest, BadUsageAndUnreadableInputsExitWithTwo)
         {{"-n"}, "-n needs a value"},
         {{"-n", "x", "ra"}, "whole number"},
         {{"--max-states", "0", "ra"}, "positive whole number"},
+        {{"--max-states", "2147483648", "ra"}, "--max-states 2147483648: at most 1073741823 states"},
+        {{"--max-arcs", "2147483648", "ra"}, "--max-arcs 2147483648: at most 1073741823 arcs"},
         {{"--frobnicate", "ra"}, "unknown option --frobnicate"},
         {{"ra", "other"}, "only one protocol name"},
         {{"-C", "/nonexistent/folder", "ra"}, "cannot enter the folder"},
