@@ -156,6 +156,10 @@ int parse(int argc, char** argv, options& o)
         if (rule->takes_value) {
             if (k + 1 >= argc) return usage((std::string(arg) + " needs a value").c_str());
             value = argv[++k];
+            // a file or folder option given "" would be ignored or run something else
+            for (const char* named : {"--rg", "--dot", "--promela", "-C"})
+                if (!*value && !std::strcmp(arg, named))
+                    return usage((std::string(arg) + " needs a name, not an empty one").c_str());
         }
         std::string problem;
         if (!rule->apply(o, value, problem)) return usage(problem.c_str());
