@@ -3,6 +3,7 @@
 // unspecified reception with its path, as text or JSON; optionally writes the RG file and a
 // Graphviz drawing. Exit status: 0 complete and sound, 1 an error state found, 2 bad usage or
 // an unreadable input, 3 incomplete without an error. The options are one table, easy to extend.
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,8 +25,10 @@
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "model/startup.h"
+#include "model/text_encoding.h"
 
 using namespace prospex;
+using json = nlohmann::ordered_json;  // members in the order written
 
 namespace {
 
@@ -269,23 +272,8 @@ bool has_successor(int k)
     return false;
 }
 
-std::string json_string(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
+// a name for other tools: the tool's names are Latin-1, JSON and DOT are UTF-8
+std::string for_tools(const std::string& text) { return utf8_from_latin1(text); }
 
 std::string joined(const std::vector<std::string>& names)
 {
@@ -295,11 +283,11 @@ std::string joined(const std::vector<std::string>& names)
     return out;
 }
 
-std::string json_list(const std::vector<std::string>& names)
+json json_names(const std::vector<std::string>& names)
 {
-    std::string out = "[";
-    for (size_t k = 0; k < names.size(); ++k) out += (k ? ", " : "") + json_string(names[k]);
-    return out + "]";
+    json list = json::array();
+    for (const std::string& name : names) list.push_back(for_tools(name));
+    return list;
 }
 
 struct outcome {
@@ -346,19 +334,19 @@ void print_error_state_text(const char* kind, int k)
     }
 }
 
-std::string error_state_json(int k)
+json error_state_json(int k)
 {
-    std::string out = "{\"state\": " + std::to_string(k) + ", \"machine1\": " + json_string(node_label(1, ss[k].pn[1])) +
-                      ", \"machine2\": " + json_string(node_label(0, ss[k].pn[0])) +
-                      ", \"channel_1_to_2\": " + json_list(channel_names(k, 1)) +
-                      ", \"channel_2_to_1\": " + json_list(channel_names(k, 0)) + ", \"path\": [";
-    std::vector<int> arcs = path_to(k);
-    for (size_t n = 0; n < arcs.size(); ++n) {
-        step s = describe_arc(arcs[n]);
-        out += std::string(n ? ", " : "") + "{\"machine\": " + std::to_string(s.machine) + ", \"kind\": \"" + s.kind +
-               "\", \"message\": " + json_string(s.message) + "}";
+    json path = json::array();
+    for (int a : path_to(k)) {
+        step s = describe_arc(a);
+        path.push_back({{"machine", s.machine}, {"kind", s.kind}, {"message", for_tools(s.message)}});
     }
-    return out + "]}";
+    return {{"state", k},
+            {"machine1", for_tools(node_label(1, ss[k].pn[1]))},
+            {"machine2", for_tools(node_label(0, ss[k].pn[0]))},
+            {"channel_1_to_2", json_names(channel_names(k, 1))},
+            {"channel_2_to_1", json_names(channel_names(k, 0))},
+            {"path", path}};
 }
 
 std::vector<int> numbers_of(const state_list& list)
@@ -366,6 +354,21 @@ std::vector<int> numbers_of(const state_list& list)
     std::vector<int> out;
     for (const STATELST& entry : list) out.push_back(decode_ref(entry.ssno));
     return out;
+}
+
+// A DOT string of lines: in quotes, with a quote and a backslash escaped so that a name is drawn
+// as it is, and the lines joined by DOT's line break "\n"; UTF-8, DOT's default charset.
+std::string dot_string(const std::vector<std::string>& lines)
+{
+    std::string out = "\"";
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (k) out += "\\n";
+        for (char c : for_tools(lines[k])) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+    }
+    return out + "\"";
 }
 
 int write_dot(FILE* stream, void*)
@@ -376,22 +379,41 @@ int write_dot(FILE* stream, void*)
     for (int k : numbers_of(rg[0]->proper_termination)) mark[k] = 'P';
     std::fprintf(stream, "digraph rg {\n  node [shape=box, fontname=\"monospace\"];\n");
     for (int k = 0; k <= cssno; ++k) {
-        std::string text = std::to_string(k) + "\\n" + node_label(1, ss[k].pn[1]) + " | " + node_label(0, ss[k].pn[0]) +
-                           "\\n" + state_channel(k, 1) + " | " + state_channel(k, 0);
-        std::string quoted = json_string(text);  // a JSON string is a valid DOT string here
-        // json_string escaped the backslashes of \n: undo that for DOT's line breaks
-        for (size_t at = 0; (at = quoted.find("\\\\n", at)) != std::string::npos;) quoted.replace(at, 3, "\\n");
+        std::string label = dot_string({std::to_string(k),
+                                        std::string(node_label(1, ss[k].pn[1])) + " | " + node_label(0, ss[k].pn[0]),
+                                        std::string(state_channel(k, 1)) + " | " + state_channel(k, 0)});
         const char* style = mark[k] == 'D'   ? ", style=filled, fillcolor=red, xlabel=\"deadlock\""
                             : mark[k] == 'U' ? ", style=filled, fillcolor=orange, xlabel=\"unspecified reception\""
                             : mark[k] == 'P' ? ", style=filled, fillcolor=palegreen, xlabel=\"proper termination\""
                                              : "";
-        std::fprintf(stream, "  s%d [label=%s%s];\n", k, quoted.c_str(), style);
+        std::fprintf(stream, "  s%d [label=%s%s];\n", k, label.c_str(), style);
     }
     for (int a = 0; a <= arc_no; ++a)
         std::fprintf(stream, "  s%d -> s%d [label=%s];\n", arc[a].srcssno, decode_ref(arc[a].dstssno),
-                     json_string(arc[a].label).c_str());
+                     dot_string({arc[a].label}).c_str());
     std::fprintf(stream, "}\n");
     return std::ferror(stream) ? 1 : 0;
+}
+
+// The report as one JSON document: a member a line, and each error state (with its path) on a
+// line of its own. Every text is valid UTF-8 already; "replace" guards the document all the same.
+void print_json_report(const json& report)
+{
+    auto text = [](const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); };
+    std::printf("{");
+    const char* separator = "\n";
+    for (const auto& [key, value] : report.items()) {
+        std::printf("%s %s: ", separator, text(key).c_str());
+        if (value.is_array() && !value.empty()) {
+            std::printf("[");
+            for (size_t k = 0; k < value.size(); ++k) std::printf("%s\n  %s", k ? "," : "", text(value[k]).c_str());
+            std::printf("\n ]");
+        } else {
+            std::printf("%s", text(value).c_str());
+        }
+        separator = ",\n";
+    }
+    std::printf("\n}\n");
 }
 
 // memory that runs out while the report or the files are written: said, with status 2 as for
@@ -481,27 +503,26 @@ int main(int argc, char** argv)
     }
 
     if (o.json) {
-        std::printf("{\"protocol\": %s, \"machine1\": %s, \"machine2\": %s,\n", json_string(o.protocol).c_str(),
-                    json_string(P[1].name).c_str(), json_string(P[0].name).c_str());
-        std::printf(" \"capacity\": %d, \"window\": %d, \"depth\": %s,\n", BB, WS,
-                    o.levels_given ? std::to_string(o.levels).c_str() : "null");
-        std::printf(" \"states\": %d, \"arcs\": %d, \"levels\": %d, \"complete\": %s, \"stop\": \"%s\", \"stop_reason\": %s,\n",
-                    cssno + 1, arc_no + 1, last_levels, result.complete ? "true" : "false", result.stop,
-                    json_string(result.reason).c_str());
-        std::printf(" \"proper_terminations\": %zu,\n \"deadlocks\": [", rg[0]->proper_termination.size());
-        bool first = true;
-        for (int k : numbers_of(deadlocks)) {
-            std::printf("%s\n  %s", first ? "" : ",", error_state_json(k).c_str());
-            first = false;
-        }
-        std::printf("],\n \"unspecified_receptions\": [");
-        first = true;
-        for (int k : numbers_of(receptions)) {
-            std::printf("%s\n  %s", first ? "" : ",", error_state_json(k).c_str());
-            first = false;
-        }
-        std::printf("],\n \"verdict\": %s, \"exit_status\": %d}\n", json_string(verdict).c_str(),
-                    write_status ? write_status : status);
+        json report = {{"protocol", for_tools(o.protocol)},
+                       {"machine1", for_tools(P[1].name)},
+                       {"machine2", for_tools(P[0].name)},
+                       {"capacity", BB},
+                       {"window", WS},
+                       {"depth", o.levels_given ? json(o.levels) : json(nullptr)},
+                       {"states", cssno + 1},
+                       {"arcs", arc_no + 1},
+                       {"levels", last_levels},
+                       {"complete", result.complete},
+                       {"stop", result.stop},
+                       {"stop_reason", result.reason},
+                       {"proper_terminations", rg[0]->proper_termination.size()}};
+        json& deadlock_list = report["deadlocks"] = json::array();
+        for (int k : numbers_of(deadlocks)) deadlock_list.push_back(error_state_json(k));
+        json& reception_list = report["unspecified_receptions"] = json::array();
+        for (int k : numbers_of(receptions)) reception_list.push_back(error_state_json(k));
+        report["verdict"] = verdict;
+        report["exit_status"] = write_status ? write_status : status;
+        print_json_report(report);
     } else {
         std::printf("protocol %s: machine 1 %s, machine 2 %s\n", o.protocol.c_str(), P[1].name, P[0].name);
         std::printf("channel capacity %d, window %d, depth %s\n", BB, WS,

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -299,13 +301,50 @@ TEST_F(CheckerTest, JsonReportHoldsTheSameFacts)
     write_protocol("dl");
     run_result r = run({"--json", "-C", folder, "dl"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out.front(), '{');
-    for (const char* part : {"\"states\": 3", "\"arcs\": 2", "\"complete\": true", "\"stop\": \"none\"",
-                             "{\"state\": 2, \"machine1\": \"2\", \"machine2\": \"2\", \"channel_1_to_2\": [], "
-                             "\"channel_2_to_1\": [], \"path\": [{\"machine\": 1, \"kind\": \"send\", \"message\": \"x\"}, "
-                             "{\"machine\": 2, \"kind\": \"receive\", \"message\": \"x\"}]}",
-                             "\"unspecified_receptions\": []", "\"exit_status\": 1}"})
-        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+    nlohmann::json report = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << r.out;
+    EXPECT_EQ(report["states"], 3);
+    EXPECT_EQ(report["arcs"], 2);
+    EXPECT_EQ(report["complete"], true);
+    EXPECT_EQ(report["stop"], "none");
+    EXPECT_EQ(report["deadlocks"], nlohmann::json::parse(R"([{"state": 2, "machine1": "2", "machine2": "2",
+        "channel_1_to_2": [], "channel_2_to_1": [], "path": [{"machine": 1, "kind": "send", "message": "x"},
+        {"machine": 2, "kind": "receive", "message": "x"}]}])"));
+    EXPECT_EQ(report["unspecified_receptions"], nlohmann::json::array());
+    EXPECT_EQ(report["exit_status"], 1);
+}
+
+// Names are Latin-1 (the window's fonts): JSON and DOT get them as UTF-8, and DOT draws every
+// name as it is, a backslash or a quote included.
+TEST_F(CheckerTest, NamesReachOtherToolsAsUtf8AndAsTheyAre)
+{
+    fresh_tool();
+    make_machine(1, "u.S", 2, {{1, 2, "-nak\xe9"}});
+    make_machine(0, "u.R", 2, {{1, 2, "+other"}});
+    struct named_node {
+        int machine, node;
+        const char* label;
+    } labels[] = {{1, 1, "a\\nb"}, {0, 1, "say \"hi\""}, {1, 2, "\xe9t\xe9"}};  // a real backslash, quotes
+    for (const named_node& n : labels) {
+        g_node* node = search_node(P[n.machine].g, n.node);
+        free_text(node->label);
+        node->label = copy_text(n.label);
+    }
+    write_protocol("u");
+    std::string dot_file = log_folder + "/u.dot";
+    run_result r = run({"--json", "--dot", dot_file, "-C", folder, "u"});
+    EXPECT_EQ(r.status, 1);
+    nlohmann::json report = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << "not a JSON document (invalid UTF-8?):\n" << r.out;
+    const nlohmann::json& reception = report["unspecified_receptions"][0];
+    EXPECT_EQ(reception["channel_1_to_2"], nlohmann::json::array({"nak\u00e9"}));
+    EXPECT_EQ(reception["path"][0]["message"], "nak\u00e9");
+    std::string dot = read_all(dot_file);
+    // state 0: both machines at their first node; the backslash and the quotes escaped
+    EXPECT_NE(dot.find("  s0 [label=\"0\\na\\\\nb | say \\\"hi\\\"\\n | \"];"), std::string::npos) << dot;
+    // state 1: machine 1 at "\xe9t\xe9" in UTF-8, the message's abbreviation 'n' in the channel
+    EXPECT_NE(dot.find("  s1 [label=\"1\\n\xc3\xa9t\xc3\xa9 | say \\\"hi\\\"\\nn | \""), std::string::npos) << dot;
+    EXPECT_NE(dot.find("s0 -> s1 [label=\"P1-n\"];"), std::string::npos) << dot;
 }
 
 }  // namespace
