@@ -150,7 +150,15 @@ bool tk_initialize(int* argc, char** argv, rgb foreground, rgb background)
     resources[n++] = bg.c_str();
     resources[n] = nullptr;
     XtSetLanguageProc(nullptr, nullptr, nullptr);
-    top_shell = XtVaOpenApplication(&app_context, "Prospex", nullptr, 0, argc, argv,
+    // the program's own options, declared so that the toolkit neither takes -d for an
+    // abbreviation of -display nor a value of -b or -w for one of its options: it skips them
+    // and leaves them in argv for the program's parser
+    static XrmOptionDescRec own_options[] = {
+        {const_cast<char*>("-d"), nullptr, XrmoptionSkipNArgs, nullptr},
+        {const_cast<char*>("-b"), nullptr, XrmoptionSkipArg, nullptr},
+        {const_cast<char*>("-w"), nullptr, XrmoptionSkipArg, nullptr},
+    };
+    top_shell = XtVaOpenApplication(&app_context, "Prospex", own_options, XtNumber(own_options), argc, argv,
                                     const_cast<String*>(resources), applicationShellWidgetClass,
                                     XmNallowShellResize, True, nullptr);
     if (!top_shell) return false;

@@ -368,6 +368,48 @@ TEST(window, a_screenshot_is_the_window_as_a_png_without_outside_programs)
     EXPECT_GT(black, 1000);
 }
 
+// -d, -b and -w are the program's own: the toolkit must not take -d for -display, nor the
+// word after -d for a display name, in any order the usage allows
+TEST(window, the_programs_own_options_work_after_the_toolkits_in_any_order)
+{
+    struct {
+        std::vector<std::string> args;
+        int status;           // the program's exit status (0: it ran and was quit)
+        const char* printed;  // in its standard output
+    } cases[] = {
+        {{"-d", "reqack"}, 0, "protocol name = reqack"},
+        {{"-d", "-b", "4", "-w", "4", "reqack"}, 0, "protocol name = reqack"},
+        {{"-xrm", "*foo: bar", "-w", "4", "-d", "-b", "4", "reqack"}, 0, "protocol name = reqack"},
+        {{"-b", "4", "-d", "-w", "5", "reqack"}, 1, "window size should not be bigger than buffer"},
+        {{"-d", "-b", "4", "-w", "5", "reqack"}, 1, "window size should not be bigger than buffer"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        tool_session s;
+        ASSERT_TRUE(s.start(colour_program, c.args, c.status == 0));
+        if (c.status == 0) {
+            settled(s);
+            s.click_centre(s.panel_item(480));  // "Quit", then "Confirm": the traces are flushed
+            geometry n = s.notice();
+            ASSERT_NE(n.w, 0u);
+            s.answer_notice(n, true);
+        }
+        EXPECT_EQ(s.wait_exit(10000), c.status);
+        std::string out[2];  // standard output and standard error
+        for (int k = 0; k < 2; ++k) {
+            FILE* f = std::fopen((s.workdir + (k ? "/stderr.txt" : "/stdout.txt")).c_str(), "r");
+            ASSERT_NE(f, nullptr);
+            char text[256];
+            while (std::fgets(text, sizeof text, f)) out[k] += text;
+            std::fclose(f);
+        }
+        EXPECT_NE(out[0].find(c.printed), std::string::npos) << out[0];
+        EXPECT_EQ(out[1].find("Can't open display"), std::string::npos) << out[1];
+    }
+}
+
 TEST(window, the_monochrome_program_draws_light_on_dark)
 {
     tool_session s;
