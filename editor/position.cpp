@@ -3,15 +3,12 @@
 // Ctrl-C abandons the command; other events are ignored. Called through canvas_reader.
 #include "editor/position.h"
 
-#include <unistd.h>
-
 #include "editor/canvas_entry.h"
-#include "editor/canvas_entry.h"
+#include "editor/editor_hooks.h"
 #include "files/protocol_files.h"
 #include "model/graph.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
-#include "render/canvas.h"
 #include "render/draw.h"
 
 namespace prospex {
@@ -26,10 +23,8 @@ void position_reader(canvas_event* event)
         mode = 9999;
         reset_canvas_reader();
         clear_msg();
-        put_text("Operation cancelled!");
-        canvas_flush();
-        sleep(1);
-        clear_message();
+        put_text("Operation cancelled!");  // shown for a second; the window stays live meanwhile
+        if (editor_hooks.clear_message_later) editor_hooks.clear_message_later(1000);
         return;
     }
     if (mode == 37) {

@@ -446,6 +446,14 @@ XFontStruct* tk_frame_font() { return XLoadQueryFont(app_display, "fixed"); }
 
 void tk_main_loop() { XtAppMainLoop(app_context); }
 
+void tk_after(int milliseconds, void (*proc)())
+{
+    XtAppAddTimeOut(
+        app_context, static_cast<unsigned long>(milliseconds),
+        [](XtPointer client, XtIntervalId*) { reinterpret_cast<void (*)()>(client)(); },
+        reinterpret_cast<XtPointer>(proc));
+}
+
 void tk_process_pending()
 {
     XSync(app_display, False);

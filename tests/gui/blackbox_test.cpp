@@ -271,6 +271,53 @@ TEST(window, a_zoom_choice_then_a_click_redraws_centred_on_the_point)
     EXPECT_EQ(p.ink_in(0, 0, 300, 300), 0);
 }
 
+// the panel's put_text line (at y 15) as pixels, and whether anything is written on it
+struct message_strip {
+    std::vector<unsigned char> rgb;
+    bool written = false;
+    bool operator==(const message_strip& o) const { return rgb == o.rgb; }
+};
+
+message_strip put_text_strip(tool_session& s)
+{
+    rgb_picture panel = s.window_picture(s.panel());
+    message_strip strip;
+    for (int y = 15; y < 29 && y < panel.height; y++)
+        for (int x = 10; x < 600 && x < panel.width; x++) {
+            const unsigned char* p = &panel.rgb[(static_cast<size_t>(y) * panel.width + x) * 3];
+            strip.rgb.insert(strip.rgb.end(), p, p + 3);
+            strip.written = strip.written || p[0] != 128 || p[1] != 128 || p[2] != 128;
+        }
+    return strip;
+}
+
+TEST(window, ctrl_c_during_a_zoom_centring_shows_its_message_then_a_timer_clears_it)
+{
+    tool_session s;
+    ASSERT_TRUE(s.start(colour_program, {"reqack"}));
+    settled(s);
+    s.choose_menu_item(200, 1);  // "1/2": the prompt to point at the centre
+    message_strip prompt = put_text_strip(s);
+    ASSERT_TRUE(prompt.written);
+    s.move_to(s.canvas(), 500, 400);
+    s.xdotool("key ctrl+c");
+    message_strip cancelled;
+    for (int i = 0; i < 100; i++) {
+        cancelled = put_text_strip(s);
+        if (cancelled.written && !(cancelled == prompt)) break;
+        pause_ms(20);
+    }
+    EXPECT_TRUE(cancelled.written && !(cancelled == prompt)) << "\"Operation cancelled!\" never shown";
+    s.screenshot("zoom_cancelled");
+    bool cleared = false;
+    for (int i = 0; i < 150 && !cleared; i++) {
+        cleared = !put_text_strip(s).written;
+        if (!cleared) pause_ms(20);
+    }
+    EXPECT_TRUE(cleared);
+    EXPECT_TRUE(s.running());
+}
+
 TEST(window, switching_the_drawing_mode_redraws_curves)
 {
     tool_session s;

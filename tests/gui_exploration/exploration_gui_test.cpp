@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -16,12 +17,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/rg.h"
 #include "analysis/rg_lists.h"
 #include "editor/canvas_entry.h"
 #include "editor/editor_hooks.h"
+#include "editor/position.h"
 #include "editor/state_detail.h"
 #include "files/protocol_files.h"
 #include "files/rg_file.h"
@@ -247,6 +250,26 @@ protected:
         return row;
     }
 };
+
+// Ctrl-C during a zoom centring: the window shows "Operation cancelled!" (the reader returns to
+// the loop at once instead of sleeping) and a timer clears the line about a second later
+TEST_F(ExplorationGui, CancellingAZoomCentringShowsItsMessageUntilATimerClearsIt)
+{
+    load("reqack");
+    HALF_proc();
+    ASSERT_EQ(canvas_reader, position_reader);
+    key(3);
+    EXPECT_EQ(mode, 9999);
+    EXPECT_STREQ(tk_message_text(txtmsg_item), "Operation cancelled!");
+    bool cleared = false;
+    for (int waited = 0; waited < 5000 && !cleared; waited += 20) {
+        pump();
+        cleared = std::string(tk_message_text(txtmsg_item)).empty();
+        if (!cleared) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(cleared) << tk_message_text(txtmsg_item);
+    zoom = oldzoom = 1;
+}
 
 TEST_F(ExplorationGui, StoredRgOfEveryExampleIsTheCheckersFile)
 {
