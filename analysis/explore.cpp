@@ -209,7 +209,7 @@ int finish_successor(g_link* e, int i, int s, int r)
     if (arc_no + 1 >= max_arcs) {
         // give the candidate up too, so that no state is left without the arc that made it
         --cssno;
-        put_text("*** ARC array overflow! increase MAXARCNO & recompile.");
+        warning("*** ARC array overflow! The arc table holds %d arcs: explore fewer levels", max_arcs);
         last_stop = stop_reason::arc_table;
         return 1;
     }
@@ -280,7 +280,7 @@ int finalnode(const g_node* n) { return !n || !n->outlink; }
 int createss(g_link* e, int i, int s)
 {
     if (cssno + 1 >= max_states) {
-        put_text("*** System state overflow! increase MAXSSNO & recompile");
+        warning("*** System state overflow! The state table holds %d states: explore fewer levels", max_states);
         last_stop = stop_reason::state_table;
         return 1;
     }
@@ -293,7 +293,7 @@ int createss(g_link* e, int i, int s)
 int insertarc(int i, g_link* e, int ref, int s)
 {
     if (arc_no + 1 >= max_arcs) {
-        put_text("*** ARC array overflow! increase MAXARCNO & recompile.");
+        warning("*** ARC array overflow! The arc table holds %d arcs: explore fewer levels", max_arcs);
         last_stop = stop_reason::arc_table;
         return 1;
     }

@@ -113,13 +113,34 @@ void machine_command(const char* data)
 
 int depth_value(const char* text)
 {
-    long value = 0;
-    for (const char* p = text; *p >= '0' && *p <= '9'; ++p) {
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    long long value = 0;
+    const char* digits = p;
+    for (; *p >= '0' && *p <= '9'; ++p) {
         value = value * 10 + (*p - '0');
-        if (value > INT_MAX) return INT_MAX;
+        if (value > INT_MAX) return 0;
     }
+    while (*p == ' ' || *p == '\t') ++p;
+    if (p == digits || *p != '\0' || value < 1) return 0;
     return static_cast<int>(value);
 }
+
+namespace {
+
+// the depth of an exploration typed in the pop-up; 0, after saying so on the message line and
+// showing the pop-up again for a correction, when the answer is not a depth
+int typed_depth(const char* text)
+{
+    int depth = depth_value(text);
+    if (depth == 0) {
+        warning("The depth must be a whole number of levels from 1 to %d, not \"%.40s\"", INT_MAX, text);
+        if (editor_hooks.popup_show) editor_hooks.popup_show(true);
+    }
+    return depth;
+}
+
+}  // namespace
 
 void relabel_node(const char* text)
 {
@@ -156,12 +177,14 @@ void popup_data_complete(const char* data)
         }
         return;
     case 6:
+        if (!typed_depth(data)) return;
         number = depth_value(data);
         paint_canvas();
         exploreRG0();
         sw = 7;
         return;
     case 7:
+        if (!typed_depth(data)) return;
         number = depth_value(data);
         mode = 221;
         show_message_item("please point the place where the root of the RG should be.");

@@ -97,8 +97,9 @@ TEST_F(PopupCompletion, DepthAnswers)
 {
     struct Case {
         const char* text;
-        int value;
-    } cases[] = {{"8", 8}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"99999999999999", 2147483647}};
+        int value;  // 0: not a depth
+    } cases[] = {{"8", 8},   {" 12 ", 12}, {"1", 1},     {"2147483647", 2147483647}, {"0", 0},
+                 {"-5", 0},  {"abc", 0},   {"12abc", 0}, {"", 0},                    {"99999999999999", 0}};
     for (const Case& c : cases) EXPECT_EQ(depth_value(c.text), c.value) << c.text;
 
     sw = 7;
@@ -106,6 +107,29 @@ TEST_F(PopupCompletion, DepthAnswers)
     EXPECT_EQ(number, 8);
     EXPECT_EQ(mode, 221);
     EXPECT_EQ(message_line(msg_item_line), "please point the place where the root of the RG should be.");
+}
+
+// an answer that is not a depth of at least 1 is refused on the message line, nothing is
+// explored, and the pop-up comes back for a correction with the purpose unchanged
+TEST_F(PopupCompletion, WhatIsNotADepthIsRefused)
+{
+    for (int purpose : {6, 7}) {
+        for (const char* text : {"0", "-5", "abc", "99999999999999"}) {
+            SCOPED_TRACE(std::to_string(purpose) + " " + text);
+            sw = static_cast<short>(purpose);
+            mode = 233;
+            number = 8;
+            frame_shows = 0;
+            clear_msg();
+            popup_data_complete(text);
+            EXPECT_EQ(message_line(txtmsg_line), std::string("The depth must be a whole number of levels from 1 to "
+                                                             "2147483647, not \"") + text + "\"");
+            EXPECT_EQ(number, 8);
+            EXPECT_EQ(sw, purpose);
+            EXPECT_EQ(mode, 233);
+            EXPECT_EQ(frame_shows, 1);
+        }
+    }
 }
 
 TEST_F(PopupCompletion, LoadMachineKeepsTheProtocolName)
