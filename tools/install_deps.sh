@@ -29,12 +29,30 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The installed packages that the listed ones bring: themselves and what they depend on, read
+# from dpkg's own records (no package lists needed).
+brought_packages() {
+  dpkg-query -W -f='${Package}\t${Depends}, ${Pre-Depends}\n' | awk -F'\t' -v roots="${prospex_packages[*]}" '
+    { depends[$1] = $2 }
+    END {
+      n = split(roots, queue, " ")
+      for (i = 1; i <= n; i++) seen[queue[i]] = 1
+      for (i = 1; i <= n; i++) {
+        m = split(depends[queue[i]], parts, /[,|]/)
+        for (j = 1; j <= m; j++) {
+          d = parts[j]; sub(/\(.*\)/, "", d); gsub(/[ \t]/, "", d); sub(/:.*/, "", d)
+          if (d != "" && !(d in seen) && (d in depends)) { seen[d] = 1; queue[++n] = d }
+        }
+      }
+      for (p in seen) print p
+    }'
+}
+
 # Fails, naming each, when a listed program is missing or comes from no listed package nor a
 # package they depend on (so that it would be missing on a fresh machine).
 check_listed_programs() {
   local brought program path owner failed=0
-  brought=$(apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts --no-breaks \
-    --no-replaces --no-enhances "${prospex_packages[@]}" 2>/dev/null | grep -v '^ ' | sort -u)
+  brought=$(brought_packages)
   for program in "${prospex_programs[@]}"; do
     if ! path=$(command -v "$program"); then
       echo "program $program is not installed" >&2
