@@ -51,16 +51,30 @@ struct channel_pool {
         popped.push_back(0);
         appended.emplace_back();
     }
+    // a content that cannot be entered for want of memory leaves the pool as it was (the
+    // exploration stops on the std::bad_alloc)
     int id_of(std::string_view text)
     {
         auto found = ids.find(text);
         if (found != ids.end()) return found->second;
         int id = static_cast<int>(texts.size());
+        room_for_one_more(popped);
+        room_for_one_more(appended);
         texts.emplace_back(text);
-        ids.emplace(std::string_view(texts.back()), id);
-        popped.push_back(-1);
+        try {
+            ids.emplace(std::string_view(texts.back()), id);
+        } catch (const std::bad_alloc&) {
+            texts.pop_back();
+            throw;
+        }
+        popped.push_back(-1);  // room made above: no allocation
         appended.emplace_back();
         return id;
+    }
+    template <typename T>
+    static void room_for_one_more(std::vector<T>& v)
+    {
+        if (v.size() == v.capacity()) v.reserve(v.capacity() * 2 + 16);
     }
 };
 

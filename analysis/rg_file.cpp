@@ -18,6 +18,7 @@
 #include "analysis/rg_lists.h"
 #include "files/atomic_file.h"
 #include "model/integer_text.h"
+#include "files/input_file.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 
@@ -393,6 +394,7 @@ void commit(staged_rg& rg_in)
         std::memcpy(P[i].name, rg_in.names[i], sizeof P[i].name);
         take_graph_objects(P[i].g, rg_in.machines[i]);
         P[i].g->type = 1;
+        copy_name(P[i].g->name, P[i].name);  // the graph is the loaded machine, under its name
     }
     reset_channel_pool();
     std::vector<int> ids(rg_in.channels.size());
@@ -458,9 +460,10 @@ int load_rg(FILE* file, const char* name)
 int load_rg_from_file(const char* name)
 {
     if (rg_load_confirm_hook && !rg_load_confirm_hook()) return 1;
-    FILE* file = std::fopen(name, "r");
+    std::string why;
+    FILE* file = open_input_file(name, why);
     if (!file) {
-        warning("Sorry, couldn't open %s", name);
+        warning("Sorry, couldn't open %s: %s", name, why.c_str());
         return 1;
     }
     int result = load_rg(file, name);

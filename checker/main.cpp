@@ -5,6 +5,7 @@
 // an unreadable input, 3 incomplete without an error. The options are one table, easy to extend.
 // Standard error holds only the errors, the file loader's traces with -d, and on a terminal a
 // progress line that the report replaces.
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -32,8 +34,10 @@
 #include "model/protocol.h"
 #include "model/startup.h"
 #include "model/version.h"
+#include "model/text_encoding.h"
 
 using namespace prospex;
+using json = nlohmann::ordered_json;  // members in the order written
 
 namespace {
 
@@ -118,16 +122,24 @@ const option_rule option_table[] = {
      }},
     {"--max-states", true,
      [](options& o, const char* v, std::string& p) {
-         if (!whole_integer(v, o.max_states) || o.max_states < 1 || o.max_states > INT_MAX / 2) {
+         if (!whole_integer(v, o.max_states) || o.max_states < 1) {
              p = std::string("--max-states ") + v + ": a positive whole number is needed";
+             return false;
+         }
+         if (o.max_states > INT_MAX / 2) {
+             p = std::string("--max-states ") + v + ": at most " + std::to_string(INT_MAX / 2) + " states";
              return false;
          }
          return true;
      }},
     {"--max-arcs", true,
      [](options& o, const char* v, std::string& p) {
-         if (!whole_integer(v, o.max_arcs) || o.max_arcs < 1 || o.max_arcs > INT_MAX / 2) {
+         if (!whole_integer(v, o.max_arcs) || o.max_arcs < 1) {
              p = std::string("--max-arcs ") + v + ": a positive whole number is needed";
+             return false;
+         }
+         if (o.max_arcs > INT_MAX / 2) {
+             p = std::string("--max-arcs ") + v + ": at most " + std::to_string(INT_MAX / 2) + " arcs";
              return false;
          }
          return true;
@@ -173,6 +185,10 @@ int parse(int argc, char** argv, options& o)
         if (rule->takes_value) {
             if (k + 1 >= argc) return usage((std::string(arg) + " needs a value").c_str());
             value = argv[++k];
+            // a file or folder option given "" would be ignored or run something else
+            for (const char* named : {"--rg", "--dot", "--promela", "-C"})
+                if (!*value && !std::strcmp(arg, named))
+                    return usage((std::string(arg) + " needs a name, not an empty one").c_str());
         }
         std::string problem;
         if (!rule->apply(o, value, problem)) return usage(problem.c_str());
@@ -338,23 +354,8 @@ bool has_successor(int k)
     return false;
 }
 
-std::string json_string(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
+// a name for other tools: the tool's names are Latin-1, JSON and DOT are UTF-8
+std::string for_tools(const std::string& text) { return utf8_from_latin1(text); }
 
 std::string joined(const std::vector<std::string>& names)
 {
@@ -364,16 +365,16 @@ std::string joined(const std::vector<std::string>& names)
     return out;
 }
 
-std::string json_list(const std::vector<std::string>& names)
+json json_names(const std::vector<std::string>& names)
 {
-    std::string out = "[";
-    for (size_t k = 0; k < names.size(); ++k) out += (k ? ", " : "") + json_string(names[k]);
-    return out + "]";
+    json list = json::array();
+    for (const std::string& name : names) list.push_back(for_tools(name));
+    return list;
 }
 
 struct outcome {
     bool complete;
-    const char* stop;     // "none", "overflow", "window", "state_table", "arc_table", "depth"
+    const char* stop;     // "none", "overflow", "window", "state_table", "arc_table", "memory", "depth"
     std::string reason;   // for people
 };
 
@@ -388,6 +389,8 @@ outcome judge(const options& o, const exploration_result& explored)
         return {false, "state_table", "stopped: the state table is full (" + std::to_string(max_states) + " states; raise --max-states)"};
     case stop_reason::arc_table:
         return {false, "arc_table", "stopped: the arc table is full (" + std::to_string(max_arcs) + " arcs; raise --max-arcs)"};
+    case stop_reason::memory:
+        return {false, "memory", "stopped: out of memory (the report holds what was found until then)"};
     default:
         break;
     }
@@ -413,19 +416,19 @@ void print_error_state_text(const char* kind, int k)
     }
 }
 
-std::string error_state_json(int k)
+json error_state_json(int k)
 {
-    std::string out = "{\"state\": " + std::to_string(k) + ", \"machine1\": " + json_string(node_label(1, ss[k].pn[1])) +
-                      ", \"machine2\": " + json_string(node_label(0, ss[k].pn[0])) +
-                      ", \"channel_1_to_2\": " + json_list(channel_names(k, 1)) +
-                      ", \"channel_2_to_1\": " + json_list(channel_names(k, 0)) + ", \"path\": [";
-    std::vector<int> arcs = path_to(k);
-    for (size_t n = 0; n < arcs.size(); ++n) {
-        step s = describe_arc(arcs[n]);
-        out += std::string(n ? ", " : "") + "{\"machine\": " + std::to_string(s.machine) + ", \"kind\": \"" + s.kind +
-               "\", \"message\": " + json_string(s.message) + "}";
+    json path = json::array();
+    for (int a : path_to(k)) {
+        step s = describe_arc(a);
+        path.push_back({{"machine", s.machine}, {"kind", s.kind}, {"message", for_tools(s.message)}});
     }
-    return out + "]}";
+    return {{"state", k},
+            {"machine1", for_tools(node_label(1, ss[k].pn[1]))},
+            {"machine2", for_tools(node_label(0, ss[k].pn[0]))},
+            {"channel_1_to_2", json_names(channel_names(k, 1))},
+            {"channel_2_to_1", json_names(channel_names(k, 0))},
+            {"path", path}};
 }
 
 std::vector<int> numbers_of(const state_list& list)
@@ -433,6 +436,21 @@ std::vector<int> numbers_of(const state_list& list)
     std::vector<int> out;
     for (const STATELST& entry : list) out.push_back(decode_ref(entry.ssno));
     return out;
+}
+
+// A DOT string of lines: in quotes, with a quote and a backslash escaped so that a name is drawn
+// as it is, and the lines joined by DOT's line break "\n"; UTF-8, DOT's default charset.
+std::string dot_string(const std::vector<std::string>& lines)
+{
+    std::string out = "\"";
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (k) out += "\\n";
+        for (char c : for_tools(lines[k])) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+    }
+    return out + "\"";
 }
 
 int write_dot(FILE* stream, void*)
@@ -443,20 +461,18 @@ int write_dot(FILE* stream, void*)
     for (int k : numbers_of(rg[0]->proper_termination)) mark[k] = 'P';
     std::fprintf(stream, "digraph rg {\n  node [shape=box, fontname=\"monospace\"];\n");
     for (int k = 0; k <= cssno; ++k) {
-        std::string text = std::to_string(k) + "\\n" + node_label(1, ss[k].pn[1]) + " | " + node_label(0, ss[k].pn[0]) +
-                           "\\n" + state_channel(k, 1) + " | " + state_channel(k, 0);
-        std::string quoted = json_string(text);  // a JSON string is a valid DOT string here
-        // json_string escaped the backslashes of \n: undo that for DOT's line breaks
-        for (size_t at = 0; (at = quoted.find("\\\\n", at)) != std::string::npos;) quoted.replace(at, 3, "\\n");
+        std::string label = dot_string({std::to_string(k),
+                                        std::string(node_label(1, ss[k].pn[1])) + " | " + node_label(0, ss[k].pn[0]),
+                                        std::string(state_channel(k, 1)) + " | " + state_channel(k, 0)});
         const char* style = mark[k] == 'D'   ? ", style=filled, fillcolor=red, xlabel=\"deadlock\""
                             : mark[k] == 'U' ? ", style=filled, fillcolor=orange, xlabel=\"unspecified reception\""
                             : mark[k] == 'P' ? ", style=filled, fillcolor=palegreen, xlabel=\"proper termination\""
                                              : "";
-        std::fprintf(stream, "  s%d [label=%s%s];\n", k, quoted.c_str(), style);
+        std::fprintf(stream, "  s%d [label=%s%s];\n", k, label.c_str(), style);
     }
     for (int a = 0; a <= arc_no; ++a)
         std::fprintf(stream, "  s%d -> s%d [label=%s];\n", arc[a].srcssno, decode_ref(arc[a].dstssno),
-                     json_string(arc[a].label).c_str());
+                     dot_string({arc[a].label}).c_str());
     std::fprintf(stream, "}\n");
     return std::ferror(stream) ? 1 : 0;
 }
@@ -465,6 +481,38 @@ int write_text(FILE* stream, void* text)
 {
     const std::string& t = *static_cast<std::string*>(text);
     return std::fwrite(t.data(), 1, t.size(), stream) == t.size() ? 0 : 1;
+}
+
+// The report as one JSON document: a member a line, and each error state (with its path) on a
+// line of its own. Every text is valid UTF-8 already; "replace" guards the document all the same.
+void print_json_report(const json& report)
+{
+    auto text = [](const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); };
+    std::printf("{");
+    const char* separator = "\n";
+    for (const auto& [key, value] : report.items()) {
+        std::printf("%s %s: ", separator, text(key).c_str());
+        if (value.is_array() && !value.empty()) {
+            std::printf("[");
+            for (size_t k = 0; k < value.size(); ++k) std::printf("%s\n  %s", k ? "," : "", text(value[k]).c_str());
+            std::printf("\n ]");
+        } else {
+            std::printf("%s", text(value).c_str());
+        }
+        separator = ",\n";
+    }
+    std::printf("\n}\n");
+}
+
+// memory that runs out while the report or the files are written: said, with status 2 as for
+// a file that cannot be written
+[[noreturn]] void out_of_memory_after_exploring()
+{
+    static const char text[] = "prospex-check: out of memory while writing the report or the files\n";
+    std::fflush(stdout);
+    ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
+    (void)written;
+    std::_Exit(2);
 }
 
 int fail_input(const char* what)
@@ -509,19 +557,9 @@ int main(int argc, char** argv)
     int failed = load_protocol();
     traces_back();
     if (failed) {
+        // the loader names the file and the reason on the message line
         std::string why = message_line(txtmsg_line);
-        if (why.empty() || why == "File not found!") {
-            char names[file_name_size];
-            std::snprintf(names, sizeof names, "%s.process.names", protocol_name);
-            FILE* probe = std::fopen(names, "r");
-            if (!probe) {
-                why = std::string("cannot read ") + names;
-            } else {
-                std::fclose(probe);
-                why = "cannot read the machine file " + std::string(P[0].name) + " or " + P[1].name;
-            }
-        }
-        return fail_input(why.c_str());
+        return fail_input(why.empty() ? ("cannot load the protocol " + o.protocol).c_str() : why.c_str());
     }
 
     if (!o.promela_file.empty())
@@ -541,6 +579,8 @@ int main(int argc, char** argv)
     exploration_result explored = explore_from_initial(o.levels);
     end_progress();
     traces_back();
+    // the exploration stops itself when memory runs out; later, there is nothing to stop
+    std::set_new_handler(out_of_memory_after_exploring);
     if (explored.stop == stop_reason::refused) return fail_input(message_line(txtmsg_line).c_str());
     int chart_state = o.msc_state >= 0 ? o.msc_state : first_error_state();
     if (!o.msc_file.empty() && chart_state < 0)
@@ -579,27 +619,26 @@ int main(int argc, char** argv)
     }
 
     if (o.json) {
-        std::printf("{\"protocol\": %s, \"machine1\": %s, \"machine2\": %s,\n", json_string(o.protocol).c_str(),
-                    json_string(P[1].name).c_str(), json_string(P[0].name).c_str());
-        std::printf(" \"capacity\": %d, \"window\": %d, \"depth\": %s,\n", BB, WS,
-                    o.levels_given ? std::to_string(o.levels).c_str() : "null");
-        std::printf(" \"states\": %d, \"arcs\": %d, \"levels\": %d, \"complete\": %s, \"stop\": \"%s\", \"stop_reason\": %s,\n",
-                    cssno + 1, arc_no + 1, explored.levels, result.complete ? "true" : "false", result.stop,
-                    json_string(result.reason).c_str());
-        std::printf(" \"proper_terminations\": %zu,\n \"deadlocks\": [", rg[0]->proper_termination.size());
-        bool first = true;
-        for (int k : numbers_of(deadlocks)) {
-            std::printf("%s\n  %s", first ? "" : ",", error_state_json(k).c_str());
-            first = false;
-        }
-        std::printf("],\n \"unspecified_receptions\": [");
-        first = true;
-        for (int k : numbers_of(receptions)) {
-            std::printf("%s\n  %s", first ? "" : ",", error_state_json(k).c_str());
-            first = false;
-        }
-        std::printf("],\n \"verdict\": %s, \"exit_status\": %d}\n", json_string(verdict).c_str(),
-                    write_status ? write_status : status);
+        json report = {{"protocol", for_tools(o.protocol)},
+                       {"machine1", for_tools(P[1].name)},
+                       {"machine2", for_tools(P[0].name)},
+                       {"capacity", BB},
+                       {"window", WS},
+                       {"depth", o.levels_given ? json(o.levels) : json(nullptr)},
+                       {"states", cssno + 1},
+                       {"arcs", arc_no + 1},
+                       {"levels", explored.levels},
+                       {"complete", result.complete},
+                       {"stop", result.stop},
+                       {"stop_reason", result.reason},
+                       {"proper_terminations", rg[0]->proper_termination.size()}};
+        json& deadlock_list = report["deadlocks"] = json::array();
+        for (int k : numbers_of(deadlocks)) deadlock_list.push_back(error_state_json(k));
+        json& reception_list = report["unspecified_receptions"] = json::array();
+        for (int k : numbers_of(receptions)) reception_list.push_back(error_state_json(k));
+        report["verdict"] = verdict;
+        report["exit_status"] = write_status ? write_status : status;
+        print_json_report(report);
     } else {
         std::printf("protocol %s: machine 1 %s, machine 2 %s\n", o.protocol.c_str(), P[1].name, P[0].name);
         std::printf("channel capacity %d, window %d, depth %s\n", BB, WS,

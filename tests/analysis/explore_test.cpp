@@ -238,8 +238,9 @@ TEST(Explore, TableOverflowsStopWithTheirMessagesAndLeaveConsistentTables)
         stop_reason reason;
         const char* message;
     } cases[] = {
-        {10, 1000, stop_reason::state_table, "*** System state overflow! increase MAXSSNO & recompile"},
-        {1000, 10, stop_reason::arc_table, "*** ARC array overflow! increase MAXARCNO & recompile."},
+        {10, 1000, stop_reason::state_table,
+         "*** System state overflow! The state table holds 10 states: explore fewer levels"},
+        {1000, 10, stop_reason::arc_table, "*** ARC array overflow! The arc table holds 10 arcs: explore fewer levels"},
     };
     for (const overflow_case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -32,6 +32,7 @@
 #include "shell/path_chart_command.h"
 #include "shell/toolkit.h"
 #include "shell/window.h"
+#include "tests/support/png_file.h"
 
 using namespace prospex_test;
 
@@ -154,11 +155,10 @@ protected:
     static void save_png(const std::string& name)
     {
         std::vector<unsigned long> pixels = canvas();
-        std::string dir = PROSPEX_SHOTS, ppm = dir + "/" + name + ".ppm";
-        ASSERT_EQ(std::system(("mkdir -p " + dir).c_str()), 0);
-        FILE* out = std::fopen(ppm.c_str(), "wb");
-        ASSERT_NE(out, nullptr);
-        std::fprintf(out, "P6\n%d %d\n255\n", canvas_width, canvas_height);
+        rgb_picture picture;
+        picture.width = canvas_width;
+        picture.height = canvas_height;
+        picture.rgb.reserve(pixels.size() * 3);
         Colormap map = DefaultColormap(display, DefaultScreen(display));
         std::map<unsigned long, std::array<unsigned char, 3>> colours;  // one query per pixel value
         for (unsigned long p : pixels) {
@@ -172,10 +172,10 @@ protected:
                                                                         static_cast<unsigned char>(colour.blue >> 8)})
                             .first;
             }
-            std::fwrite(known->second.data(), 1, 3, out);
+            picture.rgb.insert(picture.rgb.end(), known->second.begin(), known->second.end());
         }
-        std::fclose(out);
-        ASSERT_EQ(std::system(("pnmtopng " + ppm + " > " + dir + "/" + name + ".png && rm -f " + ppm).c_str()), 0);
+        std::string why;
+        ASSERT_TRUE(write_png(std::string(PROSPEX_SHOTS) + "/" + name + ".png", picture, &why)) << why;
     }
 };
 
