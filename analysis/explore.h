@@ -14,6 +14,7 @@ enum class stop_reason {
     window,          // a send at the flow-control window
     state_table,     // the state table is full
     arc_table,       // the arc table is full
+    memory,          // the memory ran out (the expansion under way was taken back)
     refused,         // the protocol cannot be explored (a message says why)
 };
 
@@ -55,15 +56,6 @@ int insertarc(int i, g_link* e, int ref, int s);
 void insertunexpl(state_list& list, int r);
 
 // why the last exploration ended
-enum class stop_reason {
-    none,            // ran to its depth or until a level added no state
-    overflow,        // a send into a full channel
-    window,          // a send at the flow-control window
-    state_table,     // the state table is full
-    arc_table,       // the arc table is full
-    memory,          // the memory ran out (the expansion under way was taken back)
-    refused,         // the protocol cannot be explored (a message says why)
-};
 extern stop_reason last_stop;
 extern int last_levels;
 

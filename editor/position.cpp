@@ -11,6 +11,7 @@
 #include "model/graph.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
+#include "render/canvas.h"
 #include "render/draw.h"
 #include "render/protocol_view.h"
 

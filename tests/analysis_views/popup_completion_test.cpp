@@ -114,10 +114,10 @@ TEST_F(PopupCompletion, DepthAnswers)
 // explored, and the pop-up comes back for a correction with the purpose unchanged
 TEST_F(PopupCompletion, WhatIsNotADepthIsRefused)
 {
-    for (int purpose : {6, 7}) {
+    for (entry_purpose purpose : {entry_purpose::depth_from_initial, entry_purpose::depth_from_state}) {
         for (const char* text : {"0", "-5", "abc", "99999999999999"}) {
-            SCOPED_TRACE(std::to_string(purpose) + " " + text);
-            sw = static_cast<short>(purpose);
+            SCOPED_TRACE(std::to_string(static_cast<int>(purpose)) + " " + text);
+            sw = purpose;
             mode = command_mode::explore_from_initial;
             number = 8;
             frame_shows = 0;

@@ -25,10 +25,7 @@ struct reader_case {
 char machine1[process_name_size], machine2[process_name_size];
 
 const reader_case readers[] = {
-    {"load machine", "odd", [] {
-         mode = 238;
-         return load_file("odd");
-     }, 1},
+    {"load machine", "odd", [] { return load_file("odd", load_placement::replace); }, 1},
     {"process names file", "odd", [] { return read_process_names("odd", machine1, machine2); }, 1},
     {"protocol's names file", "p.process.names", [] { return load_protocol("p"); }, 1},
     {"protocol's machine 2", "odd", [] {

@@ -327,7 +327,7 @@ TEST_F(machine_file_test, whole_files_refuse_text_after_the_end_line_and_dos_lin
         EXPECT_EQ(load_graph_from_file(m, stream, "m.S"), 1);
         EXPECT_EQ(message_line(txtmsg_line), expected);
         clear_msg();
-        EXPECT_EQ(load_file("m.S"), 1);
+        EXPECT_EQ(load_file("m.S", load_placement::replace), 1);
         EXPECT_EQ(message_line(txtmsg_line), expected);
         ::testing::internal::GetCapturedStdout();
         std::fclose(stream);
@@ -339,7 +339,7 @@ TEST_F(machine_file_test, whole_files_refuse_text_after_the_end_line_and_dos_lin
     // the end line without its newline is still the end of the file
     write_text_file("m.S", small_file.substr(0, small_file.size() - 1));
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(load_file("m.S"), 0) << message_line(txtmsg_line);
+    EXPECT_EQ(load_file("m.S", load_placement::replace), 0) << message_line(txtmsg_line);
     ::testing::internal::GetCapturedStdout();
 }
 

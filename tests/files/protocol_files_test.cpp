@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                              connect_b_as_mixs();
                          },
                          "Bad machine file mixc: line 13: the file ends before first_rspt->no"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test_info) { return std::string(test_info.param.what); });
 
 TEST_F(protocol_files_test, create_protocol_writes_the_names_file_and_reads_existing_machines)
 {
