@@ -17,6 +17,7 @@
 
 #include "files/atomic_file.h"
 #include "model/draw_hooks.h"
+#include "model/graph_edit.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 
@@ -835,42 +836,7 @@ int load_file(const char* name, int offset_x, int offset_y)
                 return 1;
             }
         GRAPH* staging = build_graph(s, section_numbering::file_numbers);
-        if (!g->first_node || !g->initial_node) g->initial_node = staging->initial_node;
-        // insertion rebuilds the lists of g, so walk the loaded lists first
-        std::vector<g_node*> nodes;
-        std::vector<g_link*> links;
-        std::vector<g_rspt*> rspts;
-        std::vector<g_label*> labels;
-        for (g_node* e = staging->first_node; e; e = e->next) nodes.push_back(e);
-        for (g_link* e = staging->first_link; e; e = e->next) links.push_back(e);
-        for (g_rspt* e = staging->first_rspt; e; e = e->next) rspts.push_back(e);
-        for (g_label* e = staging->first_label; e; e = e->next) labels.push_back(e);
-        for (g_node* e : nodes) {
-            e->no = static_cast<short>(++g->node_no);
-            e->x += offset_x;
-            e->y += offset_y;
-            insert_node(e);
-        }
-        for (g_link* e : links) {
-            e->no = static_cast<short>(++g->link_no);
-            e->src_port.x += offset_x;
-            e->src_port.y += offset_y;
-            e->dst_port.x += offset_x;
-            e->dst_port.y += offset_y;
-            insert_link(e);
-        }
-        for (g_rspt* e : rspts) {
-            e->no = static_cast<short>(++g->rspt_no);
-            e->x += offset_x;
-            e->y += offset_y;
-            insert_rspt(e);
-        }
-        for (g_label* e : labels) {
-            e->no = static_cast<short>(++g->label_no);
-            e->x += offset_x;
-            e->y += offset_y;
-            insert_label(e);
-        }
+        add_graph(g, staging, offset_x, offset_y);
         std::free(staging);  // its objects now belong to g
     }
 

@@ -277,13 +277,6 @@ void write_channels(int k)
     }
 }
 
-void restore_current(GRAPH* saved)
-{
-    g = saved;
-    DX = g ? g->DX : 0;
-    DY = g ? g->DY : 0;
-}
-
 void op_highlight_arc_and_link(const g_link* l, void (*label_highlight)(const g_label*))
 {
     if (!l) return;
@@ -295,14 +288,12 @@ void op_highlight_arc_and_link(const g_link* l, void (*label_highlight)(const g_
     GRAPH* machine_graph = P[machine].g;
     const g_link* transition = find_edge(machine_graph, a.edgeno);
     if (!transition) return;
-    GRAPH* saved = g;
-    g = machine_graph;
+    current_graph_scope use(machine_graph, current_graph_scope::view_follows_graph);
     DX = g->DX;
     DY = g->DY;
     highlight_link(transition);
     label_highlight(transition->label);
     if (a.srcssno >= 0 && a.srcssno <= cssno) write_channels(a.srcssno);
-    restore_current(saved);
 }
 
 }  // namespace
@@ -316,19 +307,21 @@ void highlight_state_and_node(const g_node* n)
     highlight_node(n->x, n->y);
     g->DX = DX;
     g->DY = DY;
-    GRAPH* saved = g;
     int k = decode_ref(n->ssno);
-    if (ss && k >= 0 && k <= cssno) {
+    if (!ss || k < 0 || k > cssno) return;
+    {
+        current_graph_scope use(P[1].g, current_graph_scope::view_follows_graph);
         DX = -6;
         DY = 5;
-        g = P[1].g;
-        if (const g_node* m = g ? search_node(g, ss[k].pn[1]) : nullptr) highlight_node(m->x, m->y);
+        if (const g_node* m = search_node(g, ss[k].pn[1])) highlight_node(m->x, m->y);
+    }
+    {
+        current_graph_scope use(P[0].g, current_graph_scope::view_follows_graph);
         DX = 500;
-        g = P[0].g;
-        if (const g_node* m = g ? search_node(g, ss[k].pn[0]) : nullptr) highlight_node(m->x, m->y);
+        DY = 5;
+        if (const g_node* m = search_node(g, ss[k].pn[0])) highlight_node(m->x, m->y);
         write_channels(k);
     }
-    restore_current(saved);
 }
 
 void erase_graph()

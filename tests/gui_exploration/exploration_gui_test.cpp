@@ -214,7 +214,7 @@ protected:
             std::fwrite(found->second.data(), 1, 3, out);
         }
         std::fclose(out);
-        command = "convert " + ppm + " " + dir + "/" + file + ".png && rm -f " + ppm;
+        command = "pnmtopng " + ppm + " > " + dir + "/" + file + ".png && rm -f " + ppm;
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
     static bool on_canvas(const g_node* n)

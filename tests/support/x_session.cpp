@@ -269,7 +269,7 @@ void x_session::screenshot(const std::string& name)
 {
     XSync(dpy, False);
     std::string line = "mkdir -p " + shots_dir + " && xwd -display " + display_name + " -silent -id " +
-                       std::to_string(base) + " | convert xwd:- " + shots_dir + "/" + name + ".png";
+                       std::to_string(base) + " | xwdtopnm 2>/dev/null | pnmtopng > " + shots_dir + "/" + name + ".png";
     EXPECT_EQ(std::system(line.c_str()), 0) << line;
 }
 
