@@ -54,19 +54,7 @@ cd port_facing(const GRAPH* graph, const g_node* n, cd p)
     return r;
 }
 
-g_node* new_node_at(GRAPH* graph, int x, int y)
-{
-    g_node* n = new_node();
-    n->no = static_cast<short>(++graph->node_no);
-    n->x = x;
-    n->y = y;
-    char text[12];
-    std::snprintf(text, sizeof text, "%d", n->no);
-    n->label = copy_text(text);
-    insert_node(graph, n);
-    if (!graph->initial_node) graph->initial_node = n;
-    return n;
-}
+g_node* new_node_at(GRAPH* graph, int x, int y) { return add_numbered_node(graph, x, y); }
 
 void relocate_node(GRAPH* graph, g_node* n, int x, int y)
 {

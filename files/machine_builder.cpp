@@ -45,19 +45,7 @@ twod_coord machine_port(twod_coord p, twod_coord c)
     return r;
 }
 
-g_node* build_node(GRAPH* graph, int x, int y)
-{
-    g_node* n = new_node();
-    n->no = static_cast<short>(++graph->node_no);
-    n->x = x;
-    n->y = y;
-    char text[12];
-    std::snprintf(text, sizeof text, "%d", n->no);
-    n->label = copy_text(text);
-    insert_node(graph, n);
-    if (!graph->initial_node) graph->initial_node = n;
-    return n;
-}
+g_node* build_node(GRAPH* graph, int x, int y) { return add_numbered_node(graph, x, y); }
 
 g_link* build_edge(GRAPH* graph, g_node* from, g_node* to, const char* text, twod_coord label_at,
                    std::initializer_list<twod_coord> rest_points)

@@ -3,6 +3,7 @@
 // keeps its own rest-point chain and label, so it can be put back whole.
 #include "model/graph_edit.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -24,6 +25,20 @@ void unchain(g_link*& head, g_link* l, g_link* g_link::*next)
 }
 
 }  // namespace
+
+g_node* add_numbered_node(GRAPH* graph, int x, int y)
+{
+    g_node* n = new_node();
+    n->no = static_cast<short>(++graph->node_no);
+    n->x = x;
+    n->y = y;
+    char text[12];
+    std::snprintf(text, sizeof text, "%d", n->no);
+    n->label = copy_text(text);
+    insert_node(graph, n);
+    if (!graph->initial_node) graph->initial_node = n;
+    return n;
+}
 
 void attach_link(GRAPH* graph, g_link* l, chain_end outgoing)
 {

@@ -8,6 +8,10 @@
 
 namespace prospex {
 
+// A new node at (x, y), numbered from the graph's counter and labelled with its number; it becomes
+// the initial node when the graph has none.
+g_node* add_numbered_node(GRAPH* graph, int x, int y);
+
 // where attach_link puts an edge in its source node's outgoing chain
 enum class chain_end {
     front,  // where the editor puts a new edge
