@@ -175,6 +175,7 @@ void paint_canvas()
 {
     if (draw_hooks.clear_canvas) draw_hooks.clear_canvas();
     machine_exist[0] = machine_exist[1] = 0;
+    channels_exist = 0;
 }
 
 void display_protocol()

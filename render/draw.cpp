@@ -20,6 +20,21 @@ int link_drawing_mode = 1;
 int save_link_drawing_mode = 1;
 int save_arrow_head_drawing_mode = 0;
 int rg_exist = 0;
+held_objects held;
+
+namespace {
+template <typename T>
+bool listed(const std::vector<const T*>& list, const T* object)
+{
+    for (const T* e : list)
+        if (e == object) return true;
+    return false;
+}
+}  // namespace
+
+bool held_objects::holds(const g_node* n) const { return listed(nodes, n); }
+bool held_objects::holds(const g_link* l) const { return listed(links, l); }
+bool held_objects::holds(const g_label* l) const { return listed(labels, l); }
 
 namespace {
 
@@ -37,7 +52,9 @@ int zoom_level()
     }
 }
 
-void op_initial_node_symbol(const g_node* n, bool draw)
+enum class symbol_ink { copy, clear, exclusive_or };
+
+void op_initial_node_symbol(const g_node* n, symbol_ink ink)
 {
     if (!n) return;
     int x, y;
@@ -50,8 +67,10 @@ void op_initial_node_symbol(const g_node* n, bool draw)
     } else {
         return;
     }
-    if (draw)
+    if (ink == symbol_ink::copy)
         canvas_copy_plane(initial_node_pixmap, gcDraw, 16, 16, x, y);
+    else if (ink == symbol_ink::exclusive_or)
+        canvas_copy_plane(initial_node_pixmap, gcINV, 16, 16, x, y);
     else
         canvas_fill(gcErase, x, y, 16, 16);
 }
@@ -106,8 +125,18 @@ void highlight_node(int cx, int cy)
     pwHighlightArea(cx - s / 2 + DX, cy - s / 2 + DY, s, s);
 }
 
-void draw_initial_node_symbol(const g_node* n) { op_initial_node_symbol(n, true); }
-void erase_initial_node_symbol(const g_node* n) { op_initial_node_symbol(n, false); }
+void draw_initial_node_symbol(const g_node* n) { op_initial_node_symbol(n, symbol_ink::copy); }
+void erase_initial_node_symbol(const g_node* n) { op_initial_node_symbol(n, symbol_ink::clear); }
+void toggle_initial_node_symbol(const g_node* n) { op_initial_node_symbol(n, symbol_ink::exclusive_or); }
+
+void toggle_link_polyline(const g_link* l)
+{
+    if (!l) return;
+    walk_polyline(l, [](int x1, int y1, int x2, int y2, bool) {
+        draw_vector(x1, y1, x2, y2);
+        return false;
+    });
+}
 
 void write_node_label(const g_node* n)
 {
@@ -220,6 +249,7 @@ void put_channels()
         {421, 265, 540, 265}, {540, 264, 540, 236},
     };
     for (const auto& s : segments) highlight_vector(s[0], s[1], s[2], s[3]);
+    channels_exist = 1;
 }
 
 void draw_graph()
@@ -233,12 +263,17 @@ void draw_graph()
     if (g == P[0].g) machine_exist[0] = 1;
     if (g == P[1].g) machine_exist[1] = 1;
     std::fputs("draw_graph: starting...\n", stderr);
-    for (g_node* n = g->first_node; n; n = n->next) draw_node(n->x, n->y);
-    for (g_node* n = g->first_node; n; n = n->next) write_node_label(n);
-    if (g->type == 1) draw_initial_node_symbol(g->initial_node);
-    for (g_link* l = g->first_link; l; l = l->next) draw_link(l);
-    for (g_label* l = g->first_label; l; l = l->next) write_edge_label(l);
-    if (g->type == 1) draw_machine_name();
+    for (g_node* n = g->first_node; n; n = n->next)
+        if (!held.holds(n)) draw_node(n->x, n->y);
+    for (g_node* n = g->first_node; n; n = n->next)
+        if (!held.holds(n)) write_node_label(n);
+    bool initial_held = held.holds(g->initial_node);
+    if (g->type == 1 && !initial_held) draw_initial_node_symbol(g->initial_node);
+    for (g_link* l = g->first_link; l; l = l->next)
+        if (!held.holds(l)) draw_link(l);
+    for (g_label* l = g->first_label; l; l = l->next)
+        if (!held.holds(l)) write_edge_label(l);
+    if (g->type == 1 && !initial_held) draw_machine_name();
     if (g->type == 0) {
         pwtext((DX - 31) / zoom, (DY - 35) / zoom, "RG");
     } else if (g->type == 3) {
@@ -329,6 +364,7 @@ void erase_graph()
     pwClearBackground(0, 0, canvas_width, canvas_height);
     machine_exist[0] = 0;
     machine_exist[1] = 0;
+    channels_exist = 0;
 }
 
 void relocate_graph()

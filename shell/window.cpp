@@ -11,6 +11,7 @@
 #include "analysis/rg.h"
 #include "analysis/rg_draw_hooks.h"
 #include "editor/canvas_entry.h"
+#include "editor/edge_editing.h"
 #include "editor/editor_hooks.h"
 #include "editor/position.h"
 #include "files/machine_file.h"
@@ -40,7 +41,6 @@ text_field protName_item, machine1Name_item, machine2Name_item;
 Widget msg_item, txtmsg_item, hightxtmsg_item, highertxtmsg_item;
 Widget zoom_item, comment_item, arrow_head_drawing_mode_item, link_drawing_mode_item;
 Cursor wait_cursor, paint_cursor, link_cursor, node_cursor, label_cursor;
-int link_type = 102;
 
 namespace {
 
