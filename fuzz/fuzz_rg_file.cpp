@@ -10,7 +10,7 @@
 #include "analysis/msg_table.h"
 #include "analysis/rg.h"
 #include "analysis/rg_lists.h"
-#include "files/rg_file.h"
+#include "analysis/rg_file.h"
 #include "model/protocol.h"
 #include "model/startup.h"
 

@@ -19,7 +19,7 @@
 #include "analysis/explore.h"
 #include "files/machine_file.h"
 #include "files/protocol_files.h"
-#include "files/rg_file.h"
+#include "analysis/rg_file.h"
 #include "fixture.h"
 #include "model/protocol.h"
 

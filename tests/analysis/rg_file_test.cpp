@@ -14,7 +14,7 @@
 #include "analysis/explore.h"
 #include "analysis/msg_table.h"
 #include "analysis/rg_lists.h"
-#include "files/rg_file.h"
+#include "analysis/rg_file.h"
 #include "fixture.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"

@@ -1,6 +1,6 @@
 // The pop-up's "DO IT!" by purpose: machine files loaded and saved under the two typed names,
 // the depth answers, and the purposes that do nothing.
-#include "editor/popup_completion.h"
+#include "shell/popup_completion.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The state detail reader: which highlights it draws and removes, and what it says when a
 // machine has no state or transition of the number an RG names.
-#include "editor/state_detail.h"
+#include "render/state_detail.h"
 
 #include "model/message_lines.h"
 #include "render/rg_layout.h"

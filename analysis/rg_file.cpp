@@ -2,7 +2,7 @@
 // count, number and reference against them, and only then replaces the machines and tables, so
 // a bad file leaves everything as it was. Called by the "store RG to file" and "load RG from
 // file" commands and by the checker's --rg option.
-#include "files/rg_file.h"
+#include "analysis/rg_file.h"
 
 #include <cerrno>
 #include <climits>

@@ -19,7 +19,7 @@
 #include "analysis/rg.h"
 #include "files/atomic_file.h"
 #include "files/protocol_files.h"
-#include "files/rg_file.h"
+#include "analysis/rg_file.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "model/startup.h"

@@ -1,7 +1,7 @@
 // Carries out the command a "Popup Command Frame" entry was opened for, by `sw` and `mode`.
 // The frame is shown again only for a protocol name that asks for a machine name next (sw 1).
 // Called by the frame's "DO IT!" button (shell) and by the tests.
-#include "editor/popup_completion.h"
+#include "shell/popup_completion.h"
 
 #include <climits>
 #include <cstdio>
