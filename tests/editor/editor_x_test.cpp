@@ -19,6 +19,7 @@
 #include "editor/screen.h"
 #include "model/geometry.h"
 #include "model/graph.h"
+#include "model/command_modes.h"
 #include "model/protocol.h"
 #include "render/canvas.h"
 #include "render/draw.h"
@@ -88,7 +89,7 @@ struct editor_x : ::testing::Test {
         g = graph;
         canvas_reader = canvas_basereader;
         select_tracker = set_tracker;
-        mode = 9999;
+        mode = command_mode::none;
         redisplay_all();
     }
 
@@ -343,9 +344,9 @@ TEST_F(editor_x, random_operations_leave_the_canvas_equal_to_a_redisplay)
             case 5: {
                 if (!some) break;
                 PLACE_LINK_proc();
-                int type = pick(3);
-                if (type == 0) LINE_proc();
-                if (type == 1) B_SPLINE_proc();
+                int kind = pick(3);
+                if (kind == 0) LINE_proc();
+                if (kind == 1) B_SPLINE_proc();
                 click(ms_left, some->x, some->y);
                 for (int k = pick(3); k > 0; --k) {
                     int x = coord(60, 940), y = coord(60, 640);
@@ -438,6 +439,16 @@ TEST_F(editor_x, random_operations_leave_the_canvas_equal_to_a_redisplay)
             expect_canvas_is_redisplay(what);
             if (HasFailure()) return;
         }
+        // the walk drew something worth comparing: nodes, edges with rest points, labels
+        int links = 0, rspts = 0, labels = 0;
+        for (g_link* l = g->first_link; l; l = l->next) ++links;
+        for (g_rspt* r = g->first_rspt; r; r = r->next) ++rspts;
+        for (g_label* l = g->first_label; l; l = l->next) ++labels;
+        EXPECT_GE(count_nodes(), 4) << "seed " << seed;
+        EXPECT_GE(links, 3) << "seed " << seed;
+        EXPECT_GE(rspts, 1) << "seed " << seed;
+        EXPECT_GE(labels, 3) << "seed " << seed;
+        save_picture(window_pixels(), "editor_x_random_" + std::to_string(seed) + ".ppm");
     }
 }
 
