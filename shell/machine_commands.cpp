@@ -59,7 +59,7 @@ void comment_command(command_mode pending, const char* prompt)
 
 int current_graph_may_be_replaced(const char* line2, const char* yes, const char* no)
 {
-    if (!g || !g->status) return 1;
+    if (!g || g->type != 1 || !g->status) return 1;
     if (!editor_hooks.notice) return 0;
     return editor_hooks.notice("Have you stored the current graph?", line2, yes, no) == 1;
 }
@@ -109,7 +109,9 @@ void end_operation_in_progress()
 
 int graphs_may_be_replaced(const char* line1, const char* line2, const char* yes, const char* no)
 {
-    bool changed = (g && g->status) || (P[0].g && P[0].g->status) || (P[1].g && P[1].g->status);
+    // drawings of the user: the machines, and the current graph when it is a machine graph (an RG
+    // or path drawing is made again by exploring)
+    bool changed = (g && g->type == 1 && g->status) || (P[0].g && P[0].g->status) || (P[1].g && P[1].g->status);
     if (!changed) return 1;
     if (!editor_hooks.notice) return 0;
     return editor_hooks.notice(line1, line2, yes, no) == 1;

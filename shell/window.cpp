@@ -256,7 +256,7 @@ void init_panel()
     arrow_head_drawing_mode_item = tk_choice(panel, 610, 60, "Arrow Head", heads, 3, 0, set_arrow_head_drawing_mode);
     static const char* const draws[] = {"delicately", "fast"};
     // "Draw" at 800 unless the "Arrow Head" choices reach that far: then just after them
-    int draw_x = std::max(800, tk_right(arrow_head_drawing_mode_item) + 8);
+    int draw_x = std::max(800, tk_right(arrow_head_drawing_mode_item) + 14);
     link_drawing_mode_item = tk_choice(panel, draw_x, 60, "Draw", draws, 2, 1, set_link_drawing_mode);
 }
 
