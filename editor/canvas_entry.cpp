@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "editor/editor_hooks.h"
+#include "editor/graph_ops.h"
+#include "editor/screen.h"
 #include "editor/position.h"
 #include "files/machine_file.h"
 #include "files/protocol_files.h"
@@ -87,6 +89,10 @@ int file_name_ok(const char* path)
 
 int complete_machine_name(const char* text)
 {
+    if (const char* fault = machine_name_fault(text)) {
+        put_text(fault);  // the entry stays open for a better name
+        return 1;
+    }
     if (!copy_name(process_name, text)) {
         warning("The machine name %s is too long (at most %d characters)", text, process_name_size - 1);
         return 1;
@@ -126,12 +132,13 @@ int complete_machine_name(const char* text)
         return 2;
     case command_mode::edit_machine_name:
         if (g) {
+            area before = node_area(g->initial_node);  // the name is drawn over the initial node
             copy_name(g->name, text);  // fits: process_name took it
             modified();
             for (PROCESS& p : P)
                 if (p.g == g) copy_name(p.name, text);
+            redisplay_area(unite(before, node_area(g->initial_node)));
         }
-        if (editor_hooks.draw_machine_name) editor_hooks.draw_machine_name();
         return 0;
     case command_mode::create_machine:
         if (!file_name_ok(file_name)) {

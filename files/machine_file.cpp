@@ -17,6 +17,7 @@
 #include "files/atomic_file.h"
 #include "files/input_file.h"
 #include "model/draw_hooks.h"
+#include "model/graph_edit.h"
 #include "model/integer_text.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
@@ -849,42 +850,7 @@ int load_file(const char* name, load_placement placement, int offset_x, int offs
                 return 1;
             }
         GRAPH* staging = build_graph(s, section_numbering::file_numbers);
-        if (!g->first_node || !g->initial_node) g->initial_node = staging->initial_node;
-        // insertion rebuilds the lists of g, so walk the loaded lists first
-        std::vector<g_node*> nodes;
-        std::vector<g_link*> links;
-        std::vector<g_rspt*> rspts;
-        std::vector<g_label*> labels;
-        for (g_node* e = staging->first_node; e; e = e->next) nodes.push_back(e);
-        for (g_link* e = staging->first_link; e; e = e->next) links.push_back(e);
-        for (g_rspt* e = staging->first_rspt; e; e = e->next) rspts.push_back(e);
-        for (g_label* e = staging->first_label; e; e = e->next) labels.push_back(e);
-        for (g_node* e : nodes) {
-            e->no = static_cast<short>(++g->node_no);
-            e->x += offset_x;
-            e->y += offset_y;
-            insert_node(e);
-        }
-        for (g_link* e : links) {
-            e->no = static_cast<short>(++g->link_no);
-            e->src_port.x += offset_x;
-            e->src_port.y += offset_y;
-            e->dst_port.x += offset_x;
-            e->dst_port.y += offset_y;
-            insert_link(e);
-        }
-        for (g_rspt* e : rspts) {
-            e->no = static_cast<short>(++g->rspt_no);
-            e->x += offset_x;
-            e->y += offset_y;
-            insert_rspt(e);
-        }
-        for (g_label* e : labels) {
-            e->no = static_cast<short>(++g->label_no);
-            e->x += offset_x;
-            e->y += offset_y;
-            insert_label(e);
-        }
+        add_graph(g, staging, offset_x, offset_y);
         std::free(staging);  // its objects now belong to g
     }
 
@@ -921,7 +887,9 @@ int store_graph_file(const GRAPH* graph, const char* name)
 int store_file()
 {
     std::snprintf(file_name, sizeof file_name, "%s.%s", protocol_name, process_name);
-    return store_graph_file(g, file_name);
+    if (store_graph_file(g, file_name)) return 1;
+    g->status = 0;  // stored: nothing is lost when it is replaced now
+    return 0;
 }
 
 int stored_machine_name(const char* protocol, const char* full_name, char* out, int out_size)
@@ -949,6 +917,7 @@ int write_machines(const char* protocol)
     for (int i = 1; i >= 0; --i) {
         if (!file_name_ok_or_yes(names[i])) return 1;
         if (store_graph_file(P[i].g, names[i])) return 1;
+        P[i].g->status = 0;
         copy_name(P[i].name, names[i]);
     }
     return 0;

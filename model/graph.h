@@ -129,21 +129,37 @@ char* copy_text(const char* text);  // heap copy owned by the caller (freed with
 void free_text(char* text);
 
 void init_g(GRAPH* graph);
+
+// The list operations take the graph they work on; the forms without a graph are the design's
+// names for the same operations on the current graph `g`.
+void modified(GRAPH* graph);
 void modified();
 
+void insert_node(GRAPH* graph, g_node* n);
+void delete_node(GRAPH* graph, g_node* n);
+g_node* node_search(const GRAPH* graph, int x, int y, int res);
 void insert_node(g_node* n);
 void delete_node(g_node* n);
 void free_node(g_node* n);
 g_node* node_search(int x, int y, int res);
 
+void insert_link(GRAPH* graph, g_link* l);
+void delete_link(GRAPH* graph, g_link* l);
+g_link* link_search(const GRAPH* graph, int x, int y);
 void insert_link(g_link* l);
 void delete_link(g_link* l);
 g_link* link_search(int x, int y);
 
+void insert_rspt(GRAPH* graph, g_rspt* r);
+void delete_rspt(GRAPH* graph, g_rspt* r);
+g_rspt* rspt_search(const GRAPH* graph, int x, int y, int res);
 void insert_rspt(g_rspt* r);
 void delete_rspt(g_rspt* r);
 g_rspt* rspt_search(int x, int y, int res);
 
+void insert_label(GRAPH* graph, g_label* l);
+void delete_label(GRAPH* graph, g_label* l);
+g_label* label_search(const GRAPH* graph, int x, int y);
 void insert_label(g_label* l);
 void delete_label(g_label* l);
 void free_label(g_label* l);
@@ -151,13 +167,29 @@ g_label* label_search(int x, int y);
 
 g_node* search_node(GRAPH* graph, int number);
 
+// frees every object of a graph and empties it (init_g); nothing for a null graph
+void release_objects(GRAPH* graph);
 void release_objects();
 void release_graph();
 
-// release_objects and release_graph for any graph record, current or not; `g` stays as it
-// was, or becomes null when it was the freed record. Nothing for a null graph.
+// release_objects for any graph record, current or not (the same as release_objects(graph))
 void release_objects_of(GRAPH* graph);
+// frees a graph record with its objects; `g` becomes null when it was that record
 void free_graph(GRAPH* graph);
+
+// Makes a graph current for the length of a scope and puts the previous current graph back at
+// its end. With view_follows_graph the offsets DX, DY are then taken from the graph put back
+// (0, 0 when there is none), as after every drawing of another graph; otherwise they are left.
+// The one way code switches `g` for a moment.
+struct current_graph_scope {
+    enum view_rule { keep_view, view_follows_graph };
+    explicit current_graph_scope(GRAPH* graph, view_rule rule = keep_view);
+    ~current_graph_scope();
+    current_graph_scope(const current_graph_scope&) = delete;
+    current_graph_scope& operator=(const current_graph_scope&) = delete;
+    GRAPH* saved;
+    view_rule rule;
+};
 
 // Walks every list and chain of a graph and checks the model's invariants.
 // Returns nullptr when all hold, else a text naming the first broken one.

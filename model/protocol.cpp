@@ -11,6 +11,7 @@ PROCESS P[2];
 char protocol_name[protocol_name_size] = "temp";
 char process_name[process_name_size] = "M1";
 char file_name[file_name_size];
+int channels_exist = 0;
 int machine_exist[2];
 int BB = 10;
 int WS = 10;

@@ -20,6 +20,7 @@ extern char protocol_name[protocol_name_size];
 extern char process_name[process_name_size];
 extern char file_name[file_name_size];
 extern int machine_exist[2];
+extern int channels_exist;  // 1 while the two channel boxes are drawn on the canvas
 extern int BB;  // channel capacity, in messages
 extern int WS;  // flow-control window, in messages
 extern int debug;

@@ -216,6 +216,26 @@ void canvas_text(GC gc, int x, int y, const char* text, int length)
     XDrawString(display, backing, gc, x, y, text, length);
 }
 
+namespace {
+GC* clipped_contexts[] = {&gcSet, &gcINV, &gcErase, &gcHighlight, &gcDraw, &gcf, &gcf6, &gcfCLR};
+}  // namespace
+
+void canvas_clip(int x, int y, int w, int h)
+{
+    if (!ready()) return;
+    XRectangle r = {static_cast<short>(x), static_cast<short>(y), static_cast<unsigned short>(w < 0 ? 0 : w),
+                    static_cast<unsigned short>(h < 0 ? 0 : h)};
+    for (GC* gc : clipped_contexts)
+        if (*gc) XSetClipRectangles(display, *gc, 0, 0, &r, 1, Unsorted);
+}
+
+void canvas_unclip()
+{
+    if (!ready()) return;
+    for (GC* gc : clipped_contexts)
+        if (*gc) XSetClipMask(display, *gc, None);
+}
+
 void canvas_repaint(int x, int y, int w, int h)
 {
     if (!ready() || !backing || w <= 0 || h <= 0) return;

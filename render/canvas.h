@@ -66,6 +66,9 @@ void canvas_line(GC gc, int x1, int y1, int x2, int y2);
 void canvas_fill(GC gc, int x, int y, int w, int h);
 void canvas_copy_plane(Pixmap bitmap, GC gc, int w, int h, int x, int y);
 void canvas_text(GC gc, int x, int y, const char* text, int length);
+// confines every drawing context to a window rectangle, and frees them again
+void canvas_clip(int x, int y, int w, int h);
+void canvas_unclip();
 // copies a part of the off-screen picture back to the window (on expose)
 void canvas_repaint(int x, int y, int w, int h);
 // flushes the requests to the server

@@ -19,6 +19,21 @@ namespace prospex {
 int link_drawing_mode = 1;
 int save_link_drawing_mode = 1;
 int save_arrow_head_drawing_mode = 0;
+held_objects held;
+
+namespace {
+template <typename T>
+bool listed(const std::vector<const T*>& list, const T* object)
+{
+    for (const T* e : list)
+        if (e == object) return true;
+    return false;
+}
+}  // namespace
+
+bool held_objects::holds(const g_node* n) const { return listed(nodes, n); }
+bool held_objects::holds(const g_link* l) const { return listed(links, l); }
+bool held_objects::holds(const g_label* l) const { return listed(labels, l); }
 
 namespace {
 
@@ -36,7 +51,9 @@ int zoom_level()
     }
 }
 
-void op_initial_node_symbol(const g_node* n, bool draw)
+enum class symbol_ink { copy, clear, exclusive_or };
+
+void op_initial_node_symbol(const g_node* n, symbol_ink ink)
 {
     if (!n) return;
     int x, y;
@@ -49,8 +66,10 @@ void op_initial_node_symbol(const g_node* n, bool draw)
     } else {
         return;
     }
-    if (draw)
+    if (ink == symbol_ink::copy)
         canvas_copy_plane(initial_node_pixmap, gcDraw, 16, 16, x, y);
+    else if (ink == symbol_ink::exclusive_or)
+        canvas_copy_plane(initial_node_pixmap, gcINV, 16, 16, x, y);
     else
         canvas_fill(gcErase, x, y, 16, 16);
 }
@@ -105,8 +124,18 @@ void highlight_node(int cx, int cy)
     pwHighlightArea(cx - s / 2 + DX, cy - s / 2 + DY, s, s);
 }
 
-void draw_initial_node_symbol(const g_node* n) { op_initial_node_symbol(n, true); }
-void erase_initial_node_symbol(const g_node* n) { op_initial_node_symbol(n, false); }
+void draw_initial_node_symbol(const g_node* n) { op_initial_node_symbol(n, symbol_ink::copy); }
+void erase_initial_node_symbol(const g_node* n) { op_initial_node_symbol(n, symbol_ink::clear); }
+void toggle_initial_node_symbol(const g_node* n) { op_initial_node_symbol(n, symbol_ink::exclusive_or); }
+
+void toggle_link_polyline(const g_link* l)
+{
+    if (!l) return;
+    walk_polyline(l, [](int x1, int y1, int x2, int y2, bool) {
+        draw_vector(x1, y1, x2, y2);
+        return false;
+    });
+}
 
 void write_node_label(const g_node* n)
 {
@@ -219,6 +248,7 @@ void put_channels()
         {421, 265, 540, 265}, {540, 264, 540, 236},
     };
     for (const auto& s : segments) highlight_vector(s[0], s[1], s[2], s[3]);
+    channels_exist = 1;
 }
 
 void draw_graph()
@@ -231,12 +261,17 @@ void draw_graph()
     if (g == P[0].g) machine_exist[0] = 1;
     if (g == P[1].g) machine_exist[1] = 1;
     std::fputs("draw_graph: starting...\n", stderr);
-    for (g_node* n = g->first_node; n; n = n->next) draw_node(n->x, n->y);
-    for (g_node* n = g->first_node; n; n = n->next) write_node_label(n);
-    if (g->type == 1) draw_initial_node_symbol(g->initial_node);
-    for (g_link* l = g->first_link; l; l = l->next) draw_link(l);
-    for (g_label* l = g->first_label; l; l = l->next) write_edge_label(l);
-    if (g->type == 1) draw_machine_name();
+    for (g_node* n = g->first_node; n; n = n->next)
+        if (!held.holds(n)) draw_node(n->x, n->y);
+    for (g_node* n = g->first_node; n; n = n->next)
+        if (!held.holds(n)) write_node_label(n);
+    bool initial_held = held.holds(g->initial_node);
+    if (g->type == 1 && !initial_held) draw_initial_node_symbol(g->initial_node);
+    for (g_link* l = g->first_link; l; l = l->next)
+        if (!held.holds(l)) draw_link(l);
+    for (g_label* l = g->first_label; l; l = l->next)
+        if (!held.holds(l)) write_edge_label(l);
+    if (g->type == 1 && !initial_held) draw_machine_name();
     if (g->type == 0) {
         pwtext((DX - 31) / zoom, (DY - 35) / zoom, "RG");
     } else if (g->type == 3) {
@@ -275,13 +310,6 @@ void write_channels(int k)
     }
 }
 
-void restore_current(GRAPH* saved)
-{
-    g = saved;
-    DX = g ? g->DX : 0;
-    DY = g ? g->DY : 0;
-}
-
 void op_highlight_arc_and_link(const g_link* l, void (*label_highlight)(const g_label*))
 {
     if (!l) return;
@@ -293,14 +321,12 @@ void op_highlight_arc_and_link(const g_link* l, void (*label_highlight)(const g_
     GRAPH* machine_graph = P[machine].g;
     const g_link* transition = find_edge(machine_graph, a.edgeno);
     if (!transition) return;
-    GRAPH* saved = g;
-    g = machine_graph;
+    current_graph_scope use(machine_graph, current_graph_scope::view_follows_graph);
     DX = g->DX;
     DY = g->DY;
     highlight_link(transition);
     label_highlight(transition->label);
     if (a.srcssno >= 0 && a.srcssno <= cssno) write_channels(a.srcssno);
-    restore_current(saved);
 }
 
 }  // namespace
@@ -314,19 +340,21 @@ void highlight_state_and_node(const g_node* n)
     highlight_node(n->x, n->y);
     g->DX = DX;
     g->DY = DY;
-    GRAPH* saved = g;
     int k = decode_ref(n->ssno);
-    if (ss && k >= 0 && k <= cssno) {
+    if (!ss || k < 0 || k > cssno) return;
+    {
+        current_graph_scope use(P[1].g, current_graph_scope::view_follows_graph);
         DX = -6;
         DY = 5;
-        g = P[1].g;
-        if (const g_node* m = g ? search_node(g, ss[k].pn[1]) : nullptr) highlight_node(m->x, m->y);
+        if (const g_node* m = search_node(g, ss[k].pn[1])) highlight_node(m->x, m->y);
+    }
+    {
+        current_graph_scope use(P[0].g, current_graph_scope::view_follows_graph);
         DX = 500;
-        g = P[0].g;
-        if (const g_node* m = g ? search_node(g, ss[k].pn[0]) : nullptr) highlight_node(m->x, m->y);
+        DY = 5;
+        if (const g_node* m = search_node(g, ss[k].pn[0])) highlight_node(m->x, m->y);
         write_channels(k);
     }
-    restore_current(saved);
 }
 
 void erase_graph()
@@ -334,6 +362,7 @@ void erase_graph()
     pwClearBackground(0, 0, canvas_width, canvas_height);
     machine_exist[0] = 0;
     machine_exist[1] = 0;
+    channels_exist = 0;
 }
 
 void relocate_graph()

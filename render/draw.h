@@ -4,6 +4,8 @@
 // so the erase primitives are the draw primitives called again.
 #pragma once
 
+#include <vector>
+
 #include "model/graph.h"
 
 namespace prospex {
@@ -11,6 +13,20 @@ namespace prospex {
 extern int link_drawing_mode;             // 0 "delicately", 1 "fast"
 extern int save_link_drawing_mode;
 extern int save_arrow_head_drawing_mode;
+
+// Objects an editing operation holds out of the drawing while it shows them itself as
+// exclusive-or feedback: draw_graph leaves them out (a held node with its label, and with the
+// initial-node arrow and the machine name when it is the initial node). Empty outside operations.
+struct held_objects {
+    std::vector<const g_node*> nodes;
+    std::vector<const g_link*> links;
+    std::vector<const g_label*> labels;
+    bool holds(const g_node* n) const;
+    bool holds(const g_link* l) const;
+    bool holds(const g_label* l) const;
+    bool empty() const { return nodes.empty() && links.empty() && labels.empty(); }
+};
+extern held_objects held;
 
 void pwClearBackground(int x, int y, int w, int h);
 void pwHighlightArea(int x, int y, int w, int h);
@@ -20,6 +36,10 @@ void draw_node(int cx, int cy);
 void erase_node(int cx, int cy);
 void highlight_node(int cx, int cy);
 void draw_initial_node_symbol(const g_node* n);
+// the initial-node arrow in exclusive-or, for feedback (drawn twice it is gone)
+void toggle_initial_node_symbol(const g_node* n);
+// an edge's polyline of ports and rest points without arrow head, exclusive-or (feedback)
+void toggle_link_polyline(const g_link* l);
 void erase_initial_node_symbol(const g_node* n);
 void write_node_label(const g_node* n);
 void erase_node_label(const g_node* n);

@@ -12,24 +12,23 @@ void paint_canvas()
 {
     if (draw_hooks.clear_canvas) draw_hooks.clear_canvas();
     machine_exist[0] = machine_exist[1] = 0;
+    channels_exist = 0;
 }
 
 void display_protocol()
 {
-    GRAPH* current = g;
     if (draw_hooks.draw_channels) draw_hooks.draw_channels();
     const int offsets[2] = {500, -6};  // machine 2 on the right, machine 1 on the left
     for (int i = 1; i >= 0; --i) {
         if (!P[i].g) continue;
+        current_graph_scope use(P[i].g, current_graph_scope::view_follows_graph);
         DX = offsets[i];
         DY = 5;
-        g = P[i].g;
         g->DX = DX;
         g->DY = DY;
         copy_name(g->name, P[i].name);
         if (draw_hooks.draw_graph) draw_hooks.draw_graph();
     }
-    g = current;
     DX = g ? g->DX : 0;
     DY = g ? g->DY : 0;
 }

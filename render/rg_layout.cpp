@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "analysis/rg_draw_hooks.h"
+#include "model/graph_edit.h"
 #include "model/protocol.h"
 #include "render/rg_layout_math.h"
 #include "render/rg_view_hooks.h"
@@ -133,7 +134,6 @@ void create_arc(int sx, int sy, int rx, int ry, int dx, int dy, int arcno, g_nod
     l->no = static_cast<short>(++g->link_no);
     r->no = static_cast<short>(++g->rspt_no);
     lb->no = static_cast<short>(++g->label_no);
-    modified();
 
     l->type = 100;
     l->arcno = arcno;
@@ -145,25 +145,16 @@ void create_arc(int sx, int sy, int rx, int ry, int dx, int dy, int arcno, g_nod
     canvas_text_size(lb->name, &lb->w, &lb->h);
     lb->x = arc_label_x(rx, lb->w);
     lb->y = ry - 2;
-    lb->link = l;
     l->label = lb;
 
     r->x = rx;
     r->y = ry;
-    r->link = l;
-    l->rest_points = r;
+    append_rspt(nullptr, l, r);
 
     if (rg_view_hooks.draw_vector) rg_view_hooks.draw_vector(rx, ry, dx, dy - 32);
     if (rg_view_hooks.write_edge_label) rg_view_hooks.write_edge_label(lb);
 
-    l->inlink = dst->inlink;
-    dst->inlink = l;
-    l->outlink = src->outlink;
-    src->outlink = l;
-
-    insert_rspt(r);
-    insert_label(lb);
-    insert_link(l);
+    attach_link(g, l);
 }
 
 void install_rg_layout()

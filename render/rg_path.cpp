@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "analysis/msc.h"
+#include "model/graph_edit.h"
 #include "model/message_lines.h"
 #include "render/rg_layout.h"
 #include "render/rg_layout_math.h"
@@ -17,6 +18,7 @@ PATH path[path_slots];
 
 namespace {
 
+// a new edge of the path from a drawn state, with its label; attached once its end is drawn
 g_link* new_path_edge(int arcno, g_node* from, int x, int y)
 {
     g_link* e = new_link();
@@ -30,11 +32,7 @@ g_link* new_path_edge(int arcno, g_node* from, int x, int y)
     canvas_text_size(lb->name, &lb->w, &lb->h);
     lb->x = x + 52;
     lb->y = y;
-    lb->link = e;
     e->label = lb;
-    insert_label(lb);
-    e->outlink = from->outlink;
-    from->outlink = e;
     return e;
 }
 
@@ -46,11 +44,7 @@ void create_rspt(g_link* l, int x, int y)
     r->no = static_cast<short>(++g->rspt_no);
     r->x = x;
     r->y = y;
-    r->link = l;
-    g_rspt** at = &l->rest_points;
-    while (*at) at = &(*at)->next_inlink;
-    *at = r;
-    insert_rspt(r);
+    append_rspt(nullptr, l, r);
 }
 
 int show_path(int ref, int i, int y)
@@ -67,7 +61,7 @@ int show_path(int ref, int i, int y)
     PATH& p = path[i];
     if (!p.g) p.g = new_graph(3, i);
     g = p.g;
-    release_objects();
+    release_objects(g);
     g->type = 3;
     g->no = i;
     g->DX = g->DY = 0;
@@ -105,9 +99,7 @@ int show_path(int ref, int i, int y)
             draw_state(next, x, y);
         }
         e->dst_port.node = next.node;
-        e->inlink = next.node->inlink;
-        next.node->inlink = e;
-        insert_link(e);
+        attach_link(g, e);
         previous = next;
         ++j;
     }
@@ -116,16 +108,11 @@ int show_path(int ref, int i, int y)
 
 void release_paths()
 {
-    GRAPH* saved = g;
     for (PATH& p : path) {
-        if (!p.g) continue;
-        g = p.g;
-        release_graph();
-        if (saved == p.g) saved = nullptr;
+        free_graph(p.g);
         p.g = nullptr;
         p.al.clear();
     }
-    g = saved;
 }
 
 }  // namespace prospex

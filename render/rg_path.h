@@ -20,7 +20,8 @@ extern PATH path[path_slots];
 // has no parent arc (state 0) or its chain of parent arcs cannot be followed (reported).
 int show_path(int ref, int i, int y);
 
-// appends a rest point at (x, y) to the edge's chain and inserts it into the current graph
+// appends a rest point at (x, y), numbered in the current graph, to the chain of an edge not yet
+// attached; attaching the edge lists it
 void create_rspt(g_link* l, int x, int y);
 
 // releases every path graph (for tests and exit)

@@ -27,6 +27,7 @@
 #include "render/protocol_view.h"
 #include "render/rg_path.h"
 #include "render/state_detail.h"
+#include "shell/machine_commands.h"
 #include "shell/popup_completion.h"
 #include "shell/path_chart_command.h"
 #include "shell/window.h"
@@ -150,23 +151,26 @@ void read_protocol_name()
 
 void LOAD_proc()
 {
-    end_action_in_progress();
+    end_operation_in_progress();
     clear_msg();
     mode = command_mode::load_protocol;
+    if (!graphs_may_be_replaced("Have you stored the machines?", "Loading a protocol replaces the machines drawn.",
+                                "Go ahead with the loading", "Cancel the loading"))
+        return;
     popup_title("Load Protocol From File:");
     read_protocol_name();
 }
 
 void STORE_proc()
 {
-    end_action_in_progress();
+    end_operation_in_progress();
     mode = command_mode::store_protocol;
     read_protocol_name();
 }
 
 void ANALYZE_proc()
 {
-    end_action_in_progress();
+    end_operation_in_progress();
     clear_msg();
     mode = command_mode::explore_from_initial;
     if (!both_machines_have_nodes()) {
@@ -179,7 +183,7 @@ void ANALYZE_proc()
 
 void EXPLORE_proc()
 {
-    end_action_in_progress();
+    end_operation_in_progress();
     clear_msg();
     mode = command_mode::explore_from_state;
     set_canvas_cursor(node_cursor);
@@ -188,7 +192,7 @@ void EXPLORE_proc()
 
 void SHOW_PATH_proc()
 {
-    end_action_in_progress();
+    end_operation_in_progress();
     clear_msg();
     mode = command_mode::show_path;
     set_canvas_cursor(node_cursor);
@@ -197,7 +201,7 @@ void SHOW_PATH_proc()
 
 void DETAIL_proc()
 {
-    end_action_in_progress();
+    end_operation_in_progress();
     clear_msg();
     mode = command_mode::show_details;
     set_canvas_cursor(node_cursor);
@@ -206,7 +210,7 @@ void DETAIL_proc()
 
 void SHOW_RG_proc()
 {
-    end_action_in_progress();
+    end_operation_in_progress();
     clear_msg();
     mode = command_mode::show_rg;
     if (!rg[0]) return;
@@ -221,14 +225,14 @@ void SHOW_RG_proc()
 
 void PRINT_MSGTBL_proc()
 {
-    end_action_in_progress();
+    end_operation_in_progress();
     clear_msg();
     print_msg_table();
 }
 
 void MOVE_GRAPH_proc()
 {
-    end_action_in_progress();
+    end_operation_in_progress();
     clear_msg();
     mode = command_mode::move_graph;
     set_canvas_cursor(node_cursor);
@@ -237,7 +241,7 @@ void MOVE_GRAPH_proc()
 
 void STORE_RG_proc()
 {
-    end_action_in_progress();
+    end_operation_in_progress();
     clear_msg();
     mode = command_mode::store_rg;
     // an RG exists once an exploration or a load has drawn RG 0
@@ -250,7 +254,7 @@ void STORE_RG_proc()
 
 void LOAD_RG_proc()
 {
-    end_action_in_progress();
+    end_operation_in_progress();
     clear_msg();
     mode = command_mode::load_rg;
     open_rg_name_entry();
@@ -258,7 +262,7 @@ void LOAD_RG_proc()
 
 void EDIT_MACHINE_proc()
 {
-    end_action_in_progress();
+    end_operation_in_progress();
     clear_msg();
     int answer = editor_hooks.notice
                      ? editor_hooks.notice("Which machine of the protocol is to be edited?", "", P[1].name, P[0].name)
@@ -280,7 +284,7 @@ void EDIT_MACHINE_proc()
 
 void popupData_proc()
 {
-    end_action_in_progress();
+    end_operation_in_progress();
     show_popup(false);
     char data[popup_text_size];
     tk_field_value(popupData_item, data, sizeof data);

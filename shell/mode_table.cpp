@@ -6,8 +6,10 @@
 
 #include "editor/move_graph.h"
 #include "render/state_detail.h"
+#include "editor/screen.h"
 #include "shell/exploration_commands.h"
 #include "shell/path_chart_command.h"
+#include "shell/machine_commands.h"
 
 namespace prospex {
 
@@ -26,20 +28,20 @@ const mode_row mode_table[] = {
     {command_mode::save_subgraph, "save   subgraph", nullptr, nullptr},
     {command_mode::move_subgraph, "move   subgraph", nullptr, nullptr},
     {command_mode::remove_subgraph, "remove subgraph", nullptr, nullptr},
-    {command_mode::place_node, "place  node", nullptr, nullptr},
-    {command_mode::move_node, "move   node", nullptr, nullptr},
-    {command_mode::remove_node, "remove node", nullptr, nullptr},
-    {command_mode::change_node_label, "change node label", nullptr, nullptr},
-    {command_mode::place_edge, "place  edge", nullptr, nullptr},
-    {command_mode::move_edge, "move   edge", nullptr, nullptr},
-    {command_mode::remove_edge, "remove edge", nullptr, nullptr},
-    {command_mode::change_edge_label, "change edge label", nullptr, nullptr},
+    {command_mode::place_node, "place  node", start_place_node, cancel_editor_action},
+    {command_mode::move_node, "move   node", start_move_node, cancel_editor_action},
+    {command_mode::remove_node, "remove node", start_remove_node, nullptr},
+    {command_mode::change_node_label, "change node label", start_change_node_label, nullptr},
+    {command_mode::place_edge, "place  edge", start_place_edge, cancel_editor_action},
+    {command_mode::move_edge, "move   edge", start_move_edge, cancel_editor_action},
+    {command_mode::remove_edge, "remove edge", start_remove_edge, nullptr},
+    {command_mode::change_edge_label, "change edge label", start_change_edge_label, cancel_editor_action},
     {command_mode::edit_machine_name, "change machine name", nullptr, nullptr},
-    {command_mode::enter_comment, "enter comment", nullptr, nullptr},
-    {command_mode::change_comment, "change comment", nullptr, nullptr},
-    {command_mode::remove_comment, "remove comment", nullptr, nullptr},
+    {command_mode::enter_comment, "enter comment", start_enter_comment, cancel_editor_action},
+    {command_mode::change_comment, "change comment", start_change_comment, cancel_editor_action},
+    {command_mode::remove_comment, "remove comment", start_remove_comment, cancel_editor_action},
     {command_mode::zoom_centre, nullptr, nullptr, nullptr},  // the centring reader holds the canvas
-    {command_mode::change_initial_node, "change initial node", nullptr, nullptr},
+    {command_mode::change_initial_node, "change initial node", start_change_initial_node, nullptr},
     {command_mode::explore_from_state, "RG from specific state", pick_state_to_explore, nullptr},
     {command_mode::show_path, "show path to specific state", pick_path_end, nullptr},
     {command_mode::show_details, "show details", start_state_detail_at, end_state_detail},

@@ -21,7 +21,6 @@ extern text_field protName_item, machine1Name_item, machine2Name_item;
 extern Widget msg_item, txtmsg_item, hightxtmsg_item, highertxtmsg_item;
 extern Widget zoom_item, comment_item, arrow_head_drawing_mode_item, link_drawing_mode_item;
 extern Cursor wait_cursor, paint_cursor, link_cursor, node_cursor, label_cursor;
-extern int link_type;
 
 // the frame colours of the drawing variant (render/canvas.h) this program was built as
 struct frame_colours {
@@ -66,9 +65,6 @@ void REDISPLAY_proc();
 void SHOW_PROTOCOL_proc();
 void CREATE_PROTOCOL_proc();
 void protData_proc();
-void T_SPLINE_proc();
-void B_SPLINE_proc();
-void LINE_proc();
 
 // shows the message lines' texts on the panel's items
 void show_message_line(int line, const char* text);

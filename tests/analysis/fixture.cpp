@@ -7,6 +7,7 @@
 #include "analysis/msg_table.h"
 #include "analysis/rg_draw_hooks.h"
 #include "model/draw_hooks.h"
+#include "model/graph_edit.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "model/startup.h"
@@ -39,49 +40,41 @@ void fresh_tool(int states, int arcs)
 void make_machine(int i, const char* name, int nodes, const std::vector<edge_def>& edges, int initial)
 {
     copy_name(P[i].name, name);
-    GRAPH* keep = g;
-    g = P[i].g;
-    release_objects();
+    GRAPH* graph = P[i].g;
+    release_objects(graph);
     std::vector<g_node*> by_no(nodes + 1, nullptr);
     for (int k = 1; k <= nodes; ++k) {
         g_node* n = new_node();
-        n->no = static_cast<short>(++g->node_no);
+        n->no = static_cast<short>(++graph->node_no);
         n->x = 100 * k;
         n->y = 100;
         char text[16];
         std::snprintf(text, sizeof text, "%d", k);
         n->label = copy_text(text);
-        insert_node(n);
+        insert_node(graph, n);
         by_no[k] = n;
     }
-    if (initial) g->initial_node = by_no[initial];
+    if (initial) graph->initial_node = by_no[initial];
     for (const edge_def& def : edges) {
         g_link* l = new_link();
-        l->no = static_cast<short>(++g->link_no);
+        l->no = static_cast<short>(++graph->link_no);
         l->type = 100;
         l->src_port = {by_no[def.from]->x, by_no[def.from]->y, by_no[def.from]};
         l->dst_port = {by_no[def.to]->x, by_no[def.to]->y + 10, by_no[def.to]};
         if (def.label) {
             g_label* lab = new_label();
-            lab->no = static_cast<short>(++g->label_no);
+            lab->no = static_cast<short>(++graph->label_no);
             lab->x = (l->src_port.x + l->dst_port.x) / 2;
             lab->y = 80;
             lab->w = 30;
             lab->h = 10;
             lab->name = copy_text(def.label);
             lab->abn = '_';
-            lab->link = l;
             l->label = lab;
-            insert_label(lab);
         }
-        g_link** tail = &by_no[def.from]->outlink;
-        while (*tail) tail = &(*tail)->outlink;
-        *tail = l;
-        l->inlink = by_no[def.to]->inlink;
-        by_no[def.to]->inlink = l;
-        insert_link(l);
+        // transitions leave a node in the order they are defined
+        attach_link(graph, l, chain_end::back);
     }
-    g = keep;
 }
 
 void make_machine(int i, const char* name, int nodes, std::initializer_list<edge_def> edges, int initial)

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/graph_edit.h"
+
 
 namespace prospex::testing {
 
@@ -31,15 +33,10 @@ g_link* machine_edge(int no, g_node* from, g_node* to, const char* text)
     l->src_port = {from->x, from->y, from};
     l->dst_port = {to->x, to->y, to};
     g_label* lb = new_label();
+    lb->no = static_cast<short>(++g->label_no);
     lb->name = copy_text(text);
-    lb->link = l;
     l->label = lb;
-    insert_label(lb);
-    l->outlink = from->outlink;
-    from->outlink = l;
-    l->inlink = to->inlink;
-    to->inlink = l;
-    insert_link(l);
+    attach_link(g, l);
     if (g->link_no < no) g->link_no = no;
     return l;
 }

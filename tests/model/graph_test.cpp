@@ -3,6 +3,7 @@
 
 #include "model/geometry.h"
 #include "model/graph.h"
+#include "model/graph_edit.h"
 
 using namespace prospex;
 
@@ -33,11 +34,7 @@ struct graph_fixture : ::testing::Test {
         l->type = 100;
         l->src_port = {from->x, from->y, from};
         l->dst_port = {to->x, to->y, to};
-        l->outlink = from->outlink;
-        from->outlink = l;
-        l->inlink = to->inlink;
-        to->inlink = l;
-        insert_link(l);
+        attach_link(g, l);
         return l;
     }
 };
@@ -131,6 +128,7 @@ TEST_F(graph_fixture, deleting_the_tail_edge_moves_last_link_back)
 TEST_F(graph_fixture, label_hit_box_has_margins_seven_and_six)
 {
     g_label* l = new_label();
+    l->no = static_cast<short>(++g->label_no);
     l->x = 100;
     l->y = 50;
     l->w = 30;
@@ -150,6 +148,8 @@ TEST_F(graph_fixture, labels_are_newest_first)
 {
     g_label* a = new_label();
     g_label* b = new_label();
+    a->no = static_cast<short>(++g->label_no);
+    b->no = static_cast<short>(++g->label_no);
     insert_label(a);
     insert_label(b);
     EXPECT_EQ(g->first_label, b);

@@ -1,0 +1,350 @@
+// The editor's graph operations without a display: cases from the editing rules, and a seeded
+// random sequence of operations that checks the model's invariants and a file round trip.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editor/graph_ops.h"
+#include "model/graph.h"
+#include "model/graph_edit.h"
+#include "tests/files/file_test_support.h"
+
+using namespace prospex;
+using prospex::testing_support::graph_text;
+using prospex::testing_support::read_graph_text;
+
+namespace {
+
+struct ops_fixture : ::testing::Test {
+    GRAPH* graph = new_graph(1, 1);
+    void TearDown() override
+    {
+        EXPECT_EQ(check_graph(graph), nullptr);
+        free_graph(graph);
+    }
+    g_link* edge(g_node* from, g_node* to, std::vector<cd> points = {}, const char* text = "-m")
+    {
+        g_link* l = new_link_from(graph, from, 100, 0);
+        for (cd p : points) EXPECT_EQ(place_restpt(graph, l, p.x, p.y), 1);
+        EXPECT_EQ(place_link(graph, l, to, 100), 1);
+        if (text) {
+            cd at = new_label_anchor(l);
+            store_label(graph, l, nullptr, text, at.x, at.y, 9, 15);
+        }
+        return l;
+    }
+};
+
+TEST_F(ops_fixture, nodes_are_numbered_labelled_and_the_first_is_initial)
+{
+    struct {
+        int x, y;
+        int no;
+        const char* label;
+    } placed[] = {{100, 100, 1, "1"}, {300, 100, 2, "2"}, {200, 50, 3, "3"}};
+    std::vector<g_node*> nodes;
+    for (auto& p : placed) {
+        g_node* n = new_node_at(graph, p.x, p.y);
+        nodes.push_back(n);
+        EXPECT_EQ(n->no, p.no);
+        EXPECT_STREQ(n->label, p.label);
+        EXPECT_EQ(graph->initial_node, nodes[0]);
+    }
+    // removing node 1 makes the first of the ordered list (smallest x) initial; numbers go on
+    rm_node(graph, nodes[0]);
+    EXPECT_EQ(graph->initial_node, nodes[2]);
+    g_node* fourth = new_node_at(graph, 10, 10);
+    EXPECT_EQ(fourth->no, 4);
+    EXPECT_EQ(graph->initial_node, nodes[2]);
+    // with every node gone, the next node placed is initial again
+    rm_node(graph, nodes[1]);
+    rm_node(graph, nodes[2]);
+    rm_node(graph, fourth);
+    EXPECT_EQ(graph->initial_node, nullptr);
+    g_node* fifth = new_node_at(graph, 0, 0);
+    EXPECT_EQ(fifth->no, 5);
+    EXPECT_EQ(graph->initial_node, fifth);
+}
+
+TEST_F(ops_fixture, placing_an_edge_follows_the_rules_of_rest_points_and_ends)
+{
+    g_node* a = new_node_at(graph, 100, 100);
+    g_node* b = new_node_at(graph, 300, 100);
+    struct {
+        const char* what;
+        int x, y;
+        int added;
+    } presses[] = {
+        {"on a node", 300, 110, 0},
+        {"a free point", 200, 200, 1},
+        {"the same point again", 200, 200, 0},
+        {"another point", 250, 200, 1},
+    };
+    g_link* l = new_link_from(graph, a, 102, 0);
+    EXPECT_EQ(l->dst_port.x, -1);
+    for (auto& p : presses) EXPECT_EQ(place_restpt(graph, l, p.x, p.y), p.added) << p.what;
+    // the first rest point fixed the source port on the side facing it
+    EXPECT_EQ(l->src_port.y, 117);
+    EXPECT_EQ(place_link(graph, l, nullptr, 102), 0);
+    EXPECT_EQ(graph->first_link, nullptr);  // not attached before its end is placed
+    EXPECT_EQ(place_link(graph, l, b, 100), 1);
+    EXPECT_EQ(l->type, 102);  // a straight type chosen meanwhile does not apply
+    EXPECT_EQ(l->dst_port.node, b);
+    EXPECT_EQ(b->inlink, l);
+    EXPECT_EQ(a->outlink, l);
+    EXPECT_EQ(graph->last_link, l);
+
+    // a self-loop needs a rest point; without one the end is refused and the edge abandoned
+    g_link* loop = new_link_from(graph, a, 100, 0);
+    EXPECT_EQ(place_link(graph, loop, a, 100), 0);
+    abandon_link(loop);
+    g_link* next = new_link_from(graph, a, 100, 0);
+    EXPECT_EQ(next->no, 3);  // the abandoned number is not handed out again
+    EXPECT_EQ(place_restpt(graph, next, 100, 20), 1);
+    EXPECT_EQ(place_link(graph, next, a, 101), 1);
+    EXPECT_EQ(next->type, 101);
+}
+
+TEST_F(ops_fixture, an_edge_without_rest_points_runs_port_to_port)
+{
+    g_node* a = new_node_at(graph, 100, 100);
+    g_node* b = new_node_at(graph, 300, 100);
+    g_link* l = edge(a, b);
+    EXPECT_EQ(l->src_port.x, 117);
+    EXPECT_EQ(l->src_port.y, 100);
+    EXPECT_EQ(l->dst_port.x, 283);
+    EXPECT_EQ(l->dst_port.y, 100);
+    EXPECT_EQ(l->label->x, 203);
+    EXPECT_EQ(l->label->y, 97);
+}
+
+TEST_F(ops_fixture, moving_a_node_moves_self_loops_rigidly_and_reroutes_the_rest)
+{
+    g_node* a = new_node_at(graph, 100, 100);
+    g_node* b = new_node_at(graph, 300, 100);
+    g_link* straight = edge(a, b);
+    g_link* bent = edge(b, a, {{200, 300}}, "+r");
+    g_link* loop = edge(a, a, {{60, 20}, {140, 20}}, "x");
+    int loop_label_x = loop->label->x;
+    int bent_label_x = bent->label->x;
+
+    relocate_node(graph, a, 100, 400);
+    EXPECT_EQ(check_graph(graph), nullptr);
+    // the self-loop: every point shifted by (0, 300)
+    EXPECT_EQ(loop->rest_points->y, 320);
+    EXPECT_EQ(loop->rest_points->next_inlink->y, 320);
+    EXPECT_EQ(loop->label->x, loop_label_x);
+    EXPECT_EQ(loop->label->y, 320 - 3);
+    // the edge with a rest point re-aims its end at a and keeps its label
+    EXPECT_EQ(bent->rest_points->x, 200);
+    EXPECT_EQ(bent->dst_port.y, 383);
+    EXPECT_EQ(bent->label->x, bent_label_x);
+    // the straight edge is re-routed port to port, its label at the middle
+    EXPECT_EQ(straight->src_port.node, a);
+    EXPECT_EQ(straight->label->x, (straight->src_port.x + straight->dst_port.x) / 2 + 3);
+    EXPECT_EQ(straight->label->y, (straight->src_port.y + straight->dst_port.y) / 2 - 3);
+
+    // moving back (Ctrl-C) puts node and self-loop back where they were
+    relocate_node(graph, a, 100, 100);
+    EXPECT_EQ(a->x, 100);
+    EXPECT_EQ(a->y, 100);
+    EXPECT_EQ(loop->rest_points->y, 20);
+    EXPECT_EQ(loop->label->y, 17);
+    EXPECT_EQ(straight->src_port.x, 117);
+    EXPECT_EQ(straight->dst_port.x, 283);
+}
+
+TEST_F(ops_fixture, removing_a_node_removes_each_of_its_edges_once)
+{
+    g_node* a = new_node_at(graph, 100, 100);
+    g_node* b = new_node_at(graph, 300, 100);
+    g_node* c = new_node_at(graph, 200, 300);
+    edge(a, b);
+    edge(b, a, {{200, 20}});
+    edge(a, a, {{60, 20}});
+    edge(a, a, {{140, 20}});
+    g_link* kept = edge(b, c);
+    rm_node(graph, a);
+    EXPECT_EQ(check_graph(graph), nullptr);
+    EXPECT_EQ(graph->first_link, kept);
+    EXPECT_EQ(graph->last_link, kept);
+    EXPECT_EQ(graph->first_rspt, nullptr);
+    EXPECT_EQ(graph->first_label, kept->label);
+    EXPECT_EQ(kept->label->next, nullptr);
+    EXPECT_EQ(graph->initial_node, c);  // the first of the ordered list: x 200 before 300
+}
+
+TEST_F(ops_fixture, moving_rest_points_reaims_the_ends_and_carries_the_label_of_the_first)
+{
+    g_node* a = new_node_at(graph, 100, 100);
+    g_node* b = new_node_at(graph, 400, 100);
+    g_link* l = edge(a, b, {{200, 300}, {300, 300}});
+    g_rspt* first = l->rest_points;
+    g_rspt* second = first->next_inlink;
+    struct {
+        const char* what;
+        g_rspt* moved;
+        int x, y;
+        int label_x, label_y;
+        int src_y, dst_y;
+    } steps[] = {
+        {"first point up", first, 100, -100, 103, -103, 83, 117},
+        {"second point up", second, 400, -100, 103, -103, 83, 83},
+        {"first point onto a node", first, 400, 100, 403, 97, 100, 83},
+    };
+    for (auto& s : steps) {
+        relocate_rspt(graph, s.moved, s.x, s.y);
+        ASSERT_EQ(check_graph(graph), nullptr) << s.what;
+        EXPECT_EQ(l->label->x, s.label_x) << s.what;
+        EXPECT_EQ(l->label->y, s.label_y) << s.what;
+        EXPECT_EQ(l->src_port.y, s.src_y) << s.what;
+        EXPECT_EQ(l->dst_port.y, s.dst_y) << s.what;
+    }
+}
+
+TEST_F(ops_fixture, labels_comments_and_the_initial_node_change_as_asked)
+{
+    g_node* a = new_node_at(graph, 100, 100);
+    g_node* b = new_node_at(graph, 300, 100);
+    g_link* l = edge(a, b, {}, nullptr);
+    EXPECT_EQ(l->label, nullptr);
+    g_label* lab = store_label(graph, l, nullptr, "-req", 10, 20, 36, 15);
+    EXPECT_EQ(l->label, lab);
+    g_label* comment = store_label(graph, nullptr, nullptr, "a note", 500, 500, 54, 15);
+    EXPECT_EQ(graph->first_label, comment);
+    store_label(graph, l, lab, "+ack", 30, 40, 36, 15);
+    EXPECT_EQ(graph->first_label, lab);  // a changed label goes back at the head
+    EXPECT_STREQ(lab->name, "+ack");
+    EXPECT_EQ(lab->no, 1);
+    remove_label(graph, comment);
+    EXPECT_EQ(lab->next, nullptr);
+
+    graph->status = 0;
+    EXPECT_EQ(change_initial_node(graph, a), 0);
+    EXPECT_EQ(graph->status, 0);  // the initial node made initial again changes nothing
+    EXPECT_EQ(change_initial_node(graph, b), 1);
+    EXPECT_EQ(graph->initial_node, b);
+    EXPECT_EQ(graph->status, 1);
+}
+
+TEST(typed_text_checks, refuse_what_cannot_be_a_label_or_a_name)
+{
+    struct {
+        const char* (*check)(const char*);
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {edge_label_fault, "-req", true},
+        {edge_label_fault, "+ack", true},
+        {edge_label_fault, "timeout", true},
+        {edge_label_fault, "", false},
+        {edge_label_fault, "-", false},
+        {edge_label_fault, "+", false},
+        {edge_label_fault, " -req", false},
+        {comment_fault, "retry after a loss", true},
+        {comment_fault, "", false},
+        {node_label_fault, "Wait", true},
+        {node_label_fault, "", false},
+        {node_label_fault, "123456789012345678901234567890123456789", false},
+        {machine_name_fault, "reqack.client", true},
+        {machine_name_fault, "", false},
+        {machine_name_fault, "../x", false},
+        {machine_name_fault, "a b", false},
+        {machine_name_fault, "..", false},
+    };
+    for (auto& c : cases) EXPECT_EQ(c.check(c.text) == nullptr, c.accepted) << '"' << c.text << '"';
+}
+
+// A seeded random walk over the operations the canvas readers call. After every step the model's
+// invariants hold; every 50 steps the graph is stored, read back and stored again, byte for byte.
+TEST(random_operations, keep_the_graph_sound_and_storable)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        auto coord = [&] { return 40 + pick(920); };
+        GRAPH* graph = new_graph(1, 1);
+        auto nth_node = [&](int k) {
+            g_node* n = graph->first_node;
+            for (int i = 0; n && i < k; ++i) n = n->next;
+            return n;
+        };
+        auto count = [](auto* head) {
+            int n = 0;
+            for (; head; head = head->next) ++n;
+            return n;
+        };
+        for (int step = 0; step < 3000; ++step) {
+            int nodes = count(graph->first_node), links = count(graph->first_link);
+            int op = pick(10);
+            g_node* some = nodes ? nth_node(pick(nodes)) : nullptr;
+            g_link* some_link = graph->first_link;
+            for (int i = links ? pick(links) : 0; some_link && i > 0; --i) some_link = some_link->next;
+            switch (op) {
+            case 0:
+            case 1:
+                if (nodes < 25) new_node_at(graph, coord(), coord());
+                break;
+            case 2:
+                if (some) relocate_node(graph, some, coord(), coord());
+                break;
+            case 3:
+                if (some && nodes > 3) rm_node(graph, some);
+                break;
+            case 4:
+            case 5: {
+                if (!some) break;
+                g_link* l = new_link_from(graph, some, 100 + pick(3), 0);
+                for (int k = pick(4); k > 0; --k) place_restpt(graph, l, coord(), coord());
+                g_node* to = nth_node(pick(nodes));
+                if (!place_link(graph, l, to, 100 + pick(3))) {
+                    abandon_link(l);
+                    break;
+                }
+                if (pick(5)) {
+                    cd at = new_label_anchor(l);
+                    store_label(graph, l, nullptr, pick(2) ? "-m" : "+n", at.x, at.y, 18, 15);
+                }
+                break;
+            }
+            case 6:
+                if (some_link) {
+                    if (g_rspt* r = some_link->rest_points; r && pick(2))
+                        relocate_rspt(graph, r, coord(), coord());
+                    else if (pick(4) == 0)
+                        rm_link(graph, some_link);
+                }
+                break;
+            case 7:
+                if (some_link)
+                    store_label(graph, some_link, some_link->label, "+changed", coord(), coord(), 72, 15);
+                break;
+            case 8:
+                if (pick(2))
+                    store_label(graph, nullptr, nullptr, "a comment", coord(), coord(), 81, 15);
+                else if (g_label* c = graph->first_label; c && !c->link)
+                    remove_label(graph, c);
+                break;
+            case 9:
+                change_initial_node(graph, some);
+                break;
+            }
+            const char* fault = check_graph(graph);
+            ASSERT_EQ(fault, nullptr) << "seed " << seed << " step " << step << " op " << op;
+            ASSERT_EQ(graph->first_node != nullptr, graph->initial_node != nullptr) << "step " << step;
+            if (step % 50 == 49) {
+                std::string once = graph_text(graph);
+                GRAPH* back = new_graph(1, 1);
+                ASSERT_EQ(read_graph_text(back, once), 0) << once;
+                EXPECT_EQ(check_graph(back), nullptr);
+                ASSERT_EQ(graph_text(back), once) << "seed " << seed << " step " << step;
+                free_graph(back);
+            }
+        }
+        free_graph(graph);
+    }
+}
+
+}  // namespace
