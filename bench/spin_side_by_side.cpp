@@ -98,9 +98,9 @@ std::string beside_this_program(const char* relative)
     return path.substr(0, path.rfind('/') + 1) + relative;
 }
 
-// exports, compiles and runs the protocol "bench" written in the working folder, alternating
-// the two tools, and prints one table row; false when the export or pan's build failed
-bool measure(const std::string& check, const char* family, const std::string& bound, bool with_rg, long target, int runs)
+// exports the protocol "bench" written in the working folder and compiles pan from it; the
+// compile time, or a negative number when a step failed
+double build_pan(const std::string& check, const std::string& bound, long target)
 {
     run_result exported = run({check, "-b", bound, "-w", bound, "--promela", "bench.pml", "bench"});
     auto compile_start = std::chrono::steady_clock::now();
@@ -112,8 +112,16 @@ bool measure(const std::string& check, const char* family, const std::string& bo
         std::fprintf(stderr, "spin_side_by_side: %s failed for %ld states (status %d):\n%.2000s\n",
                      failed == &exported ? "the export" : failed == &translated ? "spin -a" : "compiling pan", target,
                      failed->status, failed->output.c_str());
-        return false;
+        return -1;
     }
+    return compile_seconds;
+}
+
+// runs prospex-check and pan on the protocol "bench", alternating the two tools, and prints
+// one table row
+void measure(const std::string& check, const char* family, const std::string& bound, bool with_rg, long target,
+             int runs, double compile_seconds)
+{
     // a hash table of about twice as many slots as states, as one would choose for pan
     int hash_bits = std::max(10, static_cast<int>(std::ceil(std::log2(static_cast<double>(target)))) + 1);
     std::string hash = "-w" + std::to_string(hash_bits);
@@ -145,7 +153,6 @@ bool measure(const std::string& check, const char* family, const std::string& bo
                 cm * 1048576.0 / check_states, pm * 1048576.0 / pan_states, compile_seconds,
                 check_states == pan_states ? "" : "   (state counts differ!)");
     std::fflush(stdout);
-    return true;
 }
 
 }  // namespace
@@ -194,7 +201,9 @@ int main(int argc, char** argv)
                 return 1;
             }
             // the smallest bound at which the exploration never stops (at most `window` in a channel)
-            measure(check, "scaled", std::to_string(size.window + 1), false, target, runs);
+            std::string bound = std::to_string(size.window + 1);
+            double compile_seconds = build_pan(check, bound, target);
+            if (compile_seconds >= 0) measure(check, "scaled", bound, false, target, runs, compile_seconds);
         }
         if (family != "scaled") {
             bench::varied_window_size size = bench::varied_size_for(target);
@@ -203,8 +212,10 @@ int main(int argc, char** argv)
                 return 1;
             }
             std::string bound = std::to_string(size.window + 1);
-            measure(check, "varied", bound, false, size.states, runs);
-            measure(check, "varied", bound, true, size.states, runs);
+            double compile_seconds = build_pan(check, bound, size.states);
+            if (compile_seconds < 0) continue;
+            measure(check, "varied", bound, false, size.states, runs, compile_seconds);
+            measure(check, "varied", bound, true, size.states, runs, compile_seconds);
         }
     }
     std::printf("ratio: pan over prospex-check (above 1: prospex-check is faster / smaller); "

@@ -5,7 +5,7 @@
 // to bench.process.names, bench.sender and bench.receiver. Used by spin_side_by_side.
 #pragma once
 
-#include <cstdlib>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -20,7 +20,8 @@ struct varied_window_size {
     long states;  // the exact state count, measured
 };
 
-// sizes measured with prospex-check at capacity and window window + 1
+// the size whose state count is nearest the target (by ratio); the counts were measured with
+// prospex-check at capacity and window window + 1
 inline varied_window_size varied_size_for(long target)
 {
     const varied_window_size sizes[] = {
@@ -31,7 +32,9 @@ inline varied_window_size varied_size_for(long target)
     };
     const varied_window_size* best = &sizes[0];
     for (const varied_window_size& s : sizes)
-        if (std::labs(s.states - target) < std::labs(best->states - target)) best = &s;
+        if (std::fabs(std::log(static_cast<double>(s.states) / target)) <
+            std::fabs(std::log(static_cast<double>(best->states) / target)))
+            best = &s;
     return *best;
 }
 
