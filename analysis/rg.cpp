@@ -73,7 +73,7 @@ struct channel_pool {
         popped.clear();
         slots.assign(1024, 0);
         slot_mask = slots.size() - 1;
-        add(std::string_view(), text_hash("", 0));
+        add(std::string_view("", 0), text_hash("", 0));  // a view with an address: memcpy wants one
         popped[0] = 0;
     }
     static uint64_t tag_of(uint64_t h) { return h & 0xFFFFFFFF00000000ull; }
