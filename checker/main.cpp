@@ -651,6 +651,8 @@ int main(int argc, char** argv)
         for (int k : numbers_of(receptions)) print_error_state_text("unspecified reception", k);
         std::printf("verdict: %s\n", verdict);
     }
+    // the tables are left to the system: tearing down millions of records would only cost time
     std::fflush(stdout);
-    return write_status ? write_status : status;
+    std::fflush(stderr);
+    _exit(write_status ? write_status : status);
 }
