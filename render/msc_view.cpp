@@ -47,6 +47,7 @@ void build_chart_graph(const msc_chart& chart, const msc_drawing& drawing)
         l->src_port = {p.points.front().x, p.points.front().y, nullptr};
         l->dst_port = {p.points.back().x, p.points.back().y, nullptr};
         for (size_t k = 1; k + 1 < p.points.size(); ++k) create_rspt(l, p.points[k].x, p.points[k].y);
+        for (g_rspt* r = l->rest_points; r; r = r->next_inlink) insert_rspt(g, r);  // the edge's points join the graph's list
         insert_link(l);
         if (p.event >= 0 && !first_edge[p.event]) first_edge[p.event] = l;
     }

@@ -219,7 +219,7 @@ TEST_F(ChartChecker, SweepUsage)
         {"--sweep -w 3 window", 3, "the window of 3 messages stops every exploration\n"},
         {"--sweep -w 4 window", 0, "capacities 1 to 64, window fixed at 4\n"},
         {"--sweep --json reqack", 0, "\"max_capacity\": 64"},
-        {"--sweep 3 nosuch", 2, "cannot read nosuch.process.names"},
+        {"--sweep 3 nosuch", 2, "couldn't open nosuch.process.names"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

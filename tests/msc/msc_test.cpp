@@ -290,7 +290,8 @@ TEST(Msc, WindowGraphShowsTheSvgsChart)
         GRAPH* saved = g;
         g = new_graph(chart_graph_type, 0);
         build_chart_graph(chart, drawing);
-        EXPECT_EQ(check_graph(g), nullptr);
+        const char* fault = check_graph(g);
+        EXPECT_EQ(fault, nullptr) << fault;
         chart_picture window = graph_picture(g);
         free_graph(g);
         g = saved;
