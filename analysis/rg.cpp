@@ -146,11 +146,6 @@ struct channel_pool {
         uint64_t slot = slots[probe(text, h)];
         return slot ? static_cast<int>(static_cast<uint32_t>(slot)) - 1 : add(text, h);
     }
-    template <typename T>
-    static void room_for_one_more(std::vector<T>& v)
-    {
-        if (v.size() == v.capacity()) v.reserve(v.capacity() * 2 + 16);
-    }
 };
 
 channel_pool& pool()
