@@ -81,7 +81,7 @@ void forget_selection()
 void end_rectangle()
 {
     feedback_off();
-    action_end();
+    end_editor_action();
     reset_canvas_reader();
 }
 
@@ -101,7 +101,7 @@ void end_selection_move()
 {
     feedback_off();
     held = {};
-    action_end();
+    end_editor_action();
     redisplay_area(unite(box.before, selection_area()));
     forget_selection();
     reset_canvas_reader();
@@ -133,7 +133,7 @@ void start_selection_move()
     box.dx = box.dy = 0;
     redisplay_area(box.before);  // the held objects leave the drawing ...
     feedback_on(draw_moving_selection);  // ... and come back as the feedback that moves
-    action_begin(cancel_selection_move);
+    begin_editor_action(cancel_selection_move);
     put_text_high("");
     put_text("Now move the sub-topology to new position.");
     canvas_reader = move_area_reader;
@@ -179,7 +179,7 @@ void init_area_reader(int x, int y, area_operation op)
     box.fix_y = box.cur_y = y;
     forget_selection();
     feedback_on(draw_box);
-    action_begin(cancel_rectangle);
+    begin_editor_action(cancel_rectangle);
     put_text_high("Now point to the opposite corner;");
     put_text("  hit middle button to fix the area; CNTL_C to cancel the operation.");
     canvas_reader = area_reader;

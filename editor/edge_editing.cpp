@@ -35,7 +35,7 @@ void draw_placing()
 void abandon_placing()
 {
     feedback_off();
-    action_end();
+    end_editor_action();
     abandon_link(placing.l);
     placing.l = nullptr;
     reset_canvas_reader();
@@ -76,7 +76,7 @@ void release_edge()
 void end_edge_move()
 {
     release_edge();
-    action_end();
+    end_editor_action();
     reset_canvas_reader();
     put_text_high("Please point to the edge whose intermediate point to be moved;");
     put_text("   or select the middle button menu.");
@@ -104,7 +104,7 @@ int init_linktracking(int x, int y)
     placing.x = x;
     placing.y = y;
     feedback_on(draw_placing);
-    action_begin(abandon_placing);
+    begin_editor_action(abandon_placing);
     put_text_high("Now point to the intermediate points of the edge,");
     put_text(" or conclude by hitting the middle button on the destination node.");
     canvas_reader = link_tracker;
@@ -131,7 +131,7 @@ void link_tracker(canvas_event* event)
         feedback_off();
         g_node* dst = node_search(g, x, y, node_pick_half_side);
         if (!place_link(g, placing.l, dst, link_type)) {
-            action_end();
+            end_editor_action();
             abandon_link(placing.l);
             placing.l = nullptr;
             cur_link = nullptr;
@@ -139,7 +139,7 @@ void link_tracker(canvas_event* event)
             reset_canvas_reader();
             return;
         }
-        action_end();
+        end_editor_action();
         g_link* l = placing.l;
         placing.l = nullptr;
         redisplay_area(link_area(l));
@@ -153,7 +153,7 @@ int init_linkmoving(int x, int y)
     if (!l || !l->rest_points) return 1;
     link = l;
     hold_edge(l);
-    action_begin(end_edge_move);
+    begin_editor_action(end_edge_move);
     put_text_high("");
     put_text("Please point to the intermediate point to be moved.");
     canvas_reader = rest_point_reader;
@@ -180,7 +180,7 @@ void rest_point_reader(canvas_event* event)
         rspt = r;
         moving.fix_x = r->x;
         moving.fix_y = r->y;
-        action_begin(cancel_edge_move);
+        begin_editor_action(cancel_edge_move);
         put_text("   conclude with middle button; CNTL_C for original positon.");
         put_text_high("Now move the intermediate point;");
         canvas_reader = movelink_tracker;

@@ -54,7 +54,7 @@ void close_entry()
 {
     feedback_off();
     held = {};
-    action_end();
+    end_editor_action();
     reset_canvas_reader();
 }
 
@@ -118,7 +118,7 @@ void open_entry(purpose kind, g_link* edge, g_label* changed, int x, int y)
     }
     set_cursor(cursor_label);
     feedback_on(write_label);
-    action_begin(cancel_label_entry);
+    begin_editor_action(cancel_label_entry);
     canvas_reader = edge_label_reader;
 }
 
@@ -131,7 +131,7 @@ void draw_comment_marks()
 void end_comment_marks()
 {
     feedback_off();
-    action_end();
+    end_editor_action();
 }
 
 }  // namespace
@@ -212,7 +212,7 @@ void show_comment() { draw_comment_marks(); }
 void show_comment_marks()
 {
     feedback_on(draw_comment_marks);
-    action_begin(end_comment_marks);
+    begin_editor_action(end_comment_marks);
 }
 
 void remove_comment(int x, int y)

@@ -28,7 +28,7 @@ void draw_placing() { draw_node(placing.x, placing.y); }
 void end_placing()
 {
     feedback_off();
-    action_end();
+    end_editor_action();
     reset_canvas_reader();
 }
 
@@ -68,7 +68,7 @@ void end_node_move()
 {
     feedback_off();
     held = {};
-    action_end();
+    end_editor_action();
     redisplay_area(node_with_links_area(moving.n));
     moving.n = nullptr;
     reset_canvas_reader();
@@ -96,7 +96,7 @@ void init_nodetracking(int x, int y)
 {
     placing = {x, y};
     feedback_on(draw_placing);
-    action_begin(end_placing);
+    begin_editor_action(end_placing);
     canvas_reader = node_tracker;
 }
 
@@ -118,7 +118,7 @@ void node_tracker(canvas_event* event)
 void place_node(int x, int y)
 {
     feedback_off();
-    action_end();
+    end_editor_action();
     g_node* n = new_node_at(g, x, y);
     node = n;
     redisplay_area(node_area(n));
@@ -141,7 +141,7 @@ int init_nodemoving(int x, int y)
     hold_moving();
     redisplay_area(node_with_links_area(n));
     feedback_on(draw_moving);
-    action_begin(cancel_node_move);
+    begin_editor_action(cancel_node_move);
     put_text_high("Now move the node to the new position;");
     put_text("  conclude by hitting middle button; hit CNTL_C to cancel the operation.");
     canvas_reader = movenode_tracker;

@@ -186,11 +186,11 @@ void feedback_refresh()
     if (shown_feedback) shown_feedback();
 }
 
-void action_begin(action_cancel_fn cancel) { action_cancel = cancel; }
-void action_end() { action_cancel = nullptr; }
-bool action_in_progress() { return action_cancel != nullptr; }
+void begin_editor_action(action_cancel_fn cancel) { action_cancel = cancel; }
+void end_editor_action() { action_cancel = nullptr; }
+bool editor_action_running() { return action_cancel != nullptr; }
 
-void cancel_action()
+void cancel_editor_action()
 {
     action_cancel_fn cancel = action_cancel;
     action_cancel = nullptr;

@@ -45,9 +45,9 @@ void feedback_refresh();
 // ends it, leaving the model sound and the canvas equal to the model. A command chosen while an
 // action runs cancels it first (cancel_action), so no action is left half done under another.
 using action_cancel_fn = void (*)();
-void action_begin(action_cancel_fn cancel);
-void action_end();
-void cancel_action();
-bool action_in_progress();
+void begin_editor_action(action_cancel_fn cancel);
+void end_editor_action();
+void cancel_editor_action();
+bool editor_action_running();
 
 }  // namespace prospex

@@ -873,7 +873,9 @@ int store_graph_file(const GRAPH* graph, const char* name)
 int store_file()
 {
     std::snprintf(file_name, sizeof file_name, "%s.%s", protocol_name, process_name);
-    return store_graph_file(g, file_name);
+    if (store_graph_file(g, file_name)) return 1;
+    g->status = 0;  // stored: nothing is lost when it is replaced now
+    return 0;
 }
 
 int stored_machine_name(const char* protocol, const char* full_name, char* out, int out_size)
@@ -901,6 +903,7 @@ int write_machines(const char* protocol)
     for (int i = 1; i >= 0; --i) {
         if (!file_name_ok_or_yes(names[i])) return 1;
         if (store_graph_file(P[i].g, names[i])) return 1;
+        P[i].g->status = 0;
         copy_name(P[i].name, names[i]);
     }
     return 0;

@@ -157,6 +157,10 @@ int create_protocol(const char* protocol, const char* machine1, const char* mach
         if (result == 0) {
             machine_exist[i] = 1;
         } else if (result < 0) {
+            // a machine without a file is new: it starts empty, ready to be drawn
+            release_objects(P[i].g);
+            copy_name(P[i].g->name, P[i].name);
+            P[i].g->DX = P[i].g->DY = 0;
             std::snprintf(text, sizeof text,
                           "Machine%d %s not exist, use machine menu to specify it, or specify another machine name.",
                           i == 0 ? 2 : 1, P[i].name);

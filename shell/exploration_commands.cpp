@@ -25,6 +25,7 @@
 #include "render/canvas.h"
 #include "render/draw.h"
 #include "render/rg_path.h"
+#include "shell/machine_commands.h"
 #include "shell/window.h"
 
 namespace prospex {
@@ -132,23 +133,26 @@ void read_protocol_name()
 
 void LOAD_proc()
 {
-    end_state_detail();
+    end_operation_in_progress();
     clear_msg();
     mode = 2;
+    if (!graphs_may_be_replaced("Have you stored the machines?", "Loading a protocol replaces the machines drawn.",
+                                "Go ahead with the loading", "Cancel the loading"))
+        return;
     popup_title("Load Protocol From File:");
     read_protocol_name();
 }
 
 void STORE_proc()
 {
-    end_state_detail();
+    end_operation_in_progress();
     mode = 3;
     read_protocol_name();
 }
 
 void ANALYZE_proc()
 {
-    end_state_detail();
+    end_operation_in_progress();
     clear_msg();
     mode = 233;
     if (!both_machines_have_nodes()) {
@@ -161,7 +165,7 @@ void ANALYZE_proc()
 
 void EXPLORE_proc()
 {
-    end_state_detail();
+    end_operation_in_progress();
     clear_msg();
     mode = 212;
     set_canvas_cursor(node_cursor);
@@ -170,7 +174,7 @@ void EXPLORE_proc()
 
 void SHOW_PATH_proc()
 {
-    end_state_detail();
+    end_operation_in_progress();
     clear_msg();
     mode = 213;
     set_canvas_cursor(node_cursor);
@@ -179,7 +183,7 @@ void SHOW_PATH_proc()
 
 void DETAIL_proc()
 {
-    end_state_detail();
+    end_operation_in_progress();
     clear_msg();
     mode = 214;
     set_canvas_cursor(node_cursor);
@@ -188,7 +192,7 @@ void DETAIL_proc()
 
 void SHOW_RG_proc()
 {
-    end_state_detail();
+    end_operation_in_progress();
     clear_msg();
     mode = 216;
     if (!rg[0]) return;
@@ -203,14 +207,14 @@ void SHOW_RG_proc()
 
 void PRINT_MSGTBL_proc()
 {
-    end_state_detail();
+    end_operation_in_progress();
     clear_msg();
     print_msg_table();
 }
 
 void MOVE_GRAPH_proc()
 {
-    end_state_detail();
+    end_operation_in_progress();
     clear_msg();
     mode = 4;
     set_canvas_cursor(node_cursor);
@@ -219,7 +223,7 @@ void MOVE_GRAPH_proc()
 
 void STORE_RG_proc()
 {
-    end_state_detail();
+    end_operation_in_progress();
     clear_msg();
     mode = 235;
     // an RG exists once an exploration or a load has drawn RG 0
@@ -232,7 +236,7 @@ void STORE_RG_proc()
 
 void LOAD_RG_proc()
 {
-    end_state_detail();
+    end_operation_in_progress();
     clear_msg();
     mode = 234;
     open_rg_name_entry();
@@ -240,7 +244,7 @@ void LOAD_RG_proc()
 
 void EDIT_MACHINE_proc()
 {
-    end_state_detail();
+    end_operation_in_progress();
     clear_msg();
     int answer = editor_hooks.notice
                      ? editor_hooks.notice("Which machine of the protocol is to be edited?", "", P[1].name, P[0].name)
@@ -262,7 +266,7 @@ void EDIT_MACHINE_proc()
 
 void popupData_proc()
 {
-    end_state_detail();
+    end_operation_in_progress();
     show_popup(false);
     char data[popup_text_size];
     tk_field_value(popupData_item, data, sizeof data);

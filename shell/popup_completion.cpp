@@ -11,6 +11,8 @@
 #include "analysis/rg.h"
 #include "editor/canvas_entry.h"
 #include "editor/editor_hooks.h"
+#include "editor/graph_ops.h"
+#include "editor/node_editing.h"
 #include "files/machine_file.h"
 #include "files/protocol_files.h"
 #include "model/message_lines.h"
@@ -53,6 +55,11 @@ bool take_process_name(const char* text)
 // the message of the name that does not fit) when either is too long
 bool take_machine_names(const char* protocol, const char* machine)
 {
+    for (const char* part : {protocol, machine})
+        if (const char* fault = machine_name_fault(part)) {
+            warning("%s (%s)", fault, part);
+            return false;
+        }
     if (std::strlen(protocol) >= protocol_name_size) {
         take_protocol_name(protocol);  // reports it
         return false;
@@ -103,6 +110,10 @@ void machine_command(const char* data)
         g->type = 1;
         g->DX = g->DY = 0;
         DX = DY = 0;
+        // the new machine carries its full name; a machine of the protocol is renamed with it
+        if (copy_name(g->name, file_name))
+            for (PROCESS& p : P)
+                if (p.g == g) copy_name(p.name, file_name);
         std::snprintf(line, sizeof line, "Creating machine %s", file_name);
         put_text_higher(line);
         put_text("Please select the editing commands in the Machine menu.");
@@ -121,17 +132,7 @@ int depth_value(const char* text)
     return static_cast<int>(value);
 }
 
-void relabel_node(const char* text)
-{
-    if (node) {
-        if (editor_hooks.write_node_label) editor_hooks.write_node_label(node);  // erases it
-        free_text(node->label);
-        node->label = copy_text(text);
-        if (editor_hooks.write_node_label) editor_hooks.write_node_label(node);
-    }
-    reset_canvas_reader();
-    put_text("Please point to the node whose label needs to be changed.");
-}
+void relabel_node(const char* text) { relabel_picked_node(text); }
 
 void popup_data_complete(const char* data)
 {

@@ -263,12 +263,34 @@ const char* tk_message_text(Widget item)
 text_field tk_text_field(Widget panel, int x, int y, const char* label, const char* value, int columns)
 {
     text_field f;
+    // the field's top at y, the label centred on it: nothing reaches above y
     f.label = tk_message_item(panel, x, y, label);
-    Dimension width = 0;
-    XtVaGetValues(f.label, XmNwidth, &width, nullptr);
-    f.field = XtVaCreateManagedWidget("field", xmTextFieldWidgetClass, panel, XmNx, x + width + 4, XmNy, y - 2,
-                                      XmNcolumns, columns, XmNvalue, value ? value : "", nullptr);
+    Dimension width = 0, label_height = 0, field_height = 0;
+    XtVaGetValues(f.label, XmNwidth, &width, XmNheight, &label_height, nullptr);
+    f.field = XtVaCreateManagedWidget("field", xmTextFieldWidgetClass, panel, XmNx, x + width + 4, XmNy, y,
+                                      XmNcolumns, columns, XmNvalue, value ? value : "", XmNmarginHeight, 2,
+                                      XmNhighlightThickness, 1, nullptr);
+    XtVaGetValues(f.field, XmNheight, &field_height, nullptr);
+    if (field_height > label_height) XtVaSetValues(f.label, XmNy, y + (field_height - label_height) / 2, nullptr);
     return f;
+}
+
+int tk_bottom(Widget w)
+{
+    Position y = 0;
+    Dimension height = 0;
+    XtVaGetValues(w, XmNy, &y, XmNheight, &height, nullptr);
+    return y + height;
+}
+
+void tk_set_x(Widget w, int x) { XtVaSetValues(w, XmNx, x, nullptr); }
+
+int tk_right(Widget w)
+{
+    Position x = 0;
+    Dimension width = 0;
+    XtVaGetValues(w, XmNx, &x, XmNwidth, &width, nullptr);
+    return x + width;
 }
 
 void tk_set_field_label(const text_field& f, const char* label)

@@ -46,6 +46,12 @@ Widget tk_message_item(Widget panel, int x, int y, const char* text);
 void tk_set_message(Widget item, const char* text);
 const char* tk_message_text(Widget item);  // for tests; valid until the next call
 
+// the lower and the right edge of an item in its panel
+int tk_bottom(Widget w);
+int tk_right(Widget w);
+void tk_set_x(Widget w, int x);
+
+// a text field whose top is at y, its label to the left and centred on it
 text_field tk_text_field(Widget panel, int x, int y, const char* label, const char* value, int columns);
 void tk_set_field_label(const text_field& f, const char* label);
 void tk_set_field_value(const text_field& f, const char* value);

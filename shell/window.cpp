@@ -4,6 +4,7 @@
 // callbacks.
 #include "shell/window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "editor/edge_editing.h"
 #include "editor/editor_hooks.h"
 #include "editor/position.h"
+#include "editor/screen.h"
 #include "files/machine_file.h"
 #include "files/protocol_files.h"
 #include "model/draw_hooks.h"
@@ -27,6 +29,7 @@
 #include "render/rg_view_hooks.h"
 #include "shell/cursors.h"
 #include "shell/exploration_commands.h"
+#include "shell/machine_commands.h"
 
 namespace prospex {
 
@@ -66,21 +69,13 @@ XFontStruct* load_font(const char* name)
     return f;
 }
 
-// the menus of the panel buttons; only commands that exist are listed
-const menu_entry machine_menu[] = {
-    {"redisplay", REDISPLAY_proc},
-};
 const menu_entry zoom_menu[] = {
     {"1", NORMAL_proc}, {"1/2", HALF_proc}, {"1/4", QUAR_proc}, {"1/8", EIGHTH_proc}, {"1/16", SIXTEENTH_proc},
-};
-const menu_entry edge_type_menu[] = {
-    {"T-spline", T_SPLINE_proc},
-    {"B-spline", B_SPLINE_proc},
-    {"straight line", LINE_proc},
 };
 
 void redraw_all()
 {
+    end_operation_in_progress();
     paint_canvas();
     draw_graph();
 }
@@ -189,21 +184,32 @@ int init_windows(int* argc, char** argv)
 
     subframe = tk_create_command_frame(frame, "Popup Command Frame", 500, 100, &popupPanel);
     if (!popupPanel) return 1;
+    // the items in the order and at the x of the design, one row under the other as tall as the
+    // toolkit's fields are, so that every item shows whole
     popupMsg_item = tk_message_item(popupPanel, 10, 1, "");
-    popupData_item = tk_text_field(popupPanel, 10, 17, "File:", "", 40);
-    popupData2_item = tk_text_field(popupPanel, 10, 34, "", "", 40);
+    popupData_item = tk_text_field(popupPanel, 10, tk_bottom(popupMsg_item) + 2, "File:", "", 40);
+    popupData2_item = tk_text_field(popupPanel, 10, tk_bottom(popupData_item.field) + 2, "", "", 40);
     tk_show_field(popupData2_item, false);
-    tk_button(popupPanel, 10, 51, "DO IT!", popupData_proc);
-    tk_button(popupPanel, 100, 51, "CANCEL!", popupCancel_proc);
+    int buttons_y = tk_bottom(popupData2_item.field) + 4;
+    tk_button(popupPanel, 10, buttons_y, "DO IT!", popupData_proc);
+    tk_button(popupPanel, 100, buttons_y, "CANCEL!", popupCancel_proc);
     tk_fit(popupPanel);
 
     protocolFrame = tk_create_command_frame(frame, "Create Protocol Frame", 500, 100, &protPanel);
     if (!protPanel) return 1;
     protName_item = tk_text_field(protPanel, 10, 1, "Please enter new protocol name:", "temp", 30);
-    machine1Name_item = tk_text_field(protPanel, 10, 17, "Please enter machine 1's full name:", "temp.S", 30);
-    machine2Name_item = tk_text_field(protPanel, 10, 34, "Please enter machine 2's full name:", "temp.R", 30);
-    tk_button(protPanel, 10, 51, "DO IT!", protData_proc);
-    tk_button(protPanel, 100, 51, "CANCEL!", protCancel_proc);
+    machine1Name_item = tk_text_field(protPanel, 10, tk_bottom(protName_item.field) + 2,
+                                      "Please enter machine 1's full name:", "temp.S", 30);
+    machine2Name_item = tk_text_field(protPanel, 10, tk_bottom(machine1Name_item.field) + 2,
+                                      "Please enter machine 2's full name:", "temp.R", 30);
+    int prot_buttons_y = tk_bottom(machine2Name_item.field) + 4;
+    tk_button(protPanel, 10, prot_buttons_y, "DO IT!", protData_proc);
+    tk_button(protPanel, 100, prot_buttons_y, "CANCEL!", protCancel_proc);
+    // the three fields start where the longest label ends
+    int field_x = std::max({tk_right(protName_item.label), tk_right(machine1Name_item.label),
+                            tk_right(machine2Name_item.label)}) + 4;
+    for (const text_field* f : {&protName_item, &machine1Name_item, &machine2Name_item})
+        tk_set_x(f->field, field_x);
     tk_fit(protPanel);
 
     tk_set_icon_label(frame, "MIVO");
@@ -237,19 +243,19 @@ void init_panel()
     message_sink = message_line_to_panel;
     tk_menu_button(panel, 10, 60, "Protocol", "State Exploration", exploration_menu, exploration_menu_size,
                    nullptr);
-    tk_menu_button(panel, 110, 60, "Machine", "Edit Machine", machine_menu, sizeof machine_menu / sizeof *machine_menu,
-                   select_machine_menu_proc);
+    tk_menu_button(panel, 110, 60, "Machine", "Edit Machine", machine_menu, machine_menu_size, select_machine_menu_proc);
     zoom_item = tk_menu_button(panel, 200, 60, "Zoom", "Zoom Scale", zoom_menu, sizeof zoom_menu / sizeof *zoom_menu,
                                nullptr);
-    comment_item = tk_menu_button(panel, 270, 60, "Comment", "Comment", nullptr, 0, nullptr);
-    tk_menu_button(panel, 365, 60, "Edge Type", "Edge Type", edge_type_menu,
-                   sizeof edge_type_menu / sizeof *edge_type_menu, nullptr);
+    comment_item = tk_menu_button(panel, 270, 60, "Comment", "Comment", comment_menu, comment_menu_size, nullptr);
+    tk_menu_button(panel, 365, 60, "Edge Type", "Edge Type", edge_type_menu, edge_type_menu_size, nullptr);
     tk_button(panel, 480, 60, "Quit", exit_proc);
     tk_button(panel, 550, 60, "Print", print_proc);
     static const char* const heads[] = {"solid", "spear", "no"};
     arrow_head_drawing_mode_item = tk_choice(panel, 610, 60, "Arrow Head", heads, 3, 0, set_arrow_head_drawing_mode);
     static const char* const draws[] = {"delicately", "fast"};
-    link_drawing_mode_item = tk_choice(panel, 800, 60, "Draw", draws, 2, 1, set_link_drawing_mode);
+    // "Draw" at 800 unless the "Arrow Head" choices reach that far: then just after them
+    int draw_x = std::max(800, tk_right(arrow_head_drawing_mode_item) + 8);
+    link_drawing_mode_item = tk_choice(panel, draw_x, 60, "Draw", draws, 2, 1, set_link_drawing_mode);
 }
 
 int init_canvas_window()
@@ -307,6 +313,7 @@ void setZoomMode()
 namespace {
 void zoom_to(int factor)
 {
+    end_operation_in_progress();
     oldzoom = zoom;
     zoom = factor;
     setZoomMode();
@@ -363,7 +370,12 @@ void popupCancel_proc()
 
 void protCancel_proc() { tk_show_frame(protocolFrame, false); }
 
-void select_machine_menu_proc() { reset_canvas_reader(); }
+void select_machine_menu_proc()
+{
+    // an action in progress is ended properly, not left with its feedback on the canvas
+    end_operation_in_progress();
+    reset_canvas_reader();
+}
 
 // ---- menu commands ---------------------------------------------------------------------
 
@@ -375,6 +387,7 @@ void set_tracker(canvas_event* event)
     event->y = static_cast<short>(event->y * zoom - DY);
     std::fputs("set_tracker: mode=\n", stderr);
     if (exploration_tracker(event)) return;
+    if (machine_tracker(event)) return;
     switch (mode) {
     default:
         reset_canvas_reader();
@@ -384,8 +397,8 @@ void set_tracker(canvas_event* event)
 
 void redisplay_proc()
 {
-    paint_canvas();
-    if (g) draw_graph();
+    // the action in progress keeps going: its feedback is drawn again over the new picture
+    redisplay_all();
 }
 
 void REDISPLAY_proc()
@@ -407,8 +420,12 @@ void SHOW_PROTOCOL_proc()
 
 void CREATE_PROTOCOL_proc()
 {
+    end_operation_in_progress();
     clear_msg();
     mode = 241;
+    if (!graphs_may_be_replaced("Have you stored the machines?", "Creating a protocol replaces the machines drawn.",
+                                "Go ahead with the creation", "Cancel the creation"))
+        return;
     tk_show_frame(protocolFrame, true);
 }
 
@@ -419,11 +436,16 @@ void protData_proc()
     tk_field_value(protName_item, protocol, sizeof protocol);
     tk_field_value(machine1Name_item, machine1, sizeof machine1);
     tk_field_value(machine2Name_item, machine2, sizeof machine2);
-    if (create_protocol(protocol, machine1, machine2)) reset_canvas_reader();
+    if (create_protocol(protocol, machine1, machine2)) {
+        reset_canvas_reader();
+        return;
+    }
+    // the new protocol is drawn from here: machine 1 is the graph the editing commands work on
+    g = P[1].g;
+    DX = g->DX;
+    DY = g->DY;
+    std::snprintf(name, sizeof name, "%s", g->name);
+    put_text("Please select the editing commands in the Machine menu.");
 }
-
-void T_SPLINE_proc() { link_type = 102; }
-void B_SPLINE_proc() { link_type = 101; }
-void LINE_proc() { link_type = 100; }
 
 }  // namespace prospex

@@ -65,9 +65,6 @@ void REDISPLAY_proc();
 void SHOW_PROTOCOL_proc();
 void CREATE_PROTOCOL_proc();
 void protData_proc();
-void T_SPLINE_proc();
-void B_SPLINE_proc();
-void LINE_proc();
 
 // shows the message lines' texts on the panel's items
 void show_message_line(int line, const char* text);

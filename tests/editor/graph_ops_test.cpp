@@ -12,8 +12,8 @@
 #include "model/graph.h"
 #include "model/graph_edit.h"
 #include "model/protocol.h"
-#include "../files/file_test_support.h"
-#include "../files/piece_oracle.h"
+#include "tests/files/file_test_support.h"
+#include "tests/files/piece_oracle.h"
 
 using namespace prospex;
 using prospex::testing_support::graph_text;

@@ -11,7 +11,7 @@
 #include "editor/subgraph_ops.h"
 #include "files/machine_builder.h"
 #include "model/graph.h"
-#include "../files/file_test_support.h"
+#include "tests/files/file_test_support.h"
 
 using namespace prospex;
 using prospex::testing_support::graph_text;

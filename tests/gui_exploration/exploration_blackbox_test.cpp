@@ -76,19 +76,12 @@ public:
     {
         geometry frame = shell_named("Popup Command Frame");
         ASSERT_TRUE(frame.mapped) << "the pop-up is not shown";
-        Window panel_window = children(children(frame.w)[0].w)[0].w;
-        geometry field{0, 0, 0, 0, 0, false}, doit{0, 0, 0, 0, 0, false};
-        for (const geometry& c : children(panel_window)) {
-            if (!c.mapped) continue;
-            if (c.y >= 12 && c.y <= 24 && c.width > field.width) field = c;
-            if (c.y >= 46 && c.y <= 56 && (doit.w == 0 || c.x < doit.x)) doit = c;
-        }
-        ASSERT_NE(field.w, 0u);
+        std::vector<geometry> fields = frame_fields(frame);
+        ASSERT_FALSE(fields.empty()) << "no text field in the pop-up";
+        geometry field = fields[0];
+        geometry doit = frame_do_it(frame);
         ASSERT_NE(doit.w, 0u);
-        click_centre(field);
-        xdotool("key End");
-        for (int i = 0; i < 4; i++) xdotool("key --repeat 20 BackSpace");
-        xdotool("type --delay 30 '" + text + "'");
+        fill_field(field, text);
         click_centre(doit);
         pause_ms(500);
     }

@@ -251,6 +251,73 @@ void x_session::answer_notice(const geometry& notice, bool yes)
     click(notice.w, yes ? 40 : static_cast<int>(notice.width) - 40, static_cast<int>(notice.height) - 28);
 }
 
+void x_session::choose_menu_item(int button_x, size_t entries, size_t index)
+{
+    geometry button = panel_item(button_x);
+    ASSERT_NE(button.w, 0u) << "no panel button at x " << button_x;
+    click_centre(button);
+    std::vector<geometry> items = posted_menu_items(entries);
+    ASSERT_EQ(items.size(), entries) << "the menu of the button at x " << button_x;
+    click_centre(items[index + 2]);
+    pause_ms(300);
+}
+
+std::vector<geometry> x_session::frame_items(const geometry& frame)
+{
+    std::vector<geometry> items;
+    std::vector<geometry> board = children(frame.w);
+    if (board.empty()) return items;
+    std::vector<geometry> panels = children(board[0].w);
+    if (panels.empty()) return items;
+    for (const geometry& c : children(panels[0].w))
+        if (c.mapped) items.push_back(c);
+    std::sort(items.begin(), items.end(), [](const geometry& a, const geometry& b) { return a.y < b.y; });
+    return items;
+}
+
+std::vector<geometry> x_session::frame_fields(const geometry& frame)
+{
+    std::vector<geometry> items = frame_items(frame);
+    std::vector<std::vector<geometry>> rows;
+    for (const geometry& c : items) {
+        // a label is centred on its field: items whose vertical middles are close share a row
+        int middle = c.y + static_cast<int>(c.height) / 2;
+        if (!rows.empty()) {
+            const geometry& r = rows.back().front();
+            if (std::abs(middle - (r.y + static_cast<int>(r.height) / 2)) <= 6) {
+                rows.back().push_back(c);
+                continue;
+            }
+        }
+        rows.push_back({c});
+    }
+    std::vector<geometry> fields;
+    for (size_t i = 0; i + 1 < rows.size(); ++i) {
+        if (rows[i].size() != 2) continue;
+        fields.push_back(rows[i][0].x > rows[i][1].x ? rows[i][0] : rows[i][1]);
+    }
+    return fields;
+}
+
+void x_session::fill_field(const geometry& field, const std::string& text)
+{
+    click_centre(field);
+    xdotool("key End");
+    for (int i = 0; i < 4; i++) xdotool("key --repeat 20 BackSpace");
+    if (!text.empty()) xdotool("type --delay 30 '" + text + "'");
+}
+
+geometry x_session::frame_do_it(const geometry& frame)
+{
+    std::vector<geometry> items = frame_items(frame);
+    geometry doit{0, 0, 0, 0, 0, false};
+    int lowest = -1;
+    for (const geometry& c : items) lowest = std::max(lowest, c.y);
+    for (const geometry& c : items)
+        if (c.y >= lowest - 4 && (doit.w == 0 || c.x < doit.x)) doit = c;
+    return doit;
+}
+
 // the canvas's 1000 x 700 pixels, row by row (all 0 if it cannot be read)
 std::vector<unsigned long> x_session::canvas_pixels()
 {

@@ -62,6 +62,20 @@ struct x_session {
     void click_centre(const geometry& c) { click(c.w, static_cast<int>(c.width / 2), static_cast<int>(c.height / 2)); }
     void answer_notice(const geometry& notice, bool yes);
 
+    // chooses item `index` of the menu on the panel button at panel x `button_x`, whose pane
+    // shows `entries` windows (title, separator and the items)
+    void choose_menu_item(int button_x, size_t entries, size_t index);
+    // the text fields and buttons of a shown command frame ("Popup Command Frame", "Create
+    // Protocol Frame"): its mapped items, top to bottom
+    std::vector<geometry> frame_items(const geometry& frame);
+    // the text fields of a shown command frame, top to bottom: the right item of each row that
+    // holds a label and its field (the title row holds one item, the buttons are the last row)
+    std::vector<geometry> frame_fields(const geometry& frame);
+    // replaces the text of a field (clicks it, deletes what it holds, types text)
+    void fill_field(const geometry& field, const std::string& text);
+    // the frame's "DO IT!": the leftmost item of its lowest row
+    geometry frame_do_it(const geometry& frame);
+
     std::vector<unsigned long> canvas_pixels();
     void screenshot(const std::string& name);
 };

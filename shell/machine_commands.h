@@ -1,0 +1,52 @@
+// The commands of the "Edit Machine", "Edge Type" and "Comment" menus: each ends the action in
+// progress, sets the pending `mode`, a prompt and a cursor, opens an entry or acts at once; the
+// pointings they wait for arrive through set_tracker (machine_tracker).
+#pragma once
+
+#include "model/canvas_event.h"
+#include "shell/toolkit.h"
+
+namespace prospex {
+
+void CREATE_GRAPH_proc();
+void LOAD_GRAPH_proc();
+void STORE_GRAPH_proc();
+void PLACE_NODE_proc();
+void MOVE_NODE_proc();
+void REMOVE_NODE_proc();
+void CHANGE_NODE_LABEL_proc();
+void CHANGE_INITIAL_NODE_proc();
+void PLACE_LINK_proc();
+void MOVE_LINK_proc();
+void REMOVE_LINK_proc();
+void CHANGE_LINK_LABEL_proc();
+void EDIT_MACHINE_NAME_proc();
+void EDIT_ANOTHER_MACHINE_proc();
+void ENTER_COMMENT_proc();
+void CHANGE_COMMENT_proc();
+void REMOVE_COMMENT_proc();
+void T_SPLINE_proc();
+void B_SPLINE_proc();
+void LINE_proc();
+
+// the menus in their order
+extern const menu_entry machine_menu[];
+extern const int machine_menu_size;
+extern const menu_entry comment_menu[];
+extern const int comment_menu_size;
+extern const menu_entry edge_type_menu[];
+extern const int edge_type_menu_size;
+
+// set_tracker's work for the editing modes, with the event in graph coordinates; false when the
+// mode is not one of them
+bool machine_tracker(canvas_event* event);
+
+// Ends whatever operation is in progress before a command changes what it works on (the detail
+// view, an editing action, the comment marks). Every menu command calls it first.
+void end_operation_in_progress();
+
+// The question asked before the drawing of a modified machine would be replaced: 1 go on, 0 the
+// user declined. Asks nothing when neither machine nor the current graph is modified.
+int graphs_may_be_replaced(const char* line1, const char* line2, const char* yes, const char* no);
+
+}  // namespace prospex

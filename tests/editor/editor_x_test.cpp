@@ -1,0 +1,455 @@
+// The editor on a real X server, in-process: canvas events go through the base reader and
+// set_tracker to the editing commands exactly as in the window. After every operation of seeded
+// random sequences the window must equal, pixel for pixel, what "redisplay" draws from the model
+// (and during an operation, that plus its feedback); the model must stay sound throughout.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "editor/edge_editing.h"
+#include "editor/graph_ops.h"
+#include "editor/label_editing.h"
+#include "editor/reader_events.h"
+#include "editor/screen.h"
+#include "model/geometry.h"
+#include "model/graph.h"
+#include "model/command_modes.h"
+#include "model/protocol.h"
+#include "render/canvas.h"
+#include "render/draw.h"
+#include "shell/machine_commands.h"
+#include "shell/window.h"
+
+using namespace prospex;
+
+namespace {
+
+constexpr int W = 1000, H = 700;
+Display* dpy = nullptr;
+Window win = 0;
+
+std::vector<unsigned long> window_pixels()
+{
+    XSync(dpy, False);
+    XImage* image = XGetImage(dpy, win, 0, 0, W, H, AllPlanes, ZPixmap);
+    std::vector<unsigned long> p(static_cast<size_t>(W) * H);
+    for (int y = 0; y < H; y++)
+        for (int x = 0; x < W; x++) p[static_cast<size_t>(y) * W + x] = XGetPixel(image, x, y);
+    XDestroyImage(image);
+    return p;
+}
+
+// writes a picture as a PPM (background white, anything else black) for a look after a failure
+void save_picture(const std::vector<unsigned long>& p, const std::string& path)
+{
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return;
+    std::fprintf(out, "P6\n%d %d\n255\n", W, H);
+    for (unsigned long v : p) {
+        unsigned char c = v == background_pixel ? 255 : 0;
+        unsigned char rgb[3] = {c, c, c};
+        std::fwrite(rgb, 1, 3, out);
+    }
+    std::fclose(out);
+}
+
+struct editor_x : ::testing::Test {
+    GRAPH* graph = nullptr;
+    std::string failure_note;
+
+    static void SetUpTestSuite()
+    {
+        dpy = XOpenDisplay(nullptr);
+        ASSERT_NE(dpy, nullptr) << "no X display";
+        int screen = DefaultScreen(dpy);
+        win = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 0, 0, W, H, 0, 0, WhitePixel(dpy, screen));
+        XMapWindow(dpy, win);
+        XSync(dpy, False);
+        font = XLoadQueryFont(dpy, "9x15");
+        font6 = XLoadQueryFont(dpy, "6x10");
+        variant = drawing_variant::colour;
+        init_GC_on(dpy, win, W, H);
+        create_template();
+    }
+
+    void SetUp() override
+    {
+        zoom = 1;
+        DX = DY = 0;
+        link_drawing_mode = 1;
+        arrow_head_drawing_mode = 0;
+        graph = new_graph(1, 1);
+        copy_name(graph->name, "test.M");
+        g = graph;
+        canvas_reader = canvas_basereader;
+        select_tracker = set_tracker;
+        mode = command_mode::none;
+        redisplay_all();
+    }
+
+    void TearDown() override
+    {
+        cancel_editor_action();
+        reset_canvas_reader();
+        held = {};
+        free_graph(graph);
+        g = nullptr;
+    }
+
+    void send(int code, bool release, int x, int y, int action = no_action)
+    {
+        canvas_event e{code, action, release, x, y};
+        canvas_reader(&e);
+    }
+    void press(int button, int x, int y)
+    {
+        send(button, false, x, y, button == ms_left ? action_select : button == ms_middle ? action_adjust : no_action);
+    }
+    void release(int button, int x, int y)
+    {
+        send(button, true, x, y, button == ms_left ? action_select : button == ms_middle ? action_adjust : no_action);
+    }
+    void click(int button, int x, int y)
+    {
+        press(button, x, y);
+        release(button, x, y);
+    }
+    void move(int x, int y) { send(loc_move, false, x, y); }
+    void key(int code) { send(code, false, 500, 500); }
+    void type(const char* text)
+    {
+        for (const char* c = text; *c; ++c) key(*c);
+    }
+
+    // the window equals a fresh redisplay of the model (with the feedback in progress)
+    void expect_canvas_is_redisplay(const std::string& after)
+    {
+        std::vector<unsigned long> shown = window_pixels();
+        redisplay_all();
+        std::vector<unsigned long> drawn = window_pixels();
+        if (shown == drawn) return;
+        int count = 0, x0 = W, y0 = H, x1 = 0, y1 = 0;
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++)
+                if (shown[static_cast<size_t>(y) * W + x] != drawn[static_cast<size_t>(y) * W + x]) {
+                    ++count;
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+        save_picture(shown, "editor_x_shown.ppm");
+        save_picture(drawn, "editor_x_redisplay.ppm");
+        ADD_FAILURE() << after << ": " << count << " pixels differ from a redisplay, within (" << x0 << "," << y0
+                      << ")-(" << x1 << "," << y1 << ")";
+    }
+};
+
+g_node* nth_node(int k)
+{
+    g_node* n = g->first_node;
+    for (int i = 0; n && i < k; ++i) n = n->next;
+    return n;
+}
+
+int count_nodes()
+{
+    int n = 0;
+    for (g_node* e = g->first_node; e; e = e->next) ++n;
+    return n;
+}
+
+g_link* attach_edge_for_test(g_node* from, g_node* to, std::vector<cd> points)
+{
+    g_link* l = new_link_from(g, from, 100, 0);
+    for (cd p : points) place_restpt(g, l, p.x, p.y);
+    place_link(g, l, to, 100);
+    cd at = new_label_anchor(l);
+    store_label(g, l, nullptr, "-e", at.x, at.y, 18, 15);
+    return l;
+}
+
+// a point on the first piece of an edge's polyline, where a pointing picks it
+cd point_on(const g_link* l)
+{
+    cd a{l->src_port.x, l->src_port.y};
+    cd b = l->rest_points ? cd{l->rest_points->x, l->rest_points->y} : cd{l->dst_port.x, l->dst_port.y};
+    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
+
+TEST_F(editor_x, a_click_places_one_node_and_the_first_is_initial_with_its_name)
+{
+    PLACE_NODE_proc();
+    press(ms_left, 200, 200);
+    move(230, 210);  // the figure follows only while no button is held: this is a drag
+    release(ms_left, 210, 220);
+    ASSERT_NE(g->first_node, nullptr);
+    EXPECT_EQ(g->first_node->next, nullptr);
+    EXPECT_EQ(g->first_node->x, 210);
+    EXPECT_EQ(g->initial_node, g->first_node);
+    expect_canvas_is_redisplay("one node");
+    // the figure follows the pointer between clicks; leaving the window cancels
+    press(ms_left, 400, 300);
+    release(ms_left, 400, 300);
+    press(ms_left, 600, 300);
+    send(loc_windowexit, false, 600, 300);
+    EXPECT_EQ(count_nodes(), 2);
+    expect_canvas_is_redisplay("placing cancelled by leaving");
+}
+
+TEST_F(editor_x, one_click_removes_one_node_even_over_two)
+{
+    new_node_at(g, 300, 300);
+    new_node_at(g, 305, 305);
+    redisplay_all();
+    REMOVE_NODE_proc();
+    click(ms_left, 302, 302);
+    EXPECT_EQ(count_nodes(), 1);
+    expect_canvas_is_redisplay("remove node");
+}
+
+TEST_F(editor_x, an_edge_drawn_through_rest_points_gets_its_label)
+{
+    g_node* a = new_node_at(g, 150, 150);
+    g_node* b = new_node_at(g, 450, 150);
+    redisplay_all();
+    PLACE_LINK_proc();
+    B_SPLINE_proc();
+    click(ms_left, 150, 150);
+    move(250, 300);
+    click(ms_left, 250, 300);
+    click(ms_left, 250, 300);  // the same point twice: one rest point
+    move(350, 300);
+    expect_canvas_is_redisplay("edge being placed");
+    click(ms_left, 350, 300);
+    press(ms_middle, 450, 150);
+    ASSERT_NE(g->first_link, nullptr);
+    g_link* l = g->first_link;
+    EXPECT_EQ(l->type, 101);
+    EXPECT_EQ(l->src_port.node, a);
+    EXPECT_EQ(l->dst_port.node, b);
+    int points = 0;
+    for (g_rspt* r = l->rest_points; r; r = r->next_inlink) ++points;
+    EXPECT_EQ(points, 2);
+    type("+");
+    key(key_return);  // refused: a sign without a message name
+    EXPECT_EQ(l->label, nullptr);
+    EXPECT_EQ(canvas_reader, edge_label_reader);
+    type("req");
+    expect_canvas_is_redisplay("label being typed");
+    press(ms_left, 260, 320);  // the label jumps to a click
+    key(key_return);
+    ASSERT_NE(l->label, nullptr);
+    EXPECT_STREQ(l->label->name, "+req");
+    EXPECT_EQ(l->label->x, 260);
+    EXPECT_EQ(check_graph(g), nullptr);
+    expect_canvas_is_redisplay("edge with label");
+    link_drawing_mode = 0;
+    redisplay_all();
+    REMOVE_LINK_proc();
+    cd on = point_on(l);
+    click(ms_left, on.x, on.y);
+    EXPECT_EQ(g->first_link, nullptr);
+    expect_canvas_is_redisplay("edge removed in delicate mode");
+}
+
+TEST_F(editor_x, moving_a_node_and_a_rest_point_and_cancelling_keep_the_canvas_true)
+{
+    g_node* a = new_node_at(g, 150, 150);
+    g_node* b = new_node_at(g, 450, 150);
+    g_node* c = new_node_at(g, 300, 400);
+    attach_edge_for_test(a, b, {});
+    attach_edge_for_test(b, c, {{450, 400}});
+    attach_edge_for_test(a, a, {{100, 60}, {200, 60}});
+    redisplay_all();
+    MOVE_NODE_proc();
+    click(ms_left, 150, 150);
+    for (int i = 1; i <= 5; ++i) move(150 + 20 * i, 150 + 30 * i);
+    expect_canvas_is_redisplay("node being moved");
+    press(ms_middle, 250, 300);
+    EXPECT_EQ(a->x, 250);
+    expect_canvas_is_redisplay("node moved");
+    click(ms_left, 250, 300);
+    move(600, 600);
+    key(key_ctrl_c);
+    EXPECT_EQ(a->x, 250);
+    EXPECT_EQ(a->y, 300);
+    expect_canvas_is_redisplay("node move cancelled");
+    MOVE_LINK_proc();
+    click(ms_left, 450, 400);  // right on the rest point: picks the edge and the point at once
+    move(500, 500);
+    expect_canvas_is_redisplay("rest point being moved");
+    press(ms_middle, 500, 500);
+    EXPECT_EQ(g->first_rspt->x == 500 || g->first_rspt->next->x == 500 || g->first_rspt->next->next->x == 500, true);
+    expect_canvas_is_redisplay("rest point moved");
+    EXPECT_EQ(check_graph(g), nullptr);
+}
+
+// Seeded random sequences of the editing commands, each driven by canvas events as a user would;
+// after every step the canvas equals a redisplay and the model is sound.
+TEST_F(editor_x, random_operations_leave_the_canvas_equal_to_a_redisplay)
+{
+    for (unsigned seed : {11u, 12u}) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        auto coord = [&](int low, int high) { return low + pick(high - low); };
+        release_objects(g);
+        redisplay_all();
+        for (int step = 0; step < 150; ++step) {
+            int nodes = count_nodes();
+            g_node* some = nodes ? nth_node(pick(nodes)) : nullptr;
+            g_link* some_link = g->first_link;
+            int links = 0;
+            for (g_link* l = g->first_link; l; l = l->next) ++links;
+            for (int i = links ? pick(links) : 0; some_link && i > 0; --i) some_link = some_link->next;
+            int op = pick(13);
+            if (step % 17 == 0) {
+                link_drawing_mode = pick(2);
+                arrow_head_drawing_mode = pick(3);
+                redisplay_all();
+            }
+            std::string what = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " +
+                               std::to_string(op);
+            switch (op) {
+            case 0:
+            case 1:
+                if (nodes >= 12) break;
+                PLACE_NODE_proc();
+                press(ms_left, coord(60, 940), coord(60, 640));
+                move(coord(60, 940), coord(60, 640));
+                release(ms_left, coord(60, 940), coord(60, 640));
+                break;
+            case 2:
+                if (!some) break;
+                MOVE_NODE_proc();
+                click(ms_left, some->x, some->y);
+                for (int i = pick(4); i >= 0; --i) move(coord(60, 940), coord(60, 640));
+                if (pick(4) == 0)
+                    key(key_ctrl_c);
+                else
+                    press(ms_middle, 0, 0);
+                break;
+            case 3:
+                if (!some || nodes < 4) break;
+                REMOVE_NODE_proc();
+                click(ms_left, some->x, some->y);
+                break;
+            case 4:
+            case 5: {
+                if (!some) break;
+                PLACE_LINK_proc();
+                int kind = pick(3);
+                if (kind == 0) LINE_proc();
+                if (kind == 1) B_SPLINE_proc();
+                click(ms_left, some->x, some->y);
+                for (int k = pick(3); k > 0; --k) {
+                    int x = coord(60, 940), y = coord(60, 640);
+                    move(x, y);
+                    click(ms_left, x, y);
+                }
+                g_node* to = nth_node(pick(nodes));
+                press(ms_middle, to->x, to->y);
+                if (canvas_reader == edge_label_reader) {
+                    if (pick(3) == 0) {
+                        send(loc_drag, false, coord(60, 940), coord(60, 640));
+                    }
+                    type(pick(2) ? "-m" : "+n");
+                    if (pick(5) == 0) {
+                        expect_canvas_is_redisplay(what + " label typed");
+                        PLACE_NODE_proc();  // another command confirms the good label
+                    } else {
+                        key(key_return);
+                    }
+                }
+                break;
+            }
+            case 6:
+                if (!some_link || !some_link->rest_points) break;
+                MOVE_LINK_proc();
+                click(ms_left, some_link->rest_points->x, some_link->rest_points->y);
+                move(coord(60, 940), coord(60, 640));
+                if (pick(3) == 0)
+                    key(key_ctrl_c);
+                else
+                    press(ms_middle, 0, 0);
+                break;
+            case 7:
+                if (!some_link || pick(3)) break;
+                {
+                    REMOVE_LINK_proc();
+                    cd on = point_on(some_link);
+                    click(ms_left, on.x, on.y);
+                }
+                break;
+            case 8:
+                if (!some_link) break;
+                CHANGE_LINK_LABEL_proc();
+                {
+                    cd on = point_on(some_link);
+                    click(ms_left, on.x, on.y);
+                }
+                if (canvas_reader == edge_label_reader) {
+                    key(key_ctrl_u);
+                    type("-changed");
+                    click(ms_left, coord(60, 940), coord(60, 640));
+                    key(key_return);
+                }
+                break;
+            case 9:
+                if (!some) break;
+                CHANGE_INITIAL_NODE_proc();
+                click(ms_left, some->x, some->y);
+                break;
+            case 10:
+                ENTER_COMMENT_proc();
+                click(ms_left, coord(60, 900), coord(60, 640));
+                type("note");
+                key(key_return);
+                break;
+            case 11: {
+                g_label* comment = nullptr;
+                for (g_label* l = g->first_label; l; l = l->next)
+                    if (!l->link) comment = l;
+                if (!comment) break;
+                if (pick(2)) {
+                    REMOVE_COMMENT_proc();
+                    expect_canvas_is_redisplay(what + " comment marks");
+                    click(ms_left, comment->x + 2, comment->y + 2);
+                } else {
+                    CHANGE_COMMENT_proc();
+                    click(ms_left, comment->x + 2, comment->y + 2);
+                    type("!");
+                    send(loc_drag, false, coord(60, 900), coord(60, 640));
+                    key(key_return);
+                }
+                break;
+            }
+            case 12:
+                REDISPLAY_proc();
+                break;
+            }
+            ASSERT_EQ(check_graph(g), nullptr) << what;
+            ASSERT_EQ(canvas_reader == canvas_basereader || !editor_action_running(), true) << what;
+            expect_canvas_is_redisplay(what);
+            if (HasFailure()) return;
+        }
+        // the walk drew something worth comparing: nodes, edges with rest points, labels
+        int links = 0, rspts = 0, labels = 0;
+        for (g_link* l = g->first_link; l; l = l->next) ++links;
+        for (g_rspt* r = g->first_rspt; r; r = r->next) ++rspts;
+        for (g_label* l = g->first_label; l; l = l->next) ++labels;
+        EXPECT_GE(count_nodes(), 4) << "seed " << seed;
+        EXPECT_GE(links, 3) << "seed " << seed;
+        EXPECT_GE(rspts, 1) << "seed " << seed;
+        EXPECT_GE(labels, 3) << "seed " << seed;
+        save_picture(window_pixels(), "editor_x_random_" + std::to_string(seed) + ".ppm");
+    }
+}
+
+}  // namespace

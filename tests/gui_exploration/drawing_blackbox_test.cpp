@@ -1,0 +1,190 @@
+// The real prospex on its own Xvfb display, driven with xdotool as a new user would draw the
+// request/acknowledge protocol from nothing: "create protocol", place the nodes and the labelled
+// edges of both machines, store the protocol, explore it and store the RG. The files must be
+// what prospex-check computes for the stored machines, and the panel and frames show every item.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/x_session.h"
+
+namespace {
+
+using prospex::geometry;
+using prospex::pause_ms;
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// the menus: panel x of their buttons, windows in their panes, item positions
+constexpr int protocol_button = 10, machine_button = 110;
+constexpr size_t protocol_entries = 17, machine_entries = 18;
+enum protocol_item { create_protocol = 0, store_protocol = 3, rg_from_initial_state = 4, store_rg = 11 };
+enum machine_item { place_node = 3, place_edge = 8, edit_another_machine = 14 };
+
+bool overlap(const geometry& a, const geometry& b)
+{
+    return a.x < b.x + static_cast<int>(b.width) && b.x < a.x + static_cast<int>(a.width) &&
+           a.y < b.y + static_cast<int>(b.height) && b.y < a.y + static_cast<int>(a.height);
+}
+
+class session : public prospex::x_session {
+public:
+    session()
+    {
+        shots_dir = PROSPEX_SHOTS;
+        std::string empty = std::string(PROSPEX_SHOTS) + "/empty_folder";
+        std::system(("mkdir -p " + empty).c_str());
+        if (!make_workdir(empty)) return;
+        if (!start_server("/dev/null")) return;
+        if (!start_program(PROSPEX_PROGRAM, {}, "prospex.log", "prospex.log")) return;
+        base = top(20000);
+    }
+    bool ready() const { return base != 0; }
+
+    void protocol_menu(protocol_item i) { choose_menu_item(protocol_button, protocol_entries, i); }
+    void machine_menu(machine_item i) { choose_menu_item(machine_button, machine_entries, i); }
+
+    void click_canvas(int x, int y, int button = 1) { click(canvas(), x, y, button); }
+
+    // one label typed on the canvas and confirmed with Return
+    void type_on_canvas(const std::string& text)
+    {
+        move_to(canvas(), 980, 680);
+        if (!text.empty()) xdotool("type --delay 30 -- '" + text + "'");
+        xdotool("key Return");
+    }
+
+    void popup(const std::string& text)
+    {
+        geometry frame = shell_named("Popup Command Frame");
+        ASSERT_TRUE(frame.mapped) << "the pop-up is not shown";
+        std::vector<geometry> fields = frame_fields(frame);
+        ASSERT_FALSE(fields.empty());
+        fill_field(fields[0], text);
+        click_centre(frame_do_it(frame));
+        pause_ms(500);
+    }
+
+    bool answer_notice_if_shown(bool yes)
+    {
+        geometry notice = shell_named("notice_popup", 1500);
+        if (!notice.mapped) return false;
+        x_session::answer_notice(notice, yes);
+        pause_ms(300);
+        return true;
+    }
+
+    // a machine of four nodes in a column at window x, with the three labelled edges between them
+    void draw_chain(int x, const char* const labels[3])
+    {
+        machine_menu(place_node);
+        for (int k = 0; k < 4; ++k) click_canvas(x, 150 + 130 * k);
+        machine_menu(place_edge);
+        for (int k = 0; k < 3; ++k) {
+            click_canvas(x, 150 + 130 * k);
+            click_canvas(x, 150 + 130 * (k + 1), 2);
+            type_on_canvas(labels[k]);
+        }
+    }
+
+    std::string file(const std::string& name) { return workdir + "/" + name; }
+};
+
+TEST(DrawingBlackBox, ANewUserDrawsTheRequestAcknowledgeProtocolAndExploresIt)
+{
+    session s;
+    ASSERT_TRUE(s.ready()) << "prospex did not open its window";
+
+    // every item of the panel lies inside it and none covers another
+    std::vector<geometry> items;
+    for (const geometry& c : s.children(s.panel()))
+        if (c.mapped) items.push_back(c);
+    ASSERT_GE(items.size(), 10u);
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_GE(items[i].x, 0);
+        EXPECT_LE(items[i].x + static_cast<int>(items[i].width), 1000) << "panel item at x " << items[i].x;
+        for (size_t j = i + 1; j < items.size(); ++j)
+            EXPECT_FALSE(overlap(items[i], items[j])) << "panel items at x " << items[i].x << " and " << items[j].x;
+    }
+    s.screenshot("drawing_panel");
+
+    // create protocol: the frame's fields all show whole
+    s.protocol_menu(create_protocol);
+    geometry frame = s.shell_named("Create Protocol Frame");
+    ASSERT_TRUE(frame.mapped) << "no Create Protocol Frame";
+    std::vector<geometry> frame_items = s.frame_items(frame);
+    for (size_t i = 0; i < frame_items.size(); ++i) {
+        EXPECT_GE(frame_items[i].y, 0) << "a frame item starts above its panel";
+        for (size_t j = i + 1; j < frame_items.size(); ++j)
+            EXPECT_FALSE(overlap(frame_items[i], frame_items[j])) << "frame items " << i << " and " << j << " overlap";
+    }
+    std::vector<geometry> fields = s.frame_fields(frame);
+    ASSERT_EQ(fields.size(), 3u) << "the three name fields";
+    s.screenshot("drawing_create_protocol_frame");
+    s.fill_field(fields[0], "drawn");
+    s.fill_field(fields[1], "drawn.client");
+    s.fill_field(fields[2], "drawn.server");
+    s.click_centre(s.frame_do_it(frame));
+    pause_ms(500);
+    ASSERT_EQ(slurp(s.file("drawn.process.names")), "drawn.client\ndrawn.server\n");
+
+    // machine 1 on the left, then machine 2 on the right
+    const char* const client[3] = {"-req", "+ack", "-fin"};
+    const char* const server[3] = {"+req", "-ack", "+fin"};
+    s.draw_chain(170, client);
+    s.screenshot("drawing_client");
+    s.machine_menu(edit_another_machine);
+    s.type_on_canvas("");  // Return keeps the machine's name
+    s.draw_chain(670, server);
+    s.screenshot("drawing_both_machines");
+
+    // store the protocol under its name: the process names file exists, so the notice asks
+    s.protocol_menu(store_protocol);
+    s.popup("drawn");
+    EXPECT_TRUE(s.answer_notice_if_shown(true)) << "no overwrite question for drawn.process.names";
+    std::string client_file = slurp(s.file("drawn.client"));
+    std::string server_file = slurp(s.file("drawn.server"));
+    ASSERT_FALSE(client_file.empty()) << "drawn.client was not written";
+    ASSERT_FALSE(server_file.empty()) << "drawn.server was not written";
+    EXPECT_NE(client_file.find("4 -req"), std::string::npos) << client_file;
+    EXPECT_NE(server_file.find("4 -ack"), std::string::npos) << server_file;
+
+    // explore 8 levels and store the RG: the checker computes the same file from the stored machines
+    s.protocol_menu(rg_from_initial_state);
+    s.popup("8");
+    s.screenshot("drawing_rg");
+    s.protocol_menu(store_rg);
+    s.move_to(s.canvas(), 980, 680);
+    s.xdotool("key ctrl+u");
+    s.type_on_canvas("drawn");
+    std::string stored = slurp(s.file("drawn.rg"));
+    ASSERT_FALSE(stored.empty()) << "drawn.rg was not written";
+    std::string check = std::string("cd ") + s.workdir + " && " + PROSPEX_CHECK +
+                        " --max-states 1000 --max-arcs 2000 -n 8 --rg checked.rg drawn >checked.out 2>&1";
+    std::system(check.c_str());
+    EXPECT_EQ(stored, slurp(s.file("checked.rg"))) << slurp(s.file("checked.out"));
+    // the same protocol as the bundled one: as many states and arcs, ending in proper termination
+    std::string bundled = std::string(PROSPEX_CHECK) + " --max-states 1000 --max-arcs 2000 -n 8 -C " +
+                          PROSPEX_EXAMPLES + " reqack 2>&1 | head -3";
+    FILE* pipe = popen(bundled.c_str(), "r");
+    std::string bundled_out;
+    char line[256];
+    while (pipe && std::fgets(line, sizeof line, pipe)) bundled_out += line;
+    if (pipe) pclose(pipe);
+    std::string drawn_out = slurp(s.file("checked.out"));
+    EXPECT_EQ(drawn_out.substr(0, drawn_out.find('\n')), bundled_out.substr(0, bundled_out.find('\n')));
+}
+
+}  // namespace
