@@ -11,6 +11,7 @@
 #include "editor/screen.h"
 #include "editor/subgraph_ops.h"
 #include "files/sub_topology_file.h"
+#include "model/command_modes.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "render/draw.h"
@@ -195,7 +196,7 @@ void area_reader(canvas_event* event)
         box.cur_y = graph_y(e);
         feedback_on(draw_box);
     } else if (e.code == key_ctrl_c) {
-        mode = 999;
+        mode = command_mode::abandoned;
         end_rectangle();
         put_text_high("");
         put_text(select_again);
@@ -204,7 +205,7 @@ void area_reader(canvas_event* event)
         case area_operation::save:
             end_rectangle();
             save_sub_topology(fixed_rect());
-            mode = 999;
+            mode = command_mode::abandoned;
             break;
         case area_operation::move:
             start_selection_move();

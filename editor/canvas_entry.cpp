@@ -16,6 +16,7 @@
 #include "editor/position.h"
 #include "files/machine_file.h"
 #include "files/protocol_files.h"
+#include "model/command_modes.h"
 #include "model/draw_hooks.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
@@ -26,7 +27,6 @@ char askname[name_size];
 char name[name_size];
 short nameptr = -1;
 short namelength = 80;
-short sw = 0;
 int cur_x = 0, cur_y = 0;
 editor_hook_table editor_hooks = {};
 int (*load_rg_from_file_hook)(const char* file) = nullptr;
@@ -62,7 +62,7 @@ int entry_capacity()
     return std::max(0, std::min({namelength + 2, name_size - 1, by_prompt}));
 }
 
-int open_canvas_entry(const char* prompt, const char* text, int limit, int purpose)
+int open_canvas_entry(const char* prompt, const char* text, int limit, entry_purpose purpose)
 {
     int room = echo_line_length - static_cast<int>(std::strlen(prompt));
     if (static_cast<int>(std::strlen(text)) > std::min(room, name_size - 1)) {
@@ -73,7 +73,7 @@ int open_canvas_entry(const char* prompt, const char* text, int limit, int purpo
     std::snprintf(name, sizeof name, "%s", text);
     nameptr = static_cast<short>(std::strlen(name) - 1);
     namelength = static_cast<short>(limit);
-    sw = static_cast<short>(purpose);
+    sw = purpose;
     echo();
     canvas_reader = name_reader;
     return 0;
@@ -100,13 +100,13 @@ int complete_machine_name(const char* text)
     std::snprintf(file_name, sizeof file_name, "%s.%s", protocol_name, process_name);
     char line[256];
     switch (mode) {
-    case 2:
+    case command_mode::load_protocol:
         release_objects();
         std::snprintf(line, sizeof line, "Loading graph from %s", file_name);
         put_text_high(line);
-        load_file(file_name);
+        load_file(file_name, load_placement::replace);
         return 0;
-    case 3:
+    case command_mode::store_protocol:
         if (!file_name_ok(file_name)) {
             reset_canvas_reader();
             return 1;
@@ -115,22 +115,22 @@ int complete_machine_name(const char* text)
         put_text_high(line);
         store_file();
         return 0;
-    case 5:
+    case command_mode::place_subgraph:
         canvas_reader = position_reader;
         put_text_high("Point to the upper left corner of the graph");
         put_text("  hit middle button for the upper left corner of the screen.");
         return 2;
-    case 6:
+    case command_mode::save_subgraph:
         if (!file_name_ok(file_name)) {
             put_text("Please select the command in the middle button menu.");
             reset_canvas_reader();
-            mode = 999;
+            mode = command_mode::abandoned;
             return 1;
         }
         put_text("Please point to the upper left conner of the sub-graph to be saved.");
         reset_canvas_reader();
         return 2;
-    case 27:
+    case command_mode::edit_machine_name:
         if (g) {
             area before = node_area(g->initial_node);  // the name is drawn over the initial node
             copy_name(g->name, text);  // fits: process_name took it
@@ -140,7 +140,7 @@ int complete_machine_name(const char* text)
             redisplay_area(unite(before, node_area(g->initial_node)));
         }
         return 0;
-    case 240:
+    case command_mode::create_machine:
         if (!file_name_ok(file_name)) {
             reset_canvas_reader();
             return 1;
@@ -154,7 +154,7 @@ int complete_machine_name(const char* text)
 int complete_protocol_or_rg_name(const char* text)
 {
     char line[256];
-    if (mode == 2) {
+    if (mode == command_mode::load_protocol) {
         if (!copy_name(protocol_name, text)) {
             warning("The protocol name %s is too long (at most %d characters)", text,
                     protocol_name_size - 1);
@@ -163,7 +163,7 @@ int complete_protocol_or_rg_name(const char* text)
         }
         load_protocol();
     }
-    if (mode == 3) {
+    if (mode == command_mode::store_protocol) {
         char names_file[file_name_size];
         int n = std::snprintf(names_file, sizeof names_file, "%s.process.names", text);
         if (n < 0 || n >= static_cast<int>(sizeof names_file) ||
@@ -179,7 +179,7 @@ int complete_protocol_or_rg_name(const char* text)
         }
         if (write_machines(text) == 0) write_process_names(names_file);
     }
-    if (mode == 234 || mode == 235) {
+    if (mode == command_mode::load_rg || mode == command_mode::store_rg) {
         char rg_name[name_size];
         int n = std::snprintf(rg_name, sizeof rg_name, "%s.rg", text);
         if (n < 0 || n >= static_cast<int>(sizeof rg_name)) {
@@ -188,7 +188,7 @@ int complete_protocol_or_rg_name(const char* text)
             return 1;
         }
         std::memcpy(name, rg_name, sizeof name);
-        if (mode == 234) {
+        if (mode == command_mode::load_rg) {
             std::snprintf(line, sizeof line, "Loading reachability graph to %s", name);
             put_text_high(line);
             if (load_rg_from_file_hook) load_rg_from_file_hook(name);
@@ -247,7 +247,7 @@ void name_reader(canvas_event* event)
     char text[name_size];
     std::memcpy(text, name, sizeof text);
     switch (sw) {
-    case 1:
+    case entry_purpose::subgraph_protocol_name:
         if (const char* fault = machine_name_fault(text)) {
             put_text(fault);  // the entry stays open for a better name
             return;
@@ -261,13 +261,13 @@ void name_reader(canvas_event* event)
         std::snprintf(name, sizeof name, "%s", process_name);
         nameptr = static_cast<short>(std::strlen(name) - 1);
         namelength = 56;
-        sw = 4;
+        sw = entry_purpose::machine_name;
         echo();
         return;
-    case 4:
+    case entry_purpose::machine_name:
         if (complete_machine_name(text) == 0) closing_step();
         return;
-    case 5:
+    case entry_purpose::protocol_or_rg_name:
         if (complete_protocol_or_rg_name(text) == 0) closing_step();
         return;
     default:
@@ -289,7 +289,7 @@ void place_subgraph_at(const canvas_event& e)
     char line[256];
     std::snprintf(line, sizeof line, "Loading topology from %s", file_name);
     put_text_high(line);
-    load_file(file_name, cur_x, cur_y);
+    load_file(file_name, load_placement::add_at_offset, cur_x, cur_y);
     reset_canvas_reader();
     put_text("Please select the command in the middle button menu.");
     put_text_high("");

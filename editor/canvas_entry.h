@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/canvas_event.h"
+#include "model/command_modes.h"
 
 namespace prospex {
 
@@ -15,13 +16,12 @@ extern char askname[name_size];  // prompt shown in front of the text
 extern char name[name_size];     // the text being typed
 extern short nameptr;            // index of the last character of name; -1 when empty
 extern short namelength;         // printable characters are taken while nameptr <= namelength
-extern short sw;                 // what the confirmed text is for
 extern int cur_x, cur_y;         // placement offset of a sub-graph, graph coordinates
 
 // Opens an entry: prompt and text are copied (a text that does not fit is refused on the
-// put_text line and the entry is not opened: result 1), the line is echoed and name_reader
-// becomes the canvas reader. 0 go on, 1 stop.
-int open_canvas_entry(const char* prompt, const char* text, int limit, int purpose);
+// put_text line and the entry is not opened: result 1), `sw` becomes purpose, the line is
+// echoed and name_reader becomes the canvas reader. 0 go on, 1 stop.
+int open_canvas_entry(const char* prompt, const char* text, int limit, entry_purpose purpose);
 
 void name_reader(canvas_event* event);
 // the placing of a sub-graph read from `file_name` at a pointed position (the position reader
@@ -39,9 +39,10 @@ int file_name_ok(const char* path);
 // the most characters the open entry takes: its limit, the name field and the echo line
 int entry_capacity();
 
-// The completion work for a machine name (`sw` 4) and for a protocol or RG name (`sw` 5), by
-// `mode`. Results: 0 carried out (the caller ends as it ends), 1 stopped where it was refused
-// or failed (the canvas was given back), 2 the operation continues with another reader.
+// The completion work for a machine name and for a protocol or RG name (`sw` machine_name and
+// protocol_or_rg_name), by `mode`. Results: 0 carried out (the caller ends as it ends), 1
+// stopped where it was refused or failed (the canvas was given back), 2 the operation continues
+// with another reader.
 int complete_machine_name(const char* text);
 int complete_protocol_or_rg_name(const char* text);
 

@@ -11,6 +11,7 @@
 #include "editor/reader_events.h"
 #include "editor/screen.h"
 #include "model/message_lines.h"
+#include "model/command_modes.h"
 #include "model/protocol.h"
 #include "render/canvas.h"
 #include "render/draw.h"
@@ -226,7 +227,7 @@ void remove_comment(int x, int y)
         redisplay_area(a);
     }
     reset_canvas_reader();
-    mode = 999;
+    mode = command_mode::abandoned;
     put_text("Please select the command in the middle button menu.");
 }
 

@@ -11,6 +11,7 @@
 #include "editor/graph_ops.h"
 #include "editor/reader_events.h"
 #include "editor/screen.h"
+#include "model/command_modes.h"
 #include "model/message_lines.h"
 #include "render/draw.h"
 
@@ -197,7 +198,7 @@ void init_change_node_label(int x, int y)
     if (editor_hooks.popup_set_title) editor_hooks.popup_set_title(line);
     std::snprintf(askname, sizeof askname, "%s", "Please enter the new node label:");
     if (editor_hooks.popup_set_field) editor_hooks.popup_set_field(askname, name);
-    sw = 2;
+    sw = entry_purpose::node_label;
     if (editor_hooks.popup_show) editor_hooks.popup_show(true);
 }
 

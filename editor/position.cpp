@@ -8,6 +8,7 @@
 #include "editor/canvas_entry.h"
 #include "editor/canvas_entry.h"
 #include "files/protocol_files.h"
+#include "model/command_modes.h"
 #include "model/graph.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
@@ -23,7 +24,7 @@ void position_reader(canvas_event* event)
 {
     if (event->release) return;
     if (event->code == 3) {
-        mode = 9999;
+        mode = command_mode::none;
         reset_canvas_reader();
         clear_msg();
         put_text("Operation cancelled!");
@@ -32,7 +33,7 @@ void position_reader(canvas_event* event)
         clear_message();
         return;
     }
-    if (mode == 37) {
+    if (mode == command_mode::zoom_centre) {
         if (event->code != ms_left) return;
         int w = paint_width / 2;
         int h = paint_height / 2;

@@ -1,5 +1,5 @@
 // Reading one pointed position on the canvas: the centre of the canvas after a zoom change
-// (mode 37, installed by the zoom commands) or the place of a sub-graph read from a file.
+// (`mode` zoom_centre, installed by the zoom commands) or the place of a sub-graph read from a file.
 #pragma once
 
 #include "model/canvas_event.h"

@@ -802,7 +802,7 @@ int load_graph_from_file(GRAPH* graph, FILE* stream, const char* name)
     return 0;
 }
 
-int load_file(const char* name, int offset_x, int offset_y)
+int load_file(const char* name, load_placement placement, int offset_x, int offset_y)
 {
     if (!g) {
         warning("No graph to load %s into", name ? name : "");
@@ -822,7 +822,7 @@ int load_file(const char* name, int offset_x, int offset_y)
     if (failed) return 1;
     std::printf("Finish loading %s\n", name);
 
-    if (mode == 238 || mode == 2) {
+    if (placement == load_placement::replace) {
         GRAPH* staging = build_graph(s, section_numbering::file_numbers);
         take_graph_objects(g, staging);
         g->type = 1;

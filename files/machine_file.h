@@ -60,11 +60,17 @@ int load_graph_from_file(GRAPH* graph, FILE* stream, const char* name = nullptr)
 // first; source is left empty. type, name, no, DX and DY of target stay. For readers that stage.
 void take_graph_objects(GRAPH* target, GRAPH* source);
 
-// "load machine" / "place subgraph": reads the named file and, when `mode` is 238 or 2,
-// replaces the current graph's objects, otherwise adds them renumbered and shifted by
-// (offset_x, offset_y). Then names `g` after `process_name`, sets its offsets to 300, 5 and draws
-// it. On failure (reported) the current graph is unchanged. 0 go on, 1 stop.
-int load_file(const char* name, int offset_x = 0, int offset_y = 0);
+// How load_file puts a file's objects into the current graph.
+enum class load_placement {
+    replace,        // "load machine", a machine of "load protocol": the file's objects replace g's
+    add_at_offset,  // "place subgraph": added to g, renumbered and shifted by the offset
+};
+
+// "load machine" / "place subgraph": reads the named file and replaces the current graph's
+// objects or adds them shifted by (offset_x, offset_y), as placement says. Then names `g` after
+// `process_name`, sets its offsets to 300, 5 and draws it. On failure (reported) the current
+// graph is unchanged. 0 go on, 1 stop.
+int load_file(const char* name, load_placement placement, int offset_x = 0, int offset_y = 0);
 
 // Writes graph to the named file, replacing it atomically; reports "Sorry, couldn't open %s"
 // or "Sorry, couldn't write %s". 0 go on, 1 stop.

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "model/command_modes.h"
+
 namespace prospex {
 
 canvas_reader_fn canvas_reader = canvas_basereader;
@@ -16,6 +18,10 @@ void canvas_basereader(canvas_event* event)
     if (event_action(*event) == action_select && select_tracker) select_tracker(event);
 }
 
-void reset_canvas_reader() { canvas_reader = canvas_basereader; }
+void reset_canvas_reader()
+{
+    canvas_reader = canvas_basereader;
+    action_in_progress = nullptr;
+}
 
 }  // namespace prospex

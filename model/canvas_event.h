@@ -35,7 +35,7 @@ using canvas_reader_fn = void (*)(canvas_event* event);
 extern canvas_reader_fn canvas_reader;
 // the idle reader: traces every event and passes select events to select_tracker
 void canvas_basereader(canvas_event* event);
-// installs canvas_basereader
+// installs canvas_basereader: the operation in progress, if any, has ended
 void reset_canvas_reader();
 // where the idle reader sends a select event (the window installs set_tracker); null: nowhere
 extern canvas_reader_fn select_tracker;

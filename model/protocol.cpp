@@ -14,7 +14,6 @@ int machine_exist[2];
 int BB = 10;
 int WS = 10;
 int debug = 0;
-int mode = 9999;
 
 bool copy_name(char* field, int field_size, const char* text)
 {

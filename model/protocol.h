@@ -1,5 +1,5 @@
 // The protocol in memory: the two machines P[1] (machine 1) and P[0] (machine 2), the names the
-// commands work on, the channel bounds and the pending command. Defined once in protocol.cpp.
+// commands work on, and the channel bounds. Defined once in protocol.cpp.
 #pragma once
 
 #include "model/graph.h"
@@ -24,7 +24,6 @@ extern int channels_exist;  // 1 while the two channel boxes are drawn on the ca
 extern int BB;  // channel capacity, in messages
 extern int WS;  // flow-control window, in messages
 extern int debug;
-extern int mode;  // pending command; 9999 none
 
 // Copies text into a fixed field when it fits (with its NUL); returns false and leaves the
 // field unchanged when it does not, so that no name is ever cut silently.

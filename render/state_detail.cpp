@@ -1,6 +1,6 @@
 // The state detail reader and its highlight bookkeeping. Invariant: at most one of
 // node_highlighted and link_highlighted is set, and it names what is highlighted on the canvas.
-// Started by "show details" (set_tracker, mode 214); ends with the middle button.
+// Started by "show details" (its row of the mode table); ends with the middle button.
 #include "render/state_detail.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The "State Exploration" commands: each sets the pending `mode`, a prompt and a cursor, opens
-// the pop-up or the canvas entry, or acts at once; the pointings they wait for arrive through
-// set_tracker (exploration_tracker). Invariant: a pointing acts on the current graph only
+// the pop-up or the canvas entry, or acts at once; the pointings they wait for start through
+// the mode table (mode_table.cpp). Invariant: a pointing acts on the current graph only
 // through the state it picked, remembered as a state reference, never a stale node.
 #include "shell/exploration_commands.h"
 
@@ -20,6 +20,7 @@
 #include "render/state_detail.h"
 #include "files/protocol_files.h"
 #include "analysis/rg_file.h"
+#include "model/command_modes.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "render/canvas.h"
@@ -89,7 +90,7 @@ int picked_state(const g_node* n)
 
 void open_rg_name_entry()
 {
-    open_canvas_entry("Please enter the name of the RG : ", "temp", 80, 5);
+    open_canvas_entry("Please enter the name of the RG : ", "temp", 80, entry_purpose::protocol_or_rg_name);
 }
 
 // makes machine i current for editing, drawing it when it is not on the canvas
@@ -127,7 +128,7 @@ const int exploration_menu_size = sizeof exploration_menu / sizeof *exploration_
 void read_protocol_name()
 {
     popup_field("Please enter protocol name:", protocol_name);
-    sw = 5;
+    sw = entry_purpose::protocol_or_rg_name;
     show_popup(true);
 }
 
@@ -135,7 +136,7 @@ void LOAD_proc()
 {
     end_operation_in_progress();
     clear_msg();
-    mode = 2;
+    mode = command_mode::load_protocol;
     if (!graphs_may_be_replaced("Have you stored the machines?", "Loading a protocol replaces the machines drawn.",
                                 "Go ahead with the loading", "Cancel the loading"))
         return;
@@ -146,7 +147,7 @@ void LOAD_proc()
 void STORE_proc()
 {
     end_operation_in_progress();
-    mode = 3;
+    mode = command_mode::store_protocol;
     read_protocol_name();
 }
 
@@ -154,12 +155,12 @@ void ANALYZE_proc()
 {
     end_operation_in_progress();
     clear_msg();
-    mode = 233;
+    mode = command_mode::explore_from_initial;
     if (!both_machines_have_nodes()) {
         put_text("Empty Machine! Check Protocol please.");
         return;
     }
-    sw = 6;
+    sw = entry_purpose::depth_from_initial;
     ask_depth();
 }
 
@@ -167,7 +168,7 @@ void EXPLORE_proc()
 {
     end_operation_in_progress();
     clear_msg();
-    mode = 212;
+    mode = command_mode::explore_from_state;
     set_canvas_cursor(node_cursor);
     put_text("Please click the state for further exploring.");
 }
@@ -176,7 +177,7 @@ void SHOW_PATH_proc()
 {
     end_operation_in_progress();
     clear_msg();
-    mode = 213;
+    mode = command_mode::show_path;
     set_canvas_cursor(node_cursor);
     put_text("Please point to the end state of the path.");
 }
@@ -185,7 +186,7 @@ void DETAIL_proc()
 {
     end_operation_in_progress();
     clear_msg();
-    mode = 214;
+    mode = command_mode::show_details;
     set_canvas_cursor(node_cursor);
     put_text("Please point to the state to be detailed.");
 }
@@ -194,7 +195,7 @@ void SHOW_RG_proc()
 {
     end_operation_in_progress();
     clear_msg();
-    mode = 216;
+    mode = command_mode::show_rg;
     if (!rg[0]) return;
     g = rg[0]->g;
     if (g && g->first_node) {
@@ -216,7 +217,7 @@ void MOVE_GRAPH_proc()
 {
     end_operation_in_progress();
     clear_msg();
-    mode = 4;
+    mode = command_mode::move_graph;
     set_canvas_cursor(node_cursor);
     put_text("Please point to the reference point.");
 }
@@ -225,7 +226,7 @@ void STORE_RG_proc()
 {
     end_operation_in_progress();
     clear_msg();
-    mode = 235;
+    mode = command_mode::store_rg;
     // an RG exists once an exploration or a load has drawn RG 0
     if (!rg[0] || !rg[0]->g || !rg[0]->g->first_node) {
         put_text("RG not exists.");
@@ -238,7 +239,7 @@ void LOAD_RG_proc()
 {
     end_operation_in_progress();
     clear_msg();
-    mode = 234;
+    mode = command_mode::load_rg;
     open_rg_name_entry();
 }
 
@@ -259,9 +260,9 @@ void EDIT_MACHINE_proc()
         show_message_item("unknown choice");
     popup_title("Edit Machine:");
     popup_field("Please correct the machine name : ", name);
-    sw = 4;
+    sw = entry_purpose::machine_name;
     show_popup(true);
-    mode = 27;
+    mode = command_mode::edit_machine_name;
 }
 
 void popupData_proc()
@@ -273,60 +274,50 @@ void popupData_proc()
     popup_data_complete(data);
 }
 
-bool exploration_tracker(canvas_event* event)
+void pick_state_to_explore(canvas_event* event)
 {
-    int x = event->x, y = event->y;
-    switch (mode) {
-    case 212: {
-        int k = picked_state(pick_state_node(x, y));
-        if (k < 0) return true;
-        if (ss[k].out_count > 0) {
-            put_text("The state has been explored. Try other states.");
-            reset_canvas_reader();
-            return true;
-        }
-        explore_start_ref = node->ssno;
-        ask_depth();
-        sw = 7;
-        return true;
-    }
-    case 213: {
-        g_node* n = pick_state_node(x, y);
-        if (picked_state(n) < 0) return true;
-        path_end_ref = n->ssno;
-        mode = 223;
-        put_text("Point the place where the path should be located.");
-        modified();
+    int k = picked_state(pick_state_node(event->x, event->y));
+    if (k < 0) return;
+    if (ss[k].out_count > 0) {
+        put_text("The state has been explored. Try other states.");
         reset_canvas_reader();
-        return true;
+        return;
     }
-    case 4:
-        start_move_graph(x, y);
-        return true;
-    case 214:
-        start_state_detail(x, y);
-        return true;
-    case 221: {
-        // the state picked at mode 212, by its reference: the node itself may have been
-        // released since (a new exploration in between)
-        g_node start{};
-        start.ssno = explore_start_ref;
-        node = &start;
-        exploreRGn(x, y);
-        node = nullptr;
-        modified();
-        reset_canvas_reader();
-        return true;
-    }
-    case 223:
-        paint_canvas();
-        show_path(path_end_ref, 0, y);
-        modified();
-        reset_canvas_reader();
-        return true;
-    default:
-        return false;
-    }
+    explore_start_ref = node->ssno;
+    ask_depth();
+    sw = entry_purpose::depth_from_state;
+}
+
+void pick_path_end(canvas_event* event)
+{
+    g_node* n = pick_state_node(event->x, event->y);
+    if (picked_state(n) < 0) return;
+    path_end_ref = n->ssno;
+    mode = command_mode::place_path;
+    put_text("Point the place where the path should be located.");
+    modified();
+    reset_canvas_reader();
+}
+
+void place_explored_level(canvas_event* event)
+{
+    // the state picked for explore_from_state, by its reference: the node itself may have been
+    // released since (a new exploration in between)
+    g_node start{};
+    start.ssno = explore_start_ref;
+    node = &start;
+    exploreRGn(event->x, event->y);
+    node = nullptr;
+    modified();
+    reset_canvas_reader();
+}
+
+void place_path(canvas_event* event)
+{
+    paint_canvas();
+    show_path(path_end_ref, 0, event->y);
+    modified();
+    reset_canvas_reader();
 }
 
 void install_exploration_commands()

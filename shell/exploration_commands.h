@@ -1,5 +1,5 @@
 // The commands of the "State Exploration" menu, the pop-up's "DO IT!", and the canvas
-// pointings those commands wait for (the exploration, path and detail modes of set_tracker).
+// pointings those commands wait for (the exploration and path rows of the mode table).
 #pragma once
 
 #include "model/canvas_event.h"
@@ -26,9 +26,14 @@ void read_protocol_name();
 extern const menu_entry exploration_menu[];
 extern const int exploration_menu_size;
 
-// set_tracker's work for the modes of these commands, with the event already in graph
-// coordinates; false when the mode is not one of them.
-bool exploration_tracker(canvas_event* event);
+// What a select starts in the modes of these commands (rows of the mode table), the event
+// already in graph coordinates: the state to explore from (explore_from_state), the path's end
+// state (show_path), where the explored level goes (place_explored_level) and where the path is
+// drawn (place_path). Pointing at nothing starts nothing.
+void pick_state_to_explore(canvas_event* event);
+void pick_path_end(canvas_event* event);
+void place_explored_level(canvas_event* event);
+void place_path(canvas_event* event);
 
 // Binds the editor's and the RG file's window hooks (pop-up, pauses, notices, labels) to the
 // windows; called once the windows exist.

@@ -15,7 +15,7 @@
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "render/draw.h"
-#include "render/state_detail.h"
+#include "model/command_modes.h"
 #include "shell/exploration_commands.h"
 #include "shell/subgraph_commands.h"
 #include "shell/window.h"
@@ -30,17 +30,17 @@ void cursor(int which)
 }
 
 // the two-field pop-up of the machine commands: protocol name, then machine name
-void machine_popup(const char* title, const char* machine, int purpose)
+void machine_popup(const char* title, const char* machine, entry_purpose purpose)
 {
     if (editor_hooks.popup_set_title) editor_hooks.popup_set_title(title);
     if (editor_hooks.popup_set_field) editor_hooks.popup_set_field("Please enter protocol_name:", protocol_name);
     if (editor_hooks.popup_set_field2) editor_hooks.popup_set_field2("Please enter machine_name:", machine, true);
-    sw = static_cast<short>(purpose);
+    sw = purpose;
     if (editor_hooks.popup_show) editor_hooks.popup_show(true);
 }
 
 // a command that waits for a pointing on the canvas
-void pointing_command(int pending, int which_cursor, const char* prompt)
+void pointing_command(command_mode pending, int which_cursor, const char* prompt)
 {
     end_operation_in_progress();
     mode = pending;
@@ -48,7 +48,7 @@ void pointing_command(int pending, int which_cursor, const char* prompt)
     put_text(prompt);
 }
 
-void comment_command(int pending, const char* prompt)
+void comment_command(command_mode pending, const char* prompt)
 {
     end_operation_in_progress();
     reset_canvas_reader();
@@ -60,7 +60,7 @@ void comment_command(int pending, const char* prompt)
 
 int current_graph_may_be_replaced(const char* line2, const char* yes, const char* no)
 {
-    if (!g || !g->status) return 1;
+    if (!g || g->type != 1 || !g->status) return 1;
     if (!editor_hooks.notice) return 0;
     return editor_hooks.notice("Have you stored the current graph?", line2, yes, no) == 1;
 }
@@ -107,13 +107,15 @@ const int edge_type_menu_size = sizeof edge_type_menu / sizeof *edge_type_menu;
 
 void end_operation_in_progress()
 {
-    end_state_detail();
-    cancel_editor_action();
+    end_action_in_progress();
+    cancel_editor_action();  // also what holds no canvas reader: the comment marks
 }
 
 int graphs_may_be_replaced(const char* line1, const char* line2, const char* yes, const char* no)
 {
-    bool changed = (g && g->status) || (P[0].g && P[0].g->status) || (P[1].g && P[1].g->status);
+    // drawings of the user: the machines, and the current graph when it is a machine graph (an RG
+    // or path drawing is made again by exploring)
+    bool changed = (g && g->type == 1 && g->status) || (P[0].g && P[0].g->status) || (P[1].g && P[1].g->status);
     if (!changed) return 1;
     if (!editor_hooks.notice) return 0;
     return editor_hooks.notice(line1, line2, yes, no) == 1;
@@ -123,70 +125,73 @@ void CREATE_GRAPH_proc()
 {
     end_operation_in_progress();
     clear_msg();
-    mode = 240;
+    mode = command_mode::create_machine;
     if (!current_graph_may_be_replaced("Create new graph will destroy the current graph.", "Go ahead with the creation",
                                        "Cancel the creation"))
         return;
     release_objects(g);
     paint_canvas();
-    machine_popup("Create Machine: Specify the full Machine name <protocol_name>.<machine_name>", "S", 240);
+    machine_popup("Create Machine: Specify the full Machine name <protocol_name>.<machine_name>", "S",
+                  entry_purpose::create_machine);
 }
 
 void LOAD_GRAPH_proc()
 {
     end_operation_in_progress();
     clear_msg();
-    mode = 238;
+    mode = command_mode::load_machine;
     if (!current_graph_may_be_replaced("Loading a machine will replace the current graph.", "Go ahead with the loading",
                                        "Cancel the loading"))
         return;
-    machine_popup("Load Machine: Full Machine name is <protocol_name>.<machine_name>", "S", 238);
+    machine_popup("Load Machine: Full Machine name is <protocol_name>.<machine_name>", "S",
+                  entry_purpose::load_machine);
 }
 
 void STORE_GRAPH_proc()
 {
     end_operation_in_progress();
     clear_msg();
-    mode = 239;
-    machine_popup("Save Machine: Full Machine name is <protocol_name>.<machine_name>", "", 239);
+    mode = command_mode::save_machine;
+    machine_popup("Save Machine: Full Machine name is <protocol_name>.<machine_name>", "",
+                  entry_purpose::save_machine);
 }
 
 void PLACE_NODE_proc()
 {
-    pointing_command(9, cursor_node, " hit left button again to confirm position; middle button : cancel.");
+    pointing_command(command_mode::place_node, cursor_node, " hit left button again to confirm position; middle button : cancel.");
     put_text_high("Hit left button for new node; correct position by moving mouse;");
 }
 
-void MOVE_NODE_proc() { pointing_command(10, cursor_node, "Please point to the node to be moved ."); }
-void REMOVE_NODE_proc() { pointing_command(11, cursor_node, "Please point to the node to be removed ."); }
-void CHANGE_NODE_LABEL_proc() { pointing_command(12, cursor_node, "Please point to the node label to be changed."); }
-void CHANGE_INITIAL_NODE_proc() { pointing_command(202, cursor_node, "Please point to the new initial node."); }
+void MOVE_NODE_proc() { pointing_command(command_mode::move_node, cursor_node, "Please point to the node to be moved ."); }
+void REMOVE_NODE_proc() { pointing_command(command_mode::remove_node, cursor_node, "Please point to the node to be removed ."); }
+void CHANGE_NODE_LABEL_proc() { pointing_command(command_mode::change_node_label, cursor_node, "Please point to the node label to be changed."); }
+void CHANGE_INITIAL_NODE_proc() { pointing_command(command_mode::change_initial_node, cursor_node, "Please point to the new initial node."); }
 
 void PLACE_LINK_proc()
 {
     link_type = 102;
     channel_type = 0;
-    pointing_command(19, cursor_link, "Please select the type of the edge in the Edge Type menu.");
+    pointing_command(command_mode::place_edge, cursor_link, "Please select the type of the edge in the Edge Type menu.");
     put_text_higher("Please point out the source node of the edge.");
 }
 
 void MOVE_LINK_proc()
 {
-    pointing_command(20, cursor_link, "Please point to the edge whose intermediate point to be moved.");
+    pointing_command(command_mode::move_edge, cursor_link, "Please point to the edge whose intermediate point to be moved.");
 }
 
-void REMOVE_LINK_proc() { pointing_command(21, cursor_link, "Please point to the edge to be removed ."); }
-void CHANGE_LINK_LABEL_proc() { pointing_command(22, cursor_link, "Please point to the edge label or the edge."); }
+void REMOVE_LINK_proc() { pointing_command(command_mode::remove_edge, cursor_link, "Please point to the edge to be removed ."); }
+void CHANGE_LINK_LABEL_proc() { pointing_command(command_mode::change_edge_label, cursor_link, "Please point to the edge label or the edge."); }
 
 void EDIT_MACHINE_NAME_proc()
 {
     end_operation_in_progress();
     clear_msg();
-    mode = 27;
+    mode = command_mode::edit_machine_name;
     if (editor_hooks.popup_set_title) editor_hooks.popup_set_title("Change machine name:");
     std::snprintf(name, sizeof name, "%s", g ? g->name : "");
     if (editor_hooks.popup_set_field) editor_hooks.popup_set_field("Please correct the machine name : ", name);
-    sw = 4;
+    sw = entry_purpose::machine_name;
     if (editor_hooks.popup_show) editor_hooks.popup_show(true);
 }
 
@@ -194,7 +199,7 @@ void EDIT_ANOTHER_MACHINE_proc()
 {
     end_operation_in_progress();
     clear_msg();
-    mode = 27;
+    mode = command_mode::edit_machine_name;
     int other = g == P[1].g ? 0 : 1;
     if (!P[other].g) return;
     g = P[other].g;
@@ -207,15 +212,15 @@ void EDIT_ANOTHER_MACHINE_proc()
         DX = g->DX;
         DY = g->DY;
     }
-    open_canvas_entry("Please correct the machine name : ", g->name, 80, 4);
+    open_canvas_entry("Please correct the machine name : ", g->name, 80, entry_purpose::machine_name);
 }
 
-void ENTER_COMMENT_proc() { comment_command(28, "Please point to the position for displaying comment."); }
-void CHANGE_COMMENT_proc() { comment_command(29, "Please point to the comment to be changed."); }
+void ENTER_COMMENT_proc() { comment_command(command_mode::enter_comment, "Please point to the position for displaying comment."); }
+void CHANGE_COMMENT_proc() { comment_command(command_mode::change_comment, "Please point to the comment to be changed."); }
 
 void REMOVE_COMMENT_proc()
 {
-    comment_command(30, "Please point to the comment to be removed.");
+    comment_command(command_mode::remove_comment, "Please point to the comment to be removed.");
     show_comment_marks();
 }
 
@@ -223,31 +228,29 @@ void T_SPLINE_proc() { link_type = 102; }
 void B_SPLINE_proc() { link_type = 101; }
 void LINE_proc() { link_type = 100; }
 
-bool machine_tracker(canvas_event* event)
+void start_place_node(canvas_event* e) { init_nodetracking(e->x, e->y); }
+void start_move_node(canvas_event* e) { init_nodemoving(e->x, e->y); }
+void start_remove_node(canvas_event* e) { remove_node(e->x, e->y); }
+void start_change_node_label(canvas_event* e) { init_change_node_label(e->x, e->y); }
+void start_change_initial_node(canvas_event* e) { init_change_initial_node(e->x, e->y); }
+void start_place_edge(canvas_event* e) { init_linktracking(e->x, e->y); }
+void start_move_edge(canvas_event* e) { init_linkmoving(e->x, e->y); }
+void start_remove_edge(canvas_event* e) { remove_link(e->x, e->y); }
+
+void start_change_edge_label(canvas_event* e)
 {
-    int x = event->x, y = event->y;
-    if (!g) return false;  // no graph to edit: the select only gives the canvas back
-    switch (mode) {
-    case 9: init_nodetracking(x, y); return true;
-    case 10: init_nodemoving(x, y); return true;
-    case 11: remove_node(x, y); return true;
-    case 12: init_change_node_label(x, y); return true;
-    case 19: init_linktracking(x, y); return true;
-    case 20: init_linkmoving(x, y); return true;
-    case 21: remove_link(x, y); return true;
-    case 22:
-        put_text_high("");
-        init_change_edge_label(x, y);
-        return true;
-    case 28: init_comment_reader(x, y); return true;
-    case 29:
-        put_text_high("");
-        init_change_comment(x, y);
-        return true;
-    case 30: remove_comment(x, y); return true;
-    case 202: init_change_initial_node(x, y); return true;
-    default: return subgraph_tracker(event);
-    }
+    put_text_high("");
+    init_change_edge_label(e->x, e->y);
 }
+
+void start_enter_comment(canvas_event* e) { init_comment_reader(e->x, e->y); }
+
+void start_change_comment(canvas_event* e)
+{
+    put_text_high("");
+    init_change_comment(e->x, e->y);
+}
+
+void start_remove_comment(canvas_event* e) { remove_comment(e->x, e->y); }
 
 }  // namespace prospex

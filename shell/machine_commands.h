@@ -1,6 +1,6 @@
 // The commands of the "Edit Machine", "Edge Type" and "Comment" menus: each ends the action in
 // progress, sets the pending `mode`, a prompt and a cursor, opens an entry or acts at once; the
-// pointings they wait for arrive through set_tracker (machine_tracker).
+// pointings they wait for arrive through set_tracker and the mode table (the start_ functions).
 #pragma once
 
 #include "model/canvas_event.h"
@@ -37,12 +37,25 @@ extern const int comment_menu_size;
 extern const menu_entry edge_type_menu[];
 extern const int edge_type_menu_size;
 
-// set_tracker's work for the editing modes, with the event in graph coordinates; false when the
-// mode is not one of them
-bool machine_tracker(canvas_event* event);
+// What a select on the idle canvas starts in the editing modes (rows of the mode table), with
+// the event in graph coordinates. Each acts at once or installs the first stage of its operation;
+// the editing modes' rows cancel through cancel_editor_action.
+void start_place_node(canvas_event* event);
+void start_move_node(canvas_event* event);
+void start_remove_node(canvas_event* event);
+void start_change_node_label(canvas_event* event);
+void start_change_initial_node(canvas_event* event);
+void start_place_edge(canvas_event* event);
+void start_move_edge(canvas_event* event);
+void start_remove_edge(canvas_event* event);
+void start_change_edge_label(canvas_event* event);
+void start_enter_comment(canvas_event* event);
+void start_change_comment(canvas_event* event);
+void start_remove_comment(canvas_event* event);
 
-// Ends whatever operation is in progress before a command changes what it works on (the detail
-// view, an editing action, the comment marks). Every menu command calls it first.
+// Ends whatever operation is in progress before a command changes what it works on: the mode
+// table's action in progress (end_action_in_progress) and an editing action that holds no canvas
+// reader (the comment marks). Every menu command calls it first.
 void end_operation_in_progress();
 
 // The question asked before the drawing of a modified machine would be replaced: 1 go on, 0 the

@@ -16,6 +16,7 @@
 
 #include "analysis/rg.h"
 #include "files/protocol_files.h"
+#include "model/command_modes.h"
 #include "model/protocol.h"
 #include "model/startup.h"
 #include "render/canvas.h"
@@ -38,7 +39,7 @@ int main(int argc, char** argv)
     if (int status = init_canvas_window()) return status;
     if (name_given) {
         load_protocol();
-        mode = 237;
+        mode = command_mode::protocol_loaded;
     }
     tk_main_loop();
     return 0;

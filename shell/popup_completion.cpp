@@ -1,5 +1,6 @@
 // Carries out the command a "Popup Command Frame" entry was opened for, by `sw` and `mode`.
-// The frame is shown again only for a protocol name that asks for a machine name next (sw 1).
+// The frame is shown again only for a protocol name that asks for a machine name next
+// (subgraph_protocol_name).
 // Called by the frame's "DO IT!" button (shell) and by the tests.
 #include "shell/popup_completion.h"
 
@@ -15,6 +16,7 @@
 #include "editor/node_editing.h"
 #include "files/machine_file.h"
 #include "files/protocol_files.h"
+#include "model/command_modes.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 
@@ -77,7 +79,7 @@ void machine_command(const char* data)
     char data2[popup_text_size];
     second_field(data2, sizeof data2);
     char line[300];
-    if (sw == 238) {
+    if (sw == entry_purpose::load_machine) {
         if (!take_machine_names(data, data2)) return;
         build_file_name(data, data2);
         if (!g) return;
@@ -85,8 +87,8 @@ void machine_command(const char* data)
         g->type = 1;
         std::snprintf(line, sizeof line, "Loading machine from %s", file_name);
         put_text_higher(line);
-        load_file(file_name);
-    } else if (sw == 239) {
+        load_file(file_name, load_placement::replace);
+    } else if (sw == entry_purpose::save_machine) {
         if (!take_machine_names(data, data2)) return;
         take_protocol_name(data);
         build_file_name(protocol_name, process_name);
@@ -101,7 +103,7 @@ void machine_command(const char* data)
             std::snprintf(line, sizeof line, "Machine %s is saved", file_name);
             put_text_higher(line);
         }
-    } else {  // 240
+    } else {  // create_machine
         if (!take_machine_names(data, data2)) return;
         take_protocol_name(data);
         build_file_name(protocol_name, process_name);
@@ -138,38 +140,38 @@ void popup_data_complete(const char* data)
 {
     std::fprintf(stderr, "popupData=%s\n", data);
     switch (sw) {
-    case 1:
+    case entry_purpose::subgraph_protocol_name:
         if (!take_protocol_name(data)) return;
         set_field("Enter the machine name : ", process_name);
-        sw = 4;
+        sw = entry_purpose::machine_name;
         if (editor_hooks.popup_show) editor_hooks.popup_show(true);
         return;
-    case 2:
+    case entry_purpose::node_label:
         relabel_node(data);
         return;
-    case 4:
+    case entry_purpose::machine_name:
         complete_machine_name(data);
         return;
-    case 5:
+    case entry_purpose::protocol_or_rg_name:
         if (complete_protocol_or_rg_name(data) == 0) {
             reset_canvas_reader();
             put_text_high("");
         }
         return;
-    case 6:
+    case entry_purpose::depth_from_initial:
         number = depth_value(data);
         paint_canvas();
         exploreRG0();
-        sw = 7;
+        sw = entry_purpose::depth_from_state;
         return;
-    case 7:
+    case entry_purpose::depth_from_state:
         number = depth_value(data);
-        mode = 221;
+        mode = command_mode::place_explored_level;
         show_message_item("please point the place where the root of the RG should be.");
         return;
-    case 238:
-    case 239:
-    case 240:
+    case entry_purpose::load_machine:
+    case entry_purpose::save_machine:
+    case entry_purpose::create_machine:
         machine_command(data);
         return;
     default:

@@ -14,7 +14,7 @@ void popup_data_complete(const char* data);
 // the decimal value of the leading digits of a depth answer; 0 when there are none
 int depth_value(const char* text);
 
-// `node` whose label the pop-up changes (sw 2), picked by the node label command
+// `node` whose label the pop-up changes (`sw` node_label), picked by the node label command
 void relabel_node(const char* text);
 
 }  // namespace prospex

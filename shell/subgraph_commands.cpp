@@ -1,12 +1,13 @@
 // The sub-graph commands. Invariant: each first ends the operation in progress; the save and
 // the place go through the canvas entry (protocol name, then machine name) and keep nothing of
 // their own, the move and the removal leave their mode pending so that each new rectangle
-// repeats them. Called by the "Edit Machine" menu and set_tracker.
+// repeats them. Called by the "Edit Machine" menu and the mode table.
 #include "shell/subgraph_commands.h"
 
 #include "editor/area_select.h"
 #include "editor/canvas_entry.h"
 #include "editor/editor_hooks.h"
+#include "model/command_modes.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "shell/machine_commands.h"
@@ -15,7 +16,7 @@ namespace prospex {
 
 namespace {
 
-void area_command(int pending, const char* prompt)
+void area_command(command_mode pending, const char* prompt)
 {
     end_operation_in_progress();
     mode = pending;
@@ -23,35 +24,39 @@ void area_command(int pending, const char* prompt)
     put_text(prompt);
 }
 
+void start_area(const canvas_event* event, area_operation op)
+{
+    if (g) init_area_reader(event->x, event->y, op);
+}
+
 }  // namespace
 
 void SAVE_SUB_GRAPH_proc()
 {
     end_operation_in_progress();
-    mode = 6;
-    open_canvas_entry("Enter the protocol name of the sub-graph : ", "test", 80, 1);
+    mode = command_mode::save_subgraph;
+    open_canvas_entry("Enter the protocol name of the sub-graph : ", "test", 80, entry_purpose::subgraph_protocol_name);
 }
 
 void PLACE_SUB_GRAPH_proc()
 {
     end_operation_in_progress();
-    mode = 5;
-    open_canvas_entry("Enter the protocol name of the graph : ", "test", 60, 1);
+    mode = command_mode::place_subgraph;
+    open_canvas_entry("Enter the protocol name of the graph : ", "test", 60, entry_purpose::subgraph_protocol_name);
 }
 
-void MOVE_SUB_GRAPH_proc() { area_command(7, "Please point to the upper left conner of the sub-topology to be moved."); }
-
-void REMOVE_SUB_GRAPH_proc() { area_command(8, "Please point to the upper left conner of the sub-graph to be removed."); }
-
-bool subgraph_tracker(canvas_event* event)
+void MOVE_SUB_GRAPH_proc()
 {
-    if (!g) return false;
-    switch (mode) {
-    case 6: init_area_reader(event->x, event->y, area_operation::save); return true;
-    case 7: init_area_reader(event->x, event->y, area_operation::move); return true;
-    case 8: init_area_reader(event->x, event->y, area_operation::remove); return true;
-    default: return false;
-    }
+    area_command(command_mode::move_subgraph, "Please point to the upper left conner of the sub-topology to be moved.");
 }
+
+void REMOVE_SUB_GRAPH_proc()
+{
+    area_command(command_mode::remove_subgraph, "Please point to the upper left conner of the sub-graph to be removed.");
+}
+
+void start_save_subgraph(canvas_event* event) { start_area(event, area_operation::save); }
+void start_move_subgraph(canvas_event* event) { start_area(event, area_operation::move); }
+void start_remove_subgraph(canvas_event* event) { start_area(event, area_operation::remove); }
 
 }  // namespace prospex

@@ -12,8 +12,11 @@ void PLACE_SUB_GRAPH_proc();
 void MOVE_SUB_GRAPH_proc();
 void REMOVE_SUB_GRAPH_proc();
 
-// set_tracker's work for the three area modes (the event in graph coordinates): the first corner
-// of the rectangle; false when the pending mode is none of them
-bool subgraph_tracker(canvas_event* event);
+// What a select on the idle canvas starts in the three area modes (rows of the mode table), with
+// the event in graph coordinates: the first corner of the rectangle. Their rows cancel through
+// cancel_editor_action.
+void start_save_subgraph(canvas_event* event);
+void start_move_subgraph(canvas_event* event);
+void start_remove_subgraph(canvas_event* event);
 
 }  // namespace prospex

@@ -287,9 +287,13 @@ void tk_set_x(Widget w, int x) { XtVaSetValues(w, XmNx, x, nullptr); }
 
 int tk_right(Widget w)
 {
+    // the preferred width: before the frame is realized a row of choices has not its size yet
     Position x = 0;
     Dimension width = 0;
     XtVaGetValues(w, XmNx, &x, XmNwidth, &width, nullptr);
+    XtWidgetGeometry preferred;
+    if (XtQueryGeometry(w, nullptr, &preferred) != XtGeometryNo && (preferred.request_mode & CWWidth))
+        width = std::max(width, preferred.width);
     return x + width;
 }
 
@@ -368,12 +372,14 @@ Widget tk_choice(Widget panel, int x, int y, const char* label, const char* cons
     Dimension width = 0;
     XtVaGetValues(title, XmNwidth, &width, nullptr);
     Widget box = XmCreateRadioBox(panel, const_cast<char*>("choice"), nullptr, 0);
+    // packed tight: a radio box would give every choice the width of the widest
     XtVaSetValues(box, XmNx, x + width + 4, XmNy, y, XmNorientation, XmHORIZONTAL, XmNmarginHeight, 0,
-                  XmNmarginWidth, 0, XmNspacing, 2, nullptr);
+                  XmNmarginWidth, 0, XmNspacing, 2, XmNpacking, XmPACK_TIGHT, nullptr);
     for (int i = 0; i < count; i++) {
         XmString s = make_string(choices[i]);
         Widget t = XtVaCreateManagedWidget(choices[i], xmToggleButtonWidgetClass, box, XmNlabelString, s, XmNset,
-                                           i == initial ? True : False, nullptr);
+                                           i == initial ? True : False, XmNhighlightThickness, 0, XmNmarginWidth, 1,
+                                           nullptr);
         XmStringFree(s);
         XtAddCallback(t, XmNvalueChangedCallback, toggle_callback, new choice_data{proc, i});
     }

@@ -19,6 +19,7 @@
 #include "files/machine_file.h"
 #include "files/protocol_files.h"
 #include "model/draw_hooks.h"
+#include "model/command_modes.h"
 #include "model/geometry.h"
 #include "model/graph.h"
 #include "model/message_lines.h"
@@ -30,6 +31,7 @@
 #include "shell/cursors.h"
 #include "shell/exploration_commands.h"
 #include "shell/machine_commands.h"
+#include "shell/mode_table.h"
 
 namespace prospex {
 
@@ -254,7 +256,7 @@ void init_panel()
     arrow_head_drawing_mode_item = tk_choice(panel, 610, 60, "Arrow Head", heads, 3, 0, set_arrow_head_drawing_mode);
     static const char* const draws[] = {"delicately", "fast"};
     // "Draw" at 800 unless the "Arrow Head" choices reach that far: then just after them
-    int draw_x = std::max(800, tk_right(arrow_head_drawing_mode_item) + 8);
+    int draw_x = std::max(800, tk_right(arrow_head_drawing_mode_item) + 14);
     link_drawing_mode_item = tk_choice(panel, draw_x, 60, "Draw", draws, 2, 1, set_link_drawing_mode);
 }
 
@@ -305,7 +307,7 @@ void set_canvas_cursor(Cursor cursor)
 
 void setZoomMode()
 {
-    mode = 37;
+    mode = command_mode::zoom_centre;
     canvas_reader = position_reader;
     put_text("Please point to the position to be the center of zooming");
 }
@@ -386,13 +388,7 @@ void set_tracker(canvas_event* event)
     event->x = static_cast<short>(event->x * zoom - DX);
     event->y = static_cast<short>(event->y * zoom - DY);
     std::fputs("set_tracker: mode=\n", stderr);
-    if (exploration_tracker(event)) return;
-    if (machine_tracker(event)) return;
-    switch (mode) {
-    default:
-        reset_canvas_reader();
-        break;
-    }
+    start_pending_mode(mode_table, mode_table_size, event);
 }
 
 void redisplay_proc()
@@ -413,7 +409,7 @@ void REDISPLAY_proc()
 void SHOW_PROTOCOL_proc()
 {
     clear_msg();
-    mode = 242;
+    mode = command_mode::show_protocol;
     paint_canvas();
     display_protocol();
 }
@@ -422,7 +418,7 @@ void CREATE_PROTOCOL_proc()
 {
     end_operation_in_progress();
     clear_msg();
-    mode = 241;
+    mode = command_mode::create_protocol;
     if (!graphs_may_be_replaced("Have you stored the machines?", "Creating a protocol replaces the machines drawn.",
                                 "Go ahead with the creation", "Cancel the creation"))
         return;

@@ -12,6 +12,7 @@
 
 #include "editor/editor_hooks.h"
 #include "files/machine_file.h"
+#include "model/command_modes.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 
@@ -51,7 +52,7 @@ protected:
         dir = pattern;
         ASSERT_EQ(chdir(dir.c_str()), 0);
         clear_msg();
-        mode = 9999;
+        mode = command_mode::none;
         copy_name(protocol_name, "temp");
         copy_name(process_name, "M1");
     }
@@ -79,17 +80,17 @@ protected:
 
 TEST_F(CanvasEntry, OpeningEchoesThePromptAndText)
 {
-    mode = 234;
-    ASSERT_EQ(open_canvas_entry("Please enter the name of the RG : ", "temp", 80, 5), 0);
+    mode = command_mode::load_rg;
+    ASSERT_EQ(open_canvas_entry("Please enter the name of the RG : ", "temp", 80, entry_purpose::protocol_or_rg_name), 0);
     EXPECT_EQ(canvas_reader, name_reader);
     EXPECT_EQ(nameptr, 3);
-    EXPECT_EQ(sw, 5);
+    EXPECT_EQ(sw, entry_purpose::protocol_or_rg_name);
     EXPECT_EQ(echo_line(), "Please enter the name of the RG : temp");
 }
 
 TEST_F(CanvasEntry, EditingKeys)
 {
-    open_canvas_entry("Name : ", "ab", 80, 5);
+    open_canvas_entry("Name : ", "ab", 80, entry_purpose::protocol_or_rg_name);
     type("c");
     EXPECT_EQ(echo_line(), "Name : abc");
     key(8);
@@ -114,21 +115,21 @@ TEST_F(CanvasEntry, EditingKeys)
 
 TEST_F(CanvasEntry, CtrlCCancelsAndKeepsTheCommand)
 {
-    mode = 235;
-    open_canvas_entry("Name : ", "ab", 80, 5);
+    mode = command_mode::store_rg;
+    open_canvas_entry("Name : ", "ab", 80, entry_purpose::protocol_or_rg_name);
     put_text_high("high");
     key(3);
     EXPECT_EQ(echo_line(), "Operation canceled !");
     EXPECT_EQ(message_line(hightxtmsg_line), "");
     EXPECT_EQ(canvas_reader, canvas_basereader);
-    EXPECT_EQ(mode, 235);
-    EXPECT_EQ(sw, 5);
+    EXPECT_EQ(mode, command_mode::store_rg);
+    EXPECT_EQ(sw, entry_purpose::protocol_or_rg_name);
 }
 
 TEST_F(CanvasEntry, TextStopsWhereTheEchoLineEnds)
 {
     // the machine name entry: 58 characters by its limit, but prompt and text share 79
-    open_canvas_entry("Enter the machine name : ", "", 56, 4);
+    open_canvas_entry("Enter the machine name : ", "", 56, entry_purpose::machine_name);
     EXPECT_EQ(entry_capacity(), 79 - 25);
     for (int i = 0; i < 60; ++i) key('m');
     EXPECT_EQ(std::strlen(name), 54u);
@@ -136,18 +137,18 @@ TEST_F(CanvasEntry, TextStopsWhereTheEchoLineEnds)
     key('m' + 1);
     EXPECT_EQ(std::strlen(name), 54u);
     // a short prompt: the entry's own limit, namelength + 2
-    open_canvas_entry("N: ", "", 10, 4);
+    open_canvas_entry("N: ", "", 10, entry_purpose::machine_name);
     for (int i = 0; i < 20; ++i) key('a');
     EXPECT_EQ(std::strlen(name), 12u);
 }
 
 TEST_F(CanvasEntry, ProtocolNameAsksForTheMachineNameNext)
 {
-    mode = 5;
-    open_canvas_entry("Enter the protocol name of the graph : ", "test", 60, 1);
+    mode = command_mode::place_subgraph;
+    open_canvas_entry("Enter the protocol name of the graph : ", "test", 60, entry_purpose::subgraph_protocol_name);
     key(13);
     EXPECT_STREQ(protocol_name, "test");
-    EXPECT_EQ(sw, 4);
+    EXPECT_EQ(sw, entry_purpose::machine_name);
     EXPECT_EQ(namelength, 56);
     EXPECT_EQ(echo_line(), "Enter the machine name : M1");
     EXPECT_EQ(canvas_reader, name_reader);
@@ -166,8 +167,8 @@ TEST_F(CanvasEntry, StoringAnRgAsksBeforeOverwriting)
         SetUp();
         if (c.exists) std::ofstream("temp.rg") << "old\n";
         seen.answer = c.answer;
-        mode = 235;
-        open_canvas_entry("Please enter the name of the RG : ", "temp", 80, 5);
+        mode = command_mode::store_rg;
+        open_canvas_entry("Please enter the name of the RG : ", "temp", 80, entry_purpose::protocol_or_rg_name);
         key(ms_middle);
         EXPECT_EQ(seen.notices, c.notices);
         EXPECT_EQ(seen.stored, c.written ? "temp.rg" : "");
@@ -185,8 +186,8 @@ TEST_F(CanvasEntry, StoringAnRgAsksBeforeOverwriting)
 
 TEST_F(CanvasEntry, LoadingAnRgAppendsTheSuffix)
 {
-    mode = 234;
-    open_canvas_entry("Please enter the name of the RG : ", "temp", 80, 5);
+    mode = command_mode::load_rg;
+    open_canvas_entry("Please enter the name of the RG : ", "temp", 80, entry_purpose::protocol_or_rg_name);
     type("2");
     key(13);
     EXPECT_EQ(seen.loaded, "temp2.rg");
@@ -196,18 +197,18 @@ TEST_F(CanvasEntry, LoadingAnRgAppendsTheSuffix)
 
 TEST_F(CanvasEntry, NamesThatDoNotFitTheirFieldAreRefused)
 {
-    mode = 235;
+    mode = command_mode::store_rg;
     std::string long_name(77, 'r');
     EXPECT_EQ(complete_protocol_or_rg_name(long_name.c_str()), 1);
     EXPECT_NE(message_line(txtmsg_line).find("too long"), std::string::npos);
     EXPECT_EQ(seen.stored, "");
 
     std::string long_machine(40, 'm');
-    mode = 27;
+    mode = command_mode::edit_machine_name;
     EXPECT_EQ(complete_machine_name(long_machine.c_str()), 1);
     EXPECT_STREQ(process_name, "M1");
 
-    mode = 2;
+    mode = command_mode::load_protocol;
     std::string long_protocol(60, 'p');
     EXPECT_EQ(complete_protocol_or_rg_name(long_protocol.c_str()), 1);
     EXPECT_STREQ(protocol_name, "temp");
@@ -219,8 +220,8 @@ TEST_F(CanvasEntry, RenamingTheMachineBeingEdited)
     g = graph;
     P[1].g = graph;
     copy_name(P[1].name, "old");
-    mode = 27;
-    open_canvas_entry("Please correct the machine name : ", "old", 80, 4);
+    mode = command_mode::edit_machine_name;
+    open_canvas_entry("Please correct the machine name : ", "old", 80, entry_purpose::machine_name);
     key(21);
     type("temp.S2");
     key(13);
@@ -235,10 +236,10 @@ TEST_F(CanvasEntry, RenamingTheMachineBeingEdited)
 TEST_F(CanvasEntry, RefusedSubgraphSaveAbandonsTheCommand)
 {
     std::ofstream("temp.sub") << "x\n";
-    mode = 6;
-    open_canvas_entry("Enter the machine name : ", "sub", 56, 4);
+    mode = command_mode::save_subgraph;
+    open_canvas_entry("Enter the machine name : ", "sub", 56, entry_purpose::machine_name);
     key(13);
-    EXPECT_EQ(mode, 999);
+    EXPECT_EQ(mode, command_mode::abandoned);
     EXPECT_EQ(echo_line(), "Please select the command in the middle button menu.");
     EXPECT_EQ(canvas_reader, canvas_basereader);
 }
@@ -280,7 +281,7 @@ int placed_node_x(const canvas_event& e)
     GRAPH* target = new_graph(1, 1);
     g = target;
     copy_name(file_name, "sub.m");
-    mode = 5;
+    mode = command_mode::place_subgraph;
     place_subgraph_at(e);
     int x = g->first_node ? g->first_node->x : -1;
     g = target;

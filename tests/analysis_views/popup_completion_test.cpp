@@ -14,6 +14,7 @@
 #include "editor/canvas_entry.h"
 #include "editor/editor_hooks.h"
 #include "files/machine_file.h"
+#include "model/command_modes.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 
@@ -53,8 +54,8 @@ protected:
         graph = new_graph(1, 1);
         g = graph;
         clear_msg();
-        sw = 0;
-        mode = 9999;
+        sw = entry_purpose::none;
+        mode = command_mode::none;
     }
     void TearDown() override
     {
@@ -88,8 +89,8 @@ protected:
 TEST_F(PopupCompletion, NothingAskedOnlyTraces)
 {
     popup_data_complete("anything");
-    EXPECT_EQ(sw, 0);
-    EXPECT_EQ(mode, 9999);
+    EXPECT_EQ(sw, entry_purpose::none);
+    EXPECT_EQ(mode, command_mode::none);
     EXPECT_EQ(frame_shows, 0);
 }
 
@@ -101,18 +102,18 @@ TEST_F(PopupCompletion, DepthAnswers)
     } cases[] = {{"8", 8}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"99999999999999", 2147483647}};
     for (const Case& c : cases) EXPECT_EQ(depth_value(c.text), c.value) << c.text;
 
-    sw = 7;
+    sw = entry_purpose::depth_from_state;
     popup_data_complete("8");
     EXPECT_EQ(number, 8);
-    EXPECT_EQ(mode, 221);
+    EXPECT_EQ(mode, command_mode::place_explored_level);
     EXPECT_EQ(message_line(msg_item_line), "please point the place where the root of the RG should be.");
 }
 
 TEST_F(PopupCompletion, LoadMachineKeepsTheProtocolName)
 {
     machine_file("temp.S", "Idle");
-    sw = 238;
-    mode = 238;
+    sw = entry_purpose::load_machine;
+    mode = command_mode::load_machine;
     second_field_text = "S";
     popup_data_complete("temp");
     EXPECT_STREQ(protocol_name, "temp");
@@ -126,8 +127,8 @@ TEST_F(PopupCompletion, LoadMachineKeepsTheProtocolName)
 TEST_F(PopupCompletion, RefusedSaveKeepsTheFileAndItsMessage)
 {
     std::ofstream("temp.R") << "mine\n";
-    sw = 239;
-    mode = 239;
+    sw = entry_purpose::save_machine;
+    mode = command_mode::save_machine;
     second_field_text = "R";
     popup_data_complete("temp");
     EXPECT_EQ(slurp("temp.R"), "mine\n");
@@ -140,23 +141,23 @@ TEST_F(PopupCompletion, RefusedSaveKeepsTheFileAndItsMessage)
 
 TEST_F(PopupCompletion, ProtocolNameThenMachineNameShowsTheFrameAgain)
 {
-    sw = 1;
-    mode = 5;
+    sw = entry_purpose::subgraph_protocol_name;
+    mode = command_mode::place_subgraph;
     popup_data_complete("proto");
     EXPECT_STREQ(protocol_name, "proto");
-    EXPECT_EQ(sw, 4);
+    EXPECT_EQ(sw, entry_purpose::machine_name);
     EXPECT_EQ(frame_shows, 1);
-    EXPECT_EQ(mode, 5);
+    EXPECT_EQ(mode, command_mode::place_subgraph);
 }
 
 TEST_F(PopupCompletion, CreateMachineEmptiesTheGraphAndWritesNothing)
 {
     machine_file("x.S", "Idle");
     g = graph;
-    load_file("x.S");
+    load_file("x.S", load_placement::replace);
     ASSERT_NE(g->first_node, nullptr);
-    sw = 240;
-    mode = 240;
+    sw = entry_purpose::create_machine;
+    mode = command_mode::create_machine;
     second_field_text = "New";
     DX = 40;
     popup_data_complete("proto");
@@ -170,8 +171,8 @@ TEST_F(PopupCompletion, CreateMachineEmptiesTheGraphAndWritesNothing)
 TEST_F(PopupCompletion, TooLongNamesAreRefused)
 {
     std::string long_name(45, 'n');
-    sw = 238;
-    mode = 238;
+    sw = entry_purpose::load_machine;
+    mode = command_mode::load_machine;
     second_field_text = long_name;
     popup_data_complete("temp");
     EXPECT_STREQ(process_name, "M1");

@@ -25,6 +25,7 @@
 #include "model/draw_hooks.h"
 #include "model/geometry.h"
 #include "model/graph.h"
+#include "model/command_modes.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "render/canvas.h"
@@ -99,7 +100,7 @@ struct editor_x : ::testing::Test {
         g = graph;
         canvas_reader = canvas_basereader;
         select_tracker = set_tracker;
-        mode = 9999;
+        mode = command_mode::none;
         redisplay_all();
     }
 
@@ -372,9 +373,9 @@ TEST_F(editor_x, random_operations_leave_the_canvas_equal_to_a_redisplay)
             case 5: {
                 if (!some) break;
                 PLACE_LINK_proc();
-                int edge_type = pick(3);
-                if (edge_type == 0) LINE_proc();
-                if (edge_type == 1) B_SPLINE_proc();
+                int kind = pick(3);
+                if (kind == 0) LINE_proc();
+                if (kind == 1) B_SPLINE_proc();
                 click(ms_left, some->x, some->y);
                 for (int k = pick(3); k > 0; --k) {
                     int x = coord(60, 940), y = coord(60, 640);
@@ -505,6 +506,16 @@ TEST_F(editor_x, random_operations_leave_the_canvas_equal_to_a_redisplay)
             expect_canvas_is_redisplay(what);
             if (HasFailure()) return;
         }
+        // the walk drew something worth comparing: nodes, edges with rest points, labels
+        int links = 0, rspts = 0, labels = 0;
+        for (g_link* l = g->first_link; l; l = l->next) ++links;
+        for (g_rspt* r = g->first_rspt; r; r = r->next) ++rspts;
+        for (g_label* l = g->first_label; l; l = l->next) ++labels;
+        EXPECT_GE(count_nodes(), 4) << "seed " << seed;
+        EXPECT_GE(links, 3) << "seed " << seed;
+        EXPECT_GE(rspts, 1) << "seed " << seed;
+        EXPECT_GE(labels, 3) << "seed " << seed;
+        save_picture(window_pixels(), "editor_x_random_" + std::to_string(seed) + ".ppm");
     }
 }
 
@@ -541,7 +552,7 @@ TEST_F(editor_x, sub_graph_commands_keep_the_model_and_the_canvas_true)
     EXPECT_EQ(c->x, 350);  // outside: stays, its edge from b follows b
     EXPECT_EQ(g->first_rspt->x, 250);
     EXPECT_EQ(g->first_label->x, 200);  // the comment stays
-    EXPECT_EQ(mode, 7);
+    EXPECT_EQ(mode, command_mode::move_subgraph);
     EXPECT_EQ(canvas_reader, canvas_basereader);
     EXPECT_EQ(message_line(txtmsg_line), "Please point to the upper left conner of the sub-topology to be moved.");
     expect_canvas_is_redisplay("selection moved");
@@ -560,7 +571,7 @@ TEST_F(editor_x, sub_graph_commands_keep_the_model_and_the_canvas_true)
     click(ms_left, 10, 10);
     move(30, 40);
     key(key_ctrl_c);  // the rectangle abandoned: no command pending
-    EXPECT_EQ(mode, 999);
+    EXPECT_EQ(mode, command_mode::abandoned);
     EXPECT_EQ(message_line(txtmsg_line), "Please select the command in the middle button menu.");
     expect_canvas_is_redisplay("rectangle cancelled");
 
@@ -571,19 +582,19 @@ TEST_F(editor_x, sub_graph_commands_keep_the_model_and_the_canvas_true)
     EXPECT_EQ(g->first_link->src_port.node, a);
     EXPECT_EQ(g->first_link->next->src_port.node, d);
     EXPECT_EQ(g->first_link->next->next, nullptr);
-    EXPECT_EQ(mode, 8);
+    EXPECT_EQ(mode, command_mode::remove_subgraph);
     EXPECT_EQ(check_graph(g), nullptr);
     expect_canvas_is_redisplay("rectangle removed");
 
     std::remove("sgtest.piece");
     SAVE_SUB_GRAPH_proc();
     name_piece("sgtest", "piece");
-    EXPECT_EQ(mode, 6);
+    EXPECT_EQ(mode, command_mode::save_subgraph);
     EXPECT_EQ(message_line(txtmsg_line), "Please point to the upper left conner of the sub-graph to be saved.");
     drag_rectangle(100, 100, 450, 250);
     struct stat info;
     EXPECT_EQ(stat("sgtest.piece", &info), 0);
-    EXPECT_EQ(mode, 999);
+    EXPECT_EQ(mode, command_mode::abandoned);
     EXPECT_EQ(message_line(txtmsg_line), "Please select the command in the middle button menu.");
     expect_canvas_is_redisplay("piece saved");
 
@@ -597,7 +608,7 @@ TEST_F(editor_x, sub_graph_commands_keep_the_model_and_the_canvas_true)
     rmdir("sgfail.piece");
     EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't write sgfail.piece");
     EXPECT_EQ(message_line(hightxtmsg_line).find("saveed"), std::string::npos);
-    EXPECT_EQ(mode, 999);
+    EXPECT_EQ(mode, command_mode::abandoned);
     EXPECT_EQ(canvas_reader, canvas_basereader);
     expect_canvas_is_redisplay("failed save");
 

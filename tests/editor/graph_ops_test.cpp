@@ -11,7 +11,6 @@
 #include "files/sub_topology_file.h"
 #include "model/graph.h"
 #include "model/graph_edit.h"
-#include "model/protocol.h"
 #include "tests/files/file_test_support.h"
 #include "tests/files/piece_oracle.h"
 
@@ -352,8 +351,7 @@ TEST(random_operations, keep_the_graph_sound_and_storable)
                 ASSERT_EQ(testing_support::file_text(piece_file), testing_support::machine_without_outside(graph, r))
                     << "seed " << seed << " step " << step;
                 current_graph_scope placing(graph);
-                mode = 5;
-                ASSERT_EQ(load_file(piece_file.c_str(), pick(201) - 100, pick(201) - 100), 0);
+                ASSERT_EQ(load_file(piece_file.c_str(), load_placement::add_at_offset, pick(201) - 100, pick(201) - 100), 0);
                 break;
             }
             }

@@ -86,7 +86,6 @@ protected:
         current_at_start = g;
         copy_name(protocol_name, "temp");
         copy_name(process_name, "M1");
-        mode = 9999;
         DX = DY = 0;
         clear_msg();
         show_message_item("");

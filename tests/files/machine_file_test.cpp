@@ -324,10 +324,9 @@ TEST_F(machine_file_test, load_file_replaces_the_current_graph_and_shows_it_at_3
     build_node(g, 500, 500);
     build_node(g, 600, 600);
     build_node(g, 700, 700);
-    mode = 238;
     copy_name(process_name, "S");
     testing::internal::CaptureStdout();
-    ASSERT_EQ(load_file("p.S"), 0);
+    ASSERT_EQ(load_file("p.S", load_placement::replace), 0);
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Finish loading p.S\n");
     EXPECT_EQ(graph_text(g), small_file);
@@ -345,8 +344,7 @@ TEST_F(machine_file_test, load_file_replaces_the_current_graph_and_shows_it_at_3
 TEST_F(machine_file_test, placing_a_subgraph_into_an_empty_graph_adopts_its_initial_node)
 {
     write_text_file("sub", small_file);
-    mode = 5;
-    ASSERT_EQ(load_file("sub", 10, 20), 0);
+    ASSERT_EQ(load_file("sub", load_placement::add_at_offset, 10, 20), 0);
     ASSERT_NE(g->initial_node, nullptr);
     EXPECT_EQ(g->initial_node->x, 110);
     EXPECT_EQ(g->initial_node->y, 120);
@@ -359,8 +357,7 @@ TEST_F(machine_file_test, placing_a_subgraph_renumbers_after_existing_objects_an
     g_node* keep = build_node(g, 0, 0);
     build_node(g, 10, 400);
     build_edge(g, keep, g->first_node->next, "-x", {5, 200});
-    mode = 5;
-    ASSERT_EQ(load_file("sub", 30, -10), 0);
+    ASSERT_EQ(load_file("sub", load_placement::add_at_offset, 30, -10), 0);
     EXPECT_EQ(g->initial_node, keep);
     EXPECT_EQ(g->node_no, 4);
     EXPECT_EQ(g->link_no, 3);
@@ -384,8 +381,7 @@ TEST_F(machine_file_test, placing_a_subgraph_renumbers_after_existing_objects_an
 TEST_F(machine_file_test, placing_with_the_middle_button_keeps_stored_coordinates)
 {
     write_text_file("sub", small_file);
-    mode = 5;
-    ASSERT_EQ(load_file("sub", 0, 0), 0);
+    ASSERT_EQ(load_file("sub", load_placement::add_at_offset, 0, 0), 0);
     EXPECT_EQ(g->first_node->x, 100);
     EXPECT_EQ(g->first_node->y, 100);
     EXPECT_EQ(g->first_node->next->y, 300);
@@ -400,11 +396,10 @@ TEST_F(machine_file_test, load_file_failures_leave_the_current_graph_and_draw_no
 {
     build_node(g, 1, 1);
     std::string before = graph_text(g);
-    mode = 238;
-    EXPECT_EQ(load_file("missing"), 1);
+    EXPECT_EQ(load_file("missing", load_placement::replace), 1);
     EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open missing");
     write_text_file("bad", "1\n1 0 0 0\n");
-    EXPECT_EQ(load_file("bad"), 1);
+    EXPECT_EQ(load_file("bad", load_placement::replace), 1);
     EXPECT_EQ(message_line(txtmsg_line), "Bad machine file bad: line 3: the file ends before first_node->no");
     EXPECT_EQ(graph_text(g), before);
     EXPECT_TRUE(drawn.empty());

@@ -202,8 +202,7 @@ TEST_F(sub_topology_test, placing_a_piece_renumbers_shifts_and_takes_the_initial
             for (g_node* n = piece->first_node; n; n = n->next) ++nodes_file;
             free_graph(piece);
         }
-        mode = 5;
-        ASSERT_EQ(load_file(c.file, 10, -20), 0);
+        ASSERT_EQ(load_file(c.file, load_placement::add_at_offset, 10, -20), 0);
         EXPECT_EQ(check_graph(g), nullptr);
         EXPECT_EQ(g->node_no, c.nodes_before + nodes_file);
         if (c.initial_after) {

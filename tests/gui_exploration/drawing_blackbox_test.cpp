@@ -30,8 +30,27 @@ std::string slurp(const std::string& path)
 // the menus: panel x of their buttons, windows in their panes, item positions
 constexpr int protocol_button = 10, machine_button = 110;
 constexpr size_t protocol_entries = 17, machine_entries = 22;
-enum protocol_item { create_protocol = 0, store_protocol = 3, rg_from_initial_state = 4, store_rg = 11 };
+enum protocol_item { create_protocol = 0, load_protocol = 1, store_protocol = 3, rg_from_initial_state = 4, store_rg = 11 };
 enum machine_item { place_node = 3, place_edge = 8, edit_another_machine = 18 };
+
+// an RG file from its state table on: what the exploration computed
+std::string tables_of(const std::string& rg)
+{
+    size_t at = rg.find("No. of states");
+    return at == std::string::npos ? std::string() : rg.substr(at);
+}
+
+// the checker's lines of counts and verdicts
+std::string summary_of(const std::string& out)
+{
+    std::string kept, line;
+    std::istringstream in(out);
+    while (std::getline(in, line))
+        if (line.rfind("states:", 0) == 0 || line.rfind("exploration:", 0) == 0 || line.rfind("deadlocks:", 0) == 0 ||
+            line.rfind("verdict:", 0) == 0)
+            kept += line + "\n";
+    return kept;
+}
 
 bool overlap(const geometry& a, const geometry& b)
 {
@@ -44,8 +63,9 @@ public:
     session()
     {
         shots_dir = PROSPEX_SHOTS;
+        // a folder without any protocol (one unrelated file, which the copy needs)
         std::string empty = std::string(PROSPEX_SHOTS) + "/empty_folder";
-        std::system(("mkdir -p " + empty).c_str());
+        std::system(("mkdir -p " + empty + " && echo nothing > " + empty + "/notes").c_str());
         if (!make_workdir(empty)) return;
         if (!start_server("/dev/null")) return;
         if (!start_program(PROSPEX_PROGRAM, {}, "prospex.log", "prospex.log")) return;
@@ -100,6 +120,13 @@ public:
     }
 
     std::string file(const std::string& name) { return workdir + "/" + name; }
+
+    void run_checker(const std::string& rg)
+    {
+        std::string line = "cd " + workdir + " && " + PROSPEX_CHECK + " --max-states 1000 --max-arcs 2000 -n 8 --rg " +
+                           rg + " drawn >checked.out 2>&1";
+        std::system(line.c_str());
+    }
 };
 
 TEST(DrawingBlackBox, ANewUserDrawsTheRequestAcknowledgeProtocolAndExploresIt)
@@ -132,7 +159,7 @@ TEST(DrawingBlackBox, ANewUserDrawsTheRequestAcknowledgeProtocolAndExploresIt)
     }
     std::vector<geometry> fields = s.frame_fields(frame);
     ASSERT_EQ(fields.size(), 3u) << "the three name fields";
-    s.screenshot("drawing_create_protocol_frame");
+    s.screenshot_of(frame.w, "drawing_create_protocol_frame");
     s.fill_field(fields[0], "drawn");
     s.fill_field(fields[1], "drawn.client");
     s.fill_field(fields[2], "drawn.server");
@@ -171,20 +198,29 @@ TEST(DrawingBlackBox, ANewUserDrawsTheRequestAcknowledgeProtocolAndExploresIt)
     s.type_on_canvas("drawn");
     std::string stored = slurp(s.file("drawn.rg"));
     ASSERT_FALSE(stored.empty()) << "drawn.rg was not written";
-    std::string check = std::string("cd ") + s.workdir + " && " + PROSPEX_CHECK +
-                        " --max-states 1000 --max-arcs 2000 -n 8 --rg checked.rg drawn >checked.out 2>&1";
-    std::system(check.c_str());
-    EXPECT_EQ(stored, slurp(s.file("checked.rg"))) << slurp(s.file("checked.out"));
-    // the same protocol as the bundled one: as many states and arcs, ending in proper termination
+    // the exploration's tables are what the checker computes from the stored machines; the machine
+    // sections before them keep the numbers the objects had while drawn
+    s.run_checker("checked.rg");
+    std::string checked = slurp(s.file("checked.rg"));
+    ASSERT_FALSE(checked.empty()) << slurp(s.file("checked.out"));
+    EXPECT_EQ(tables_of(stored), tables_of(checked));
+
+    // loaded back from its files, the protocol explores to the checker's file byte for byte
+    s.protocol_menu(load_protocol);
+    s.popup("drawn");
+    s.protocol_menu(rg_from_initial_state);
+    s.popup("8");
+    s.protocol_menu(store_rg);
+    s.move_to(s.canvas(), 980, 680);
+    s.xdotool("key ctrl+u");
+    s.type_on_canvas("reloaded");
+    EXPECT_EQ(slurp(s.file("reloaded.rg")), checked);
+
+    // the same protocol as the bundled one: as many states, arcs and levels, the same verdict
     std::string bundled = std::string(PROSPEX_CHECK) + " --max-states 1000 --max-arcs 2000 -n 8 -C " +
-                          PROSPEX_EXAMPLES + " reqack 2>&1 | head -3";
-    FILE* pipe = popen(bundled.c_str(), "r");
-    std::string bundled_out;
-    char line[256];
-    while (pipe && std::fgets(line, sizeof line, pipe)) bundled_out += line;
-    if (pipe) pclose(pipe);
-    std::string drawn_out = slurp(s.file("checked.out"));
-    EXPECT_EQ(drawn_out.substr(0, drawn_out.find('\n')), bundled_out.substr(0, bundled_out.find('\n')));
+                          PROSPEX_EXAMPLES + " reqack > " + s.file("bundled.out") + " 2>&1";
+    std::system(bundled.c_str());
+    EXPECT_EQ(summary_of(slurp(s.file("checked.out"))), summary_of(slurp(s.file("bundled.out"))));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "render/state_detail.h"
 #include "files/protocol_files.h"
 #include "analysis/rg_file.h"
+#include "model/command_modes.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "model/startup.h"
@@ -32,6 +33,7 @@
 #include "render/draw.h"
 #include "render/rg_path.h"
 #include "shell/exploration_commands.h"
+#include "shell/mode_table.h"
 #include "shell/toolkit.h"
 #include "shell/window.h"
 
@@ -136,10 +138,10 @@ protected:
     void explore(const char* depth)
     {
         ANALYZE_proc();
-        EXPECT_EQ(sw, 6);
+        EXPECT_EQ(sw, entry_purpose::depth_from_initial);
         popup(depth);
         EXPECT_EQ(g, rg[0]->g);
-        EXPECT_EQ(sw, 7);
+        EXPECT_EQ(sw, entry_purpose::depth_from_state);
     }
 
     void event(int code, int action, int wx, int wy)
@@ -341,7 +343,7 @@ TEST_F(ExplorationGui, LoadingAnRgAsksFirstAndRedrawsIt)
     EXPECT_NE(cssno, states);  // cancelled: nothing loaded
     confirm_answer = 1;
     LOAD_RG_proc();
-    EXPECT_EQ(mode, 234);
+    EXPECT_EQ(mode, command_mode::load_rg);
     key(21);
     type("again");
     key(13);
@@ -371,10 +373,10 @@ TEST_F(ExplorationGui, ExploringFromAnUnexploredStateFillsTheSecondRg)
     int start = decode_ref(leaf->ssno);
     click(leaf->x, leaf->y);
     ASSERT_TRUE(tk_frame_shown(subframe));
-    EXPECT_EQ(sw, 7);
+    EXPECT_EQ(sw, entry_purpose::depth_from_state);
     popup("3");
     EXPECT_EQ(number, 3);
-    EXPECT_EQ(mode, 221);
+    EXPECT_EQ(mode, command_mode::place_explored_level);
     EXPECT_EQ(message_line(msg_item_line), "please point the place where the root of the RG should be.");
     click(100, 400);
     EXPECT_EQ(g, rg[1]->g);
@@ -395,7 +397,7 @@ TEST_F(ExplorationGui, PathToAStateIsDrawnWhereItIsPointed)
     SHOW_PATH_proc();
     EXPECT_EQ(message_line(txtmsg_line), "Please point to the end state of the path.");
     click(end->x, end->y);
-    EXPECT_EQ(mode, 223);
+    EXPECT_EQ(mode, command_mode::place_path);
     EXPECT_EQ(message_line(txtmsg_line), "Point the place where the path should be located.");
     int row_y = 300 - DY;  // the graph y of window y 300 in RG 0's drawing
     click(0, row_y);
@@ -442,6 +444,34 @@ TEST_F(ExplorationGui, DetailsLeaveNoHighlightBehind)
     EXPECT_TRUE(snapshot() == state_shown) << "a highlight or mark was left on the canvas";
 }
 
+TEST_F(ExplorationGui, ACommandChosenDuringDetailsEndsThemFirst)
+{
+    load(example_names().front());
+    explore("4");
+    g_node* state = last_row().front();
+    DETAIL_proc();
+    click(state->x, state->y);
+    ASSERT_EQ(canvas_reader, detail_state_reader);
+    ASSERT_NE(action_in_progress, nullptr);
+    EXPECT_EQ(action_in_progress->mode, command_mode::show_details);
+    pixels state_shown = snapshot();
+    SHOW_PATH_proc();
+    EXPECT_EQ(node_highlighted, nullptr);
+    EXPECT_EQ(canvas_reader, canvas_basereader);
+    EXPECT_EQ(action_in_progress, nullptr);
+    EXPECT_EQ(message_line(txtmsg_line), "Please point to the end state of the path.");
+    highlight_state_and_node(state);
+    EXPECT_TRUE(snapshot() == state_shown) << "the highlight was not taken away";
+}
+
+// a second row for a mode would never be reached: the first one is dispatched
+TEST(ModeTable, EveryModeHasAtMostOneRow)
+{
+    for (int i = 0; i < mode_table_size; ++i)
+        for (int j = i + 1; j < mode_table_size; ++j)
+            EXPECT_NE(mode_table[i].mode, mode_table[j].mode) << "rows " << i << " and " << j;
+}
+
 TEST_F(ExplorationGui, MessageTableIsListed)
 {
     load(example_names().front());
@@ -471,8 +501,8 @@ TEST_F(ExplorationGui, ExitToEditMachineEditsTheChosenMachine)
         EXPECT_EQ(g, P[c.machine].g);
         EXPECT_EQ(DX, g->DX);
         EXPECT_STREQ(name, g->name);
-        EXPECT_EQ(mode, 27);
-        EXPECT_EQ(sw, 4);
+        EXPECT_EQ(mode, command_mode::edit_machine_name);
+        EXPECT_EQ(sw, entry_purpose::machine_name);
         EXPECT_TRUE(tk_frame_shown(subframe));
         // "DO IT!" renames the machine being edited
         std::string renamed = std::string(P[c.machine].name) + "x";

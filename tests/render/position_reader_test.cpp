@@ -4,6 +4,7 @@
 
 #include "editor/position.h"
 #include "model/canvas_event.h"
+#include "model/command_modes.h"
 #include "model/graph.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
@@ -22,7 +23,7 @@ struct centring : ::testing::Test {
         DY = 5;
         oldzoom = 1;
         zoom = 2;
-        mode = 37;
+        mode = command_mode::zoom_centre;
         canvas_reader = position_reader;
     }
     void TearDown() override
@@ -67,7 +68,7 @@ TEST_F(centring, other_events_are_ignored)
         position_reader(&e);
         EXPECT_EQ(DX, -6);
         EXPECT_EQ(canvas_reader, position_reader);
-        EXPECT_EQ(mode, 37);
+        EXPECT_EQ(mode, command_mode::zoom_centre);
     }
 }
 
@@ -75,7 +76,7 @@ TEST_F(centring, ctrl_c_abandons_the_command_and_keeps_the_factor)
 {
     canvas_event e = press(3, 0, 0);
     position_reader(&e);
-    EXPECT_EQ(mode, 9999);
+    EXPECT_EQ(mode, command_mode::none);
     EXPECT_EQ(zoom, 2);
     EXPECT_EQ(DX, -6);
     EXPECT_EQ(canvas_reader, canvas_basereader);

@@ -332,11 +332,13 @@ std::vector<unsigned long> x_session::canvas_pixels()
 }
 
 // the base frame as shots_dir/<name>.png
-void x_session::screenshot(const std::string& name)
+void x_session::screenshot(const std::string& name) { screenshot_of(base, name); }
+
+void x_session::screenshot_of(Window w, const std::string& name)
 {
     XSync(dpy, False);
     std::string line = "mkdir -p " + shots_dir + " && xwd -display " + display_name + " -silent -id " +
-                       std::to_string(base) + " | xwdtopnm 2>/dev/null | pnmtopng > " + shots_dir + "/" + name + ".png";
+                       std::to_string(w) + " | xwdtopnm 2>/dev/null | pnmtopng > " + shots_dir + "/" + name + ".png";
     EXPECT_EQ(std::system(line.c_str()), 0) << line;
 }
 

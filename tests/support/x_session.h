@@ -78,6 +78,7 @@ struct x_session {
 
     std::vector<unsigned long> canvas_pixels();
     void screenshot(const std::string& name);
+    void screenshot_of(Window w, const std::string& name);  // another top window, such as a frame
 };
 
 }  // namespace prospex
