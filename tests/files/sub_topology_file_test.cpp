@@ -195,6 +195,8 @@ TEST_F(sub_topology_test, placing_a_piece_renumbers_shifts_and_takes_the_initial
             n->label = copy_text(k ? "B" : "A");
         }
         if (!c.initial_before) g->initial_node = nullptr;
+        copy_name(g->name, "machine.M");
+        copy_name(process_name, "part");  // the piece's machine name, as the entry leaves it
         int nodes_file = 0;
         {
             GRAPH* piece = new_graph(1, 2);
@@ -204,6 +206,7 @@ TEST_F(sub_topology_test, placing_a_piece_renumbers_shifts_and_takes_the_initial
         }
         ASSERT_EQ(load_file(c.file, load_placement::add_at_offset, 10, -20), 0);
         EXPECT_EQ(check_graph(g), nullptr);
+        EXPECT_STREQ(g->name, "machine.M");  // the machine keeps its name
         EXPECT_EQ(g->node_no, c.nodes_before + nodes_file);
         if (c.initial_after) {
             ASSERT_NE(g->initial_node, nullptr);
