@@ -18,14 +18,9 @@ namespace {
 
 using prospex::geometry;
 using prospex::pause_ms;
+using prospex::slurp;
+using prospex::summary_of;
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // the menus: panel x of their buttons, windows in their panes, item positions
 constexpr int protocol_button = 10, machine_button = 110;
@@ -40,17 +35,6 @@ std::string tables_of(const std::string& rg)
     return at == std::string::npos ? std::string() : rg.substr(at);
 }
 
-// the checker's lines of counts and verdicts
-std::string summary_of(const std::string& out)
-{
-    std::string kept, line;
-    std::istringstream in(out);
-    while (std::getline(in, line))
-        if (line.rfind("states:", 0) == 0 || line.rfind("exploration:", 0) == 0 || line.rfind("deadlocks:", 0) == 0 ||
-            line.rfind("verdict:", 0) == 0)
-            kept += line + "\n";
-    return kept;
-}
 
 bool overlap(const geometry& a, const geometry& b)
 {

@@ -20,14 +20,8 @@ namespace {
 
 using prospex::geometry;
 using prospex::pause_ms;
+using prospex::slurp;
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // menu item positions of "State Exploration"
 enum item {

@@ -23,14 +23,8 @@ namespace {
 
 using prospex::geometry;
 using prospex::pause_ms;
+using prospex::slurp;
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 constexpr int protocol_button = 10, machine_button = 110;
 constexpr size_t protocol_entries = 17, machine_entries = 22;
@@ -97,8 +91,7 @@ public:
     }
 };
 
-// prospex-check's report on a protocol of the work folder: its exit status and its summary (the
-// lines on states, the exploration, the error states and the verdict)
+// prospex-check's report on a protocol of the work folder: its exit status and its summary
 struct check_result {
     int status;
     std::string summary;
@@ -109,12 +102,7 @@ check_result check(const session& s, const std::string& protocol)
     std::string out = s.file(protocol + ".check");
     std::string command = std::string(PROSPEX_CHECK) + " -n 8 -C " + s.workdir + " " + protocol + " >" + out + " 2>&1";
     int status = std::system(command.c_str());
-    std::string summary;
-    std::istringstream lines(slurp(out));
-    for (std::string line; std::getline(lines, line);)
-        for (const char* start : {"states:", "exploration:", "deadlocks:", "verdict:"})
-            if (line.rfind(start, 0) == 0) summary += line + "\n";
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, summary};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, prospex::summary_of(slurp(out))};
 }
 
 std::set<std::string> labels_of(const std::string& text)

@@ -18,11 +18,31 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace prospex {
 
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string summary_of(const std::string& checker_output)
+{
+    std::string kept, line;
+    std::istringstream in(checker_output);
+    while (std::getline(in, line))
+        for (const char* start : {"states:", "exploration:", "deadlocks:", "verdict:"})
+            if (line.rfind(start, 0) == 0) kept += line + "\n";
+    return kept;
+}
 
 x_session::~x_session()
 {

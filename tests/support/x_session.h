@@ -13,6 +13,12 @@ namespace prospex {
 
 void pause_ms(int ms);
 
+// the whole text of a file (empty when it cannot be read)
+std::string slurp(const std::string& path);
+// the lines of prospex-check's report that sum up an exploration: states and arcs, how it ended,
+// the error states and the verdict
+std::string summary_of(const std::string& checker_output);
+
 // one window as the server reports it
 struct geometry {
     Window w;
