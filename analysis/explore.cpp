@@ -23,10 +23,12 @@ namespace prospex {
 
 stop_reason last_stop = stop_reason::none;
 int last_levels = 0;
+void (*explore_progress)(int depth) = nullptr;
 
 namespace {
 
 constexpr uint8_t listed_mark = 1;  // the state is in the level list being built
+int exploring_depth = 0;             // the depth of the level explore1level is making
 
 // ---- the duplicate index: open addressing over state numbers. A slot holds the state's number
 // plus one in its low half (0: empty) and a tag from the state's hash in its high half, so that
@@ -187,18 +189,10 @@ void clear_level_marks(const state_list& list)
     for (const STATELST& entry : list) ss[decode_ref(entry.ssno)].marks = 0;
 }
 
-void paint_canvas()
-{
-    if (draw_hooks.clear_canvas) draw_hooks.clear_canvas();
-    machine_exist[0] = machine_exist[1] = 0;
-}
-
 void draw_level(state_list& list, int depth)
 {
     if (rg_draw_hooks.draw_state_list) rg_draw_hooks.draw_state_list(list, depth);
 }
-
-const char* label_text(const g_link* e) { return e->label && e->label->name ? e->label->name : ""; }
 
 // steps 4 to 7 of a successor: duplicate check, classification, lists and the arc
 int finish_successor(g_link* e, int i, int s, int r)
@@ -221,7 +215,6 @@ int finish_successor(g_link* e, int i, int s, int r)
         ss[t].parentarcno = arc_no + 1;
         checkproperty(ref, r);
     }
-    tssno = ref;
     append_level(outstatelst, ref);
     if (insertarc(i, e, ref, s)) return 1;
     outarclst.push_back(arc_no);
@@ -264,16 +257,6 @@ void copy(int t, int s)
     to.parentarcno = -1;
     to.marks = 0;
 }
-
-int rcvnode(const g_node* n)
-{
-    if (!n || !n->outlink) return 0;
-    for (const g_link* e = n->outlink; e; e = e->outlink)
-        if (label_text(e)[0] != '+') return 0;
-    return 1;
-}
-
-int finalnode(const g_node* n) { return !n || !n->outlink; }
 
 int createss(g_link* e, int i, int s)
 {
@@ -335,7 +318,7 @@ void checkproperty(int ref, int r)
                 receivable = true;
                 break;
             }
-            if (label_text(e)[0] == '-') break;
+            if (sends(e)) break;
         }
         if (rcvnode(n[i]) && !receivable) unsp[i] = true;
     }
@@ -358,7 +341,7 @@ void checkproperty(int ref, int r)
 
 int newssarc(g_link* e, int i, int s, int r)
 {
-    bool send = label_text(e)[0] == '-';
+    bool send = sends(e);
     if (send) {
         int length = channel_length(ss[s].c[i]);
         if (length >= BB) {
@@ -386,7 +369,7 @@ int explore1state(int ref, int r)
         g_node* n = machine_node(i, ss[s].pn[i]);
         if (!n) continue;
         for (g_link* e = n->outlink; e; e = e->outlink) {
-            if (label_text(e)[0] == '+') continue;
+            if (receives(e)) continue;
             e->reachable = 1;
             if (newssarc(e, i, s, r)) return 1;
         }
@@ -394,7 +377,7 @@ int explore1state(int ref, int r)
         if (input == 0) continue;
         char head = channel_text(input)[0];
         for (g_link* e = n->outlink; e; e = e->outlink) {
-            if (label_text(e)[0] != '+' || e->label->abn != head) continue;
+            if (!receives(e) || e->label->abn != head) continue;
             e->reachable = 1;
             if (createss(e, i, s)) return 1;
             ss[cssno].c[1 - i] = channel_pop(ss[cssno].c[1 - i]);
@@ -410,11 +393,13 @@ int explore1level(const state_list& list, int r)
     outarclst.clear();
     outstatelst.clear();
     int stopped = 0;
+    unsigned taken = 0;
     for (const STATELST& entry : list) {
         if (explore1state(entry.ssno, r)) {
             stopped = 1;
             break;
         }
+        if (explore_progress && (++taken & 4095) == 0) explore_progress(exploring_depth);
     }
     clear_level_marks(outstatelst);
     return stopped;
@@ -437,6 +422,8 @@ int explore(int start, int maxdepth, int r)
     draw_level(list, 0);
     int depth = 1;
     while (depth < maxdepth && !list.empty()) {
+        exploring_depth = depth;
+        if (explore_progress) explore_progress(depth);
         if (explore1level(list, r)) {
             last_levels = depth;
             return 1;
@@ -478,20 +465,19 @@ void set_initial_state()
     arc_no = -1;
 }
 
-int exploreRG0()
+exploration_result explore_from_initial(int depth)
 {
-    int depth = number;
     last_stop = stop_reason::none;
     last_levels = 0;
     clear_msg_table();
     put_text("Deciding the abb. name of the messages");
     if (decide_abb_name_of_msg()) {
         last_stop = stop_reason::refused;
-        return 1;
+        return {1, last_stop, last_levels};
     }
     init_rg(0);
     init_rg(1);
-    paint_canvas();
+    if (draw_hooks.paint_canvas) draw_hooks.paint_canvas();
     // the listing is written and drawn only when a window shows it
     if (rg_draw_hooks.print_msg_entry) print_msg_table();
     put_text("Exploring RG starting from initial state");
@@ -504,27 +490,31 @@ int exploreRG0()
     g->DY = DY = 35;
     int stopped = explore(0, depth, 0);
     highlight_error_states(0);
-    return stopped;
+    return {stopped, last_stop, last_levels};
 }
 
-int exploreRGn(int x, int y)
+exploration_result explore_from_state(int start_ref, int depth, int x, int y)
 {
     last_stop = stop_reason::none;
     last_levels = 0;
-    if (!node || decode_ref(node->ssno) > cssno) {
+    int start = decode_ref(start_ref);
+    if (start < 0 || start > cssno) {
         last_stop = stop_reason::refused;
-        return 1;
+        return {1, last_stop, last_levels};
     }
-    int start = decode_ref(node->ssno);
-    paint_canvas();
+    if (draw_hooks.paint_canvas) draw_hooks.paint_canvas();
     init_rg(1);
     DX += x;
     DY += y;
     g->DX = DX;
     g->DY = DY;
-    int stopped = explore(start, number, 1);
+    int stopped = explore(start, depth, 1);
     highlight_error_states(1);
-    return stopped;
+    return {stopped, last_stop, last_levels};
 }
+
+int exploreRG0() { return explore_from_initial(number).stopped; }
+
+int exploreRGn(int start_ref, int x, int y) { return explore_from_state(start_ref, number, x, y).stopped; }
 
 }  // namespace prospex

@@ -2,17 +2,43 @@
 // and classifies each new state. RG 0 starts from the initial state, RG 1 from a chosen state.
 #pragma once
 
+#include "analysis/node_class.h"
 #include "analysis/rg.h"
 
 namespace prospex {
 
-// "RG from initial state": builds RG 0 to depth `number`. Returns 0 when the exploration ran
-// to its depth or ran dry, 1 when the protocol was refused or the exploration stopped early
-// (a message says why, except at the flow-control window).
+// why an exploration ended
+enum class stop_reason {
+    none,            // ran to its depth or until a level added no state
+    overflow,        // a send into a full channel
+    window,          // a send at the flow-control window
+    state_table,     // the state table is full
+    arc_table,       // the arc table is full
+    refused,         // the protocol cannot be explored (a message says why)
+};
+
+// what one exploration came to
+struct exploration_result {
+    int stopped;        // 0 ran to its depth or ran dry; 1 refused or stopped early
+    stop_reason stop;   // why it ended
+    int levels;         // the number of levels drawn (the start is level 0)
+};
+
+// Builds RG 0 from the initial state, `depth` levels counting the start: assigns the message
+// abbreviations, draws the message table when a window shows it, and highlights the error
+// states. A message says why it stopped, except at the flow-control window.
+exploration_result explore_from_initial(int depth);
+// Builds RG 1 from the state with reference start_ref, `depth` levels counting the start, its
+// root at the graph point (x, y) (added to the current offsets DX, DY). The states and arcs it
+// finds are added to the tables. Refused when start_ref names no state in the tables.
+exploration_result explore_from_state(int start_ref, int depth, int x, int y);
+
+// "RG from initial state" as the window runs it: explore_from_initial to the depth `number`.
+// Returns the result's `stopped`.
 int exploreRG0();
-// "RG from specific state": builds RG 1 from the state of the picked node `node`, its root
-// at the graph point (x, y) of the click.
-int exploreRGn(int x, int y);
+// "RG from specific state" as the window runs it: explore_from_state from the picked state to
+// the depth `number`. Returns the result's `stopped`.
+int exploreRGn(int start_ref, int x, int y);
 
 void init_rg(int r);
 int explore(int start, int maxdepth, int r);
@@ -25,23 +51,17 @@ void copy(int t, int s);
 // not found is entered in the duplicate index as state n (the exploration keeps it)
 int existeq(int& found, int n);
 void checkproperty(int ref, int r);
-int rcvnode(const g_node* n);
-int finalnode(const g_node* n);
 int insertarc(int i, g_link* e, int ref, int s);
 void insertunexpl(state_list& list, int r);
 
-// why the last exploration ended
-enum class stop_reason {
-    none,            // ran to its depth or until a level added no state
-    overflow,        // a send into a full channel
-    window,          // a send at the flow-control window
-    state_table,     // the state table is full
-    arc_table,       // the arc table is full
-    refused,         // the protocol cannot be explored (a message says why)
-};
+// the last exploration's stop reason and levels, as its result gave them
 extern stop_reason last_stop;
-// depth reached by the last exploration: the number of levels drawn (the start is level 0)
 extern int last_levels;
+
+// Called now and then while an exploration runs (every few thousand states taken from a
+// level) with the depth of the level being made; null by default. The checker shows progress
+// with it; it must not touch the tables.
+extern void (*explore_progress)(int depth);
 
 // Drops the duplicate-detection index; call after writing states other than through the
 // exploration (loading a table, tests that fill ss by hand).

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "analysis/rg_draw_hooks.h"
+#include "model/integer_text.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
+#include "model/text_line.h"
 
 extern char** environ;
 
@@ -44,14 +46,7 @@ constexpr size_t longest_line = 65536;
 // (no newline), and for a line that holds a NUL or is longer than any name the tool writes
 bool read_line(FILE* file, std::string& line)
 {
-    line.clear();
-    int c;
-    while ((c = std::fgetc(file)) != EOF) {
-        if (c == '\n') return true;
-        if (c == 0 || line.size() >= longest_line) return false;
-        line.push_back(static_cast<char>(c));
-    }
-    return false;
+    return read_stream_line(file, line, longest_line) == line_status::newline;
 }
 
 }  // namespace
@@ -282,10 +277,8 @@ int read_msg_table(FILE* file, msg_table_copy& copy, int& line_number, std::stri
         error = "the message count is missing";
         return 1;
     }
-    char* end = nullptr;
-    errno = 0;
-    long count = std::strtol(line.c_str(), &end, 10);
-    if (line.empty() || *end || errno || count < 0 || count > abbreviation_count) {
+    long long count = 0;
+    if (!whole_integer(line.c_str(), count) || count < 0 || count > abbreviation_count) {
         error = "the message count is not a number from 0 to 79";
         return 1;
     }

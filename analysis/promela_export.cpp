@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "analysis/msg_table.h"
+#include "analysis/node_class.h"
 #include "analysis/rg.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
@@ -63,26 +64,12 @@ void append_format(std::string& text, const char* format, ...)
     text.append(big.data(), n);
 }
 
-char kind_of(const g_link* e) { return e->label->name[0]; }
-bool receives(const g_link* e) { return kind_of(e) == '+'; }
-bool sends(const g_link* e) { return kind_of(e) == '-'; }
-
-bool final_node(const g_node* n) { return n->outlink == nullptr; }
-
-bool receive_node(const g_node* n)
-{
-    if (!n->outlink) return false;
-    for (const g_link* e = n->outlink; e; e = e->outlink)
-        if (!receives(e)) return false;
-    return true;
-}
-
 // the control location of a node; final nodes are valid end states
 std::string location(const g_node* n)
 {
     char buffer[32];
     // a negative number (no reader gives one) would not make an identifier
-    std::snprintf(buffer, sizeof buffer, "%ss%s%d", final_node(n) ? "end_" : "", n->no < 0 ? "m" : "", std::abs(n->no));
+    std::snprintf(buffer, sizeof buffer, "%ss%s%d", finalnode(n) ? "end_" : "", n->no < 0 ? "m" : "", std::abs(n->no));
     return buffer;
 }
 
@@ -213,9 +200,9 @@ node_classes classify(const GRAPH* graph)
     node_classes c;
     for (const g_node* n = graph->first_node; n; n = n->next) {
         c.of_node[n->no] = 0;
-        if (final_node(n)) {
+        if (finalnode(n)) {
             c.of_node[n->no] = 1;
-        } else if (receive_node(n)) {
+        } else if (rcvnode(n)) {
             std::vector<unsigned char> set;
             for (const g_link* e = n->outlink; e; e = e->outlink) {
                 unsigned char abbreviation = static_cast<unsigned char>(e->label->abn);
@@ -347,8 +334,8 @@ void model_writer::machine(const machine_names& m)
         std::string here = location(n);
         append_format(text, "%s:\t/* node %d \"%s\"%s%s */\n", here.c_str(), n->no,
                       comment_text(n->label).c_str(), n == graph->initial_node ? ", initial" : "",
-                      final_node(n) ? ", final" : receive_node(n) ? ", receives only" : "");
-        if (final_node(n)) {
+                      finalnode(n) ? ", final" : rcvnode(n) ? ", receives only" : "");
+        if (finalnode(n)) {
             text += "\tfalse;\n";
             continue;
         }

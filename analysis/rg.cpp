@@ -24,7 +24,6 @@ ARC* arc = nullptr;
 int arc_no = -1;
 int max_states = 0;
 int max_arcs = 0;
-int tssno = 0;
 state_list outstatelst;
 arc_list outarclst;
 Rg* rg[2] = {nullptr, nullptr};
@@ -188,6 +187,21 @@ void create_rg_records()
     }
     rg[0]->g->DX = 570;
     rg[0]->g->DY = 35;
+}
+
+bool parent_chain(int s, arc_list& arcs)
+{
+    if (s < 0 || s > cssno) return false;
+    arc_list reversed;
+    while (ss[s].parentarcno != -1) {
+        int a = ss[s].parentarcno;
+        if (a < 0 || a > arc_no || static_cast<int>(reversed.size()) > cssno) return false;
+        reversed.push_back(a);
+        s = arc[a].srcssno;
+        if (s < 0 || s > cssno) return false;
+    }
+    arcs.assign(reversed.rbegin(), reversed.rend());
+    return true;
 }
 
 arc_list in_arcs(int k)

@@ -12,15 +12,14 @@
 #include <vector>
 
 #include "model/graph.h"
+#include "model/protocol.h"
 
 namespace prospex {
 
 // ---- channels -------------------------------------------------------------------------
 
-// the largest channel capacity (-b) and window (-w) the tool accepts
-constexpr int max_channel_capacity = 64;
-
-// one channel's content in full: message abbreviations, oldest first, NUL-terminated
+// one channel's content in full: message abbreviations, oldest first, NUL-terminated; it holds
+// at most max_channel_capacity (model/protocol.h) messages
 struct MSGSEQ {
     char m[max_channel_capacity + 1];
 };
@@ -140,7 +139,6 @@ extern ARC* arc;       // arcs 0..arc_no
 extern int arc_no;     // number of the last arc created, -1 for none
 extern int max_states; // capacity of ss
 extern int max_arcs;   // capacity of arc
-extern int tssno;      // reference of the state a reception leads to
 extern state_list outstatelst;  // states reached by the level being expanded
 extern arc_list outarclst;      // arcs created by the level being expanded
 extern Rg* rg[2];      // RG 0 (from the initial state) and RG 1 (from a chosen state)
@@ -155,6 +153,11 @@ int set_table_sizes(int states, int arcs);
 // 570, 35), no lists, parent 0 and no children; sizes the tables for the window when they
 // have not been sized yet. Called once at start-up.
 void create_rg_records();
+
+// The parent arcs from the root of state s's chain (state 0 after an exploration) to s, first
+// arc first; empty for a root. False, arcs untouched, when the chain leaves the tables or loops
+// (a damaged table), so that a bad chain is never followed for ever.
+bool parent_chain(int s, arc_list& arcs);
 
 // the incoming arcs of state k in creation order (a scan of the arc table)
 arc_list in_arcs(int k);

@@ -17,6 +17,7 @@
 #include "analysis/rg.h"
 #include "analysis/rg_lists.h"
 #include "files/atomic_file.h"
+#include "model/integer_text.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 
@@ -144,31 +145,11 @@ struct reader {
 // reads a decimal int (optional '-') at text[at], moving at past it
 bool parse_int(const std::string& text, size_t& at, int& value)
 {
-    size_t start = at;
-    bool negative = false;
-    if (at < text.size() && text[at] == '-') {
-        negative = true;
-        ++at;
-    }
-    size_t digits = at;
+    if (at > text.size() || text[at] == '+') return false;
     long long result = 0;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-        result = result * 10 + (text[at] - '0');
-        if (result > 2147483648LL) {
-            at = start;
-            return false;
-        }
-        ++at;
-    }
-    if (at == digits) {
-        at = start;
-        return false;
-    }
-    if (negative) result = -result;
-    if (result < INT_MIN || result > INT_MAX) {
-        at = start;
-        return false;
-    }
+    size_t length = scan_integer(text.c_str() + at, result);
+    if (length == 0 || result < INT_MIN || result > INT_MAX) return false;
+    at += length;
     value = static_cast<int>(result);
     return true;
 }
@@ -269,8 +250,8 @@ int read_states(reader& in, staged_rg& rg_in)
                 return in.fail("a channel holds more messages than any channel can");
             s.pn[j] = static_cast<short>(pn);
             s.channel[j] = staged_channel(rg_in, content);
-            std::printf("ss[%d].pn[%d] = %d\n", i, j, pn);
-            std::printf("ss[%d].c[%d].m = %s\n", i, j, content.c_str());
+            console_trace(stdout, "ss[%d].pn[%d] = %d\n", i, j, pn);
+            console_trace(stdout, "ss[%d].c[%d].m = %s\n", i, j, content.c_str());
         }
         if (in.next_line("the file ends inside a state")) return 1;
         std::string property;
@@ -279,7 +260,7 @@ int read_states(reader& in, staged_rg& rg_in)
         char code = property_code(property.c_str());
         if (code < 0) return in.fail("unknown property");
         s.property = code;
-        std::printf("ss[%d].property = %s\n", i, property.c_str());
+        console_trace(stdout, "ss[%d].property = %s\n", i, property.c_str());
         if (in.next_line("the file ends inside a state")) return 1;
         if (!parse_list_line(in.line, s.in, 65535)) return in.fail("bad in-list line");
         if (in.next_line("the file ends inside a state")) return 1;
@@ -467,7 +448,7 @@ int load_rg(FILE* file, const char* name)
     if (!result) result = check_references(in, rg_in);
     if (result) {
         warning("Bad RG file %s: line %d: %s", source.name, source.line, in.what ? in.what : "unreadable");
-        std::fprintf(stderr, "Bad RG file %s: line %d: %s\n", source.name, source.line, in.what ? in.what : "unreadable");
+        console_trace(stderr, "Bad RG file %s: line %d: %s\n", source.name, source.line, in.what ? in.what : "unreadable");
         return 1;
     }
     commit(rg_in);

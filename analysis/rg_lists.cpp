@@ -119,8 +119,7 @@ void show_rg()
     release_state_list(graph.unexpstatelst);
     DX = g->DX;
     DY = g->DY;
-    if (draw_hooks.clear_canvas) draw_hooks.clear_canvas();
-    machine_exist[0] = machine_exist[1] = 0;
+    if (draw_hooks.paint_canvas) draw_hooks.paint_canvas();
     clear_msg();
 
     state_list list{{0, nullptr}};

@@ -44,8 +44,7 @@ result run()
     (void)quiet;
     auto start = std::chrono::steady_clock::now();
     int failed = load_protocol();
-    number = INT_MAX;
-    int stopped = failed ? 1 : exploreRG0();
+    int stopped = failed ? 1 : explore_from_initial(INT_MAX).stopped;
     auto end = std::chrono::steady_clock::now();
     std::fflush(stdout);
     dup2(saved, STDOUT_FILENO);

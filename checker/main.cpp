@@ -3,9 +3,12 @@
 // unspecified reception with its path, as text or JSON; optionally writes the RG file and a
 // Graphviz drawing. Exit status: 0 complete and sound, 1 an error state found, 2 bad usage or
 // an unreadable input, 3 incomplete without an error. The options are one table, easy to extend.
+// Standard error holds only the errors, the file loader's traces with -d, and on a terminal a
+// progress line that the report replaces.
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -15,14 +18,17 @@
 
 #include "analysis/explore.h"
 #include "analysis/msg_table.h"
+#include "analysis/node_class.h"
 #include "analysis/promela_export.h"
 #include "analysis/rg.h"
+#include "analysis/rg_file.h"
 #include "files/atomic_file.h"
 #include "files/protocol_files.h"
-#include "analysis/rg_file.h"
+#include "model/integer_text.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "model/startup.h"
+#include "model/version.h"
 
 using namespace prospex;
 
@@ -42,6 +48,9 @@ const char usage_text[] =
     "  --json          print the report as one JSON document\n"
     "  -C DIR          read the protocol in DIR (FILE names stay relative to the starting folder)\n"
     "  --promela FILE  write a Promela model of the protocol for SPIN instead of exploring\n"
+    "  -d, --verbose   also print the file loader's traces on standard error\n"
+    "  -q, --quiet     no progress line, even on a terminal\n"
+    "  -h, --help      print this help; --version prints the version\n"
     "exit status: 0 complete, no error state; 1 deadlock or unspecified reception found;\n"
     "             2 bad usage or unreadable input; 3 incomplete, no error state found\n";
 
@@ -54,6 +63,7 @@ struct options {
     long long max_arcs = checker_max_arcs;
     std::string rg_file, dot_file, directory, protocol, promela_file;
     bool json = false;
+    bool verbose = false, quiet = false;
 };
 
 int usage(const char* problem)
@@ -63,26 +73,16 @@ int usage(const char* problem)
     return 2;
 }
 
-bool whole_number(const char* text, long long& value)
-{
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtoll(text, &end, 10);
-    return *text && !*end && errno == 0;
-}
-
 // channel sizes follow prospex's rules: as atoi, 1 or less gives 10, more than 64 is refused
 bool channel_size(const char* text, int& value, std::string& problem, const char* option)
 {
-    long long v = std::atoll(text);
-    if (v <= 1) v = 10;
-    if (v > max_channel_capacity) {
-        problem = std::string(option) + " " + text + ": at most " + std::to_string(max_channel_capacity) + " messages";
-        return false;
-    }
-    value = static_cast<int>(v);
-    return true;
+    if (read_channel_size(text, value)) return true;
+    problem = std::string(option) + " " + text + ": at most " + std::to_string(max_channel_capacity) + " messages";
+    return false;
 }
+
+bool set_verbose(options& o, const char*, std::string&) { return o.verbose = true; }
+bool set_quiet(options& o, const char*, std::string&) { return o.quiet = true; }
 
 // one option of the table: its name, whether it takes a value, and what it does with it
 struct option_rule {
@@ -97,7 +97,7 @@ const option_rule option_table[] = {
     {"-n", true,
      [](options& o, const char* v, std::string& p) {
          long long n = 0;
-         if (!whole_number(v, n) || n < 0 || n > INT_MAX) {
+         if (!whole_integer(v, n) || n < 0 || n > INT_MAX) {
              p = std::string("-n ") + v + ": the number of levels must be a whole number";
              return false;
          }
@@ -107,7 +107,7 @@ const option_rule option_table[] = {
      }},
     {"--max-states", true,
      [](options& o, const char* v, std::string& p) {
-         if (!whole_number(v, o.max_states) || o.max_states < 1 || o.max_states > INT_MAX / 2) {
+         if (!whole_integer(v, o.max_states) || o.max_states < 1 || o.max_states > INT_MAX / 2) {
              p = std::string("--max-states ") + v + ": a positive whole number is needed";
              return false;
          }
@@ -115,7 +115,7 @@ const option_rule option_table[] = {
      }},
     {"--max-arcs", true,
      [](options& o, const char* v, std::string& p) {
-         if (!whole_number(v, o.max_arcs) || o.max_arcs < 1 || o.max_arcs > INT_MAX / 2) {
+         if (!whole_integer(v, o.max_arcs) || o.max_arcs < 1 || o.max_arcs > INT_MAX / 2) {
              p = std::string("--max-arcs ") + v + ": a positive whole number is needed";
              return false;
          }
@@ -126,14 +126,17 @@ const option_rule option_table[] = {
     {"--promela", true, [](options& o, const char* v, std::string&) { o.promela_file = v; return true; }},
     {"--json", false, [](options& o, const char*, std::string&) { o.json = true; return true; }},
     {"-C", true, [](options& o, const char* v, std::string&) { o.directory = v; return true; }},
+    {"-d", false, set_verbose}, {"--verbose", false, set_verbose},
+    {"-q", false, set_quiet},   {"--quiet", false, set_quiet},
 };
 
-// 0 parsed, 2 bad usage (reported), -1 help asked
+// 0 parsed, 2 bad usage (reported), -1 help asked, -2 version asked
 int parse(int argc, char** argv, options& o)
 {
     for (int k = 1; k < argc; ++k) {
         const char* arg = argv[k];
         if (!std::strcmp(arg, "-h") || !std::strcmp(arg, "--help")) return -1;
+        if (!std::strcmp(arg, "--version")) return -2;
         const option_rule* rule = nullptr;
         for (const option_rule& r : option_table)
             if (!std::strcmp(arg, r.name)) rule = &r;
@@ -185,6 +188,54 @@ void traces_back()
     }
 }
 
+// ---- the progress line: on a terminal, from half a second into the exploration, redrawn at
+// most four times a second and erased before the report ----
+using progress_clock = std::chrono::steady_clock;
+struct progress_line {
+    bool wanted = false;  // standard error is a terminal and --quiet was not given
+    bool shown = false;
+    progress_clock::time_point start, last;
+} progress;
+
+long long resident_bytes()
+{
+    long long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    if (std::fscanf(statm, "%lld %lld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+void show_progress(int depth)
+{
+    progress_clock::time_point now = progress_clock::now();
+    using std::chrono::milliseconds;
+    if (now - progress.start < milliseconds(500) || (progress.shown && now - progress.last < milliseconds(250)))
+        return;
+    progress.last = now;
+    progress.shown = true;
+    double seconds = std::chrono::duration<double>(now - progress.start).count();
+    std::fprintf(stderr, "\rlevel %d: %d states, %d arcs, %.0f states/s, %lld MiB\033[K", depth, cssno + 1,
+                 arc_no + 1, (cssno + 1) / seconds, resident_bytes() >> 20);
+    std::fflush(stderr);
+}
+
+void start_progress()
+{
+    if (!progress.wanted) return;
+    progress.start = progress_clock::now();
+    explore_progress = show_progress;
+}
+
+void end_progress()
+{
+    explore_progress = nullptr;
+    if (progress.shown) std::fputs("\r\033[K", stderr);
+    progress.shown = false;
+    std::fflush(stderr);
+}
+
 // ---- report contents ----
 const char* node_label(int i, int no)
 {
@@ -232,12 +283,9 @@ step describe_arc(int a)
 
 std::vector<int> path_to(int k)
 {
-    std::vector<int> arcs;
-    while (k > 0 && ss[k].parentarcno >= 0) {
-        arcs.push_back(ss[k].parentarcno);
-        k = arc[ss[k].parentarcno].srcssno;
-    }
-    return std::vector<int>(arcs.rbegin(), arcs.rend());
+    arc_list arcs;
+    parent_chain(k, arcs);  // a chain that cannot be followed gives no path
+    return arcs;
 }
 
 // a state of the last level that was left unexpanded but could move
@@ -248,8 +296,7 @@ bool has_successor(int k)
         if (!n) continue;
         const char* input = state_channel(k, 1 - i);
         for (g_link* e = n->outlink; e; e = e->outlink) {
-            const char* text = e->label && e->label->name ? e->label->name : "";
-            if (text[0] != '+') return true;
+            if (!receives(e)) return true;
             if (input[0] && e->label->abn == input[0]) return true;
         }
     }
@@ -295,9 +342,9 @@ struct outcome {
     std::string reason;   // for people
 };
 
-outcome judge(const options& o)
+outcome judge(const options& o, const exploration_result& explored)
 {
-    switch (last_stop) {
+    switch (explored.stop) {
     case stop_reason::overflow:
         return {false, "overflow", "stopped: channel overflow (a send into a channel holding " + std::to_string(BB) + " messages)"};
     case stop_reason::window:
@@ -395,7 +442,13 @@ int main(int argc, char** argv)
         std::fputs(usage_text, stdout);
         return 0;
     }
+    if (parsed == -2) {
+        std::printf("prospex-check %s\n", prospex_version);
+        return 0;
+    }
     if (parsed) return parsed;
+    console_traces = o.verbose;
+    progress.wanted = !o.quiet && isatty(STDERR_FILENO);
     o.rg_file = absolute(o.rg_file);
     o.dot_file = absolute(o.dot_file);
     o.promela_file = absolute(o.promela_file);
@@ -432,13 +485,14 @@ int main(int argc, char** argv)
     if (!o.promela_file.empty())
         return write_promela(o.promela_file.c_str(), BB, WS) ? fail_input(message_line(txtmsg_line).c_str()) : 0;
 
-    number = o.levels;
     traces_to_stderr();
-    exploreRG0();
+    start_progress();
+    exploration_result explored = explore_from_initial(o.levels);
+    end_progress();
     traces_back();
-    if (last_stop == stop_reason::refused) return fail_input(message_line(txtmsg_line).c_str());
+    if (explored.stop == stop_reason::refused) return fail_input(message_line(txtmsg_line).c_str());
 
-    outcome result = judge(o);
+    outcome result = judge(o, explored);
     const state_list& deadlocks = rg[0]->deadlock;
     const state_list& receptions = rg[0]->unspecified_reception;
     bool errors = !deadlocks.empty() || !receptions.empty();
@@ -468,7 +522,7 @@ int main(int argc, char** argv)
         std::printf(" \"capacity\": %d, \"window\": %d, \"depth\": %s,\n", BB, WS,
                     o.levels_given ? std::to_string(o.levels).c_str() : "null");
         std::printf(" \"states\": %d, \"arcs\": %d, \"levels\": %d, \"complete\": %s, \"stop\": \"%s\", \"stop_reason\": %s,\n",
-                    cssno + 1, arc_no + 1, last_levels, result.complete ? "true" : "false", result.stop,
+                    cssno + 1, arc_no + 1, explored.levels, result.complete ? "true" : "false", result.stop,
                     json_string(result.reason).c_str());
         std::printf(" \"proper_terminations\": %zu,\n \"deadlocks\": [", rg[0]->proper_termination.size());
         bool first = true;
@@ -488,7 +542,7 @@ int main(int argc, char** argv)
         std::printf("protocol %s: machine 1 %s, machine 2 %s\n", o.protocol.c_str(), P[1].name, P[0].name);
         std::printf("channel capacity %d, window %d, depth %s\n", BB, WS,
                     o.levels_given ? (std::to_string(o.levels) + " levels").c_str() : "unlimited");
-        std::printf("states: %d, arcs: %d, levels: %d\n", cssno + 1, arc_no + 1, last_levels);
+        std::printf("states: %d, arcs: %d, levels: %d\n", cssno + 1, arc_no + 1, explored.levels);
         std::printf("exploration: %s\n", result.reason.c_str());
         std::printf("deadlocks: %zu, unspecified receptions: %zu, proper terminations: %zu\n", deadlocks.size(),
                     receptions.size(), rg[0]->proper_termination.size());

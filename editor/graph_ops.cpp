@@ -193,24 +193,25 @@ cd new_label_anchor(const g_link* l)
     return {(l->src_port.x + l->dst_port.x) / 2 + 3, (l->src_port.y + l->dst_port.y) / 2 - 3};
 }
 
-g_label* store_label(GRAPH* graph, g_link* edge, g_label* label, const char* text, int x, int y, int w, int h)
+g_label* store_label(GRAPH* graph, g_link* edge, g_label* changed, const char* text, int x, int y, int w, int h)
 {
-    if (!label) {
-        label = new_label();
-        label->no = static_cast<short>(++graph->label_no);
+    g_label* l = changed;
+    if (!l) {
+        l = new_label();
+        l->no = static_cast<short>(++graph->label_no);
     } else {
-        delete_label(graph, label);
+        delete_label(graph, l);
     }
-    free_text(label->name);
-    label->name = copy_text(text);
-    label->x = x;
-    label->y = y;
-    label->w = w;
-    label->h = h;
-    label->link = edge;
-    if (edge) edge->label = label;
-    insert_label(graph, label);
-    return label;
+    free_text(l->name);
+    l->name = copy_text(text);
+    l->x = x;
+    l->y = y;
+    l->w = w;
+    l->h = h;
+    l->link = edge;
+    if (edge) edge->label = l;
+    insert_label(graph, l);
+    return l;
 }
 
 void remove_label(GRAPH* graph, g_label* l)

@@ -67,10 +67,10 @@ void relocate_rspt(GRAPH* graph, g_rspt* r, int x, int y);
 // the middle of its ports.
 cd new_label_anchor(const g_link* l);
 
-// Stores a label: label null makes a new one (numbered, at the head of the label list), otherwise
+// Stores a label: changed null makes a new one (numbered, at the head of the label list), otherwise
 // the label is changed and put back at the head. edge null makes a comment; otherwise the label
 // becomes the edge's. Returns the label.
-g_label* store_label(GRAPH* graph, g_link* edge, g_label* label, const char* text, int x, int y, int w, int h);
+g_label* store_label(GRAPH* graph, g_link* edge, g_label* changed, const char* text, int x, int y, int w, int h);
 
 // Takes a label off the graph (and off its edge) and frees it.
 void remove_label(GRAPH* graph, g_label* l);

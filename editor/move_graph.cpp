@@ -7,8 +7,8 @@
 #include "model/geometry.h"
 #include "model/graph.h"
 #include "model/message_lines.h"
-#include "files/protocol_files.h"
 #include "render/draw.h"
+#include "render/protocol_view.h"
 
 namespace prospex {
 

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include "editor/canvas_entry.h"
-#include "editor/canvas_entry.h"
 #include "files/protocol_files.h"
 #include "model/command_modes.h"
 #include "model/graph.h"
@@ -14,11 +13,11 @@
 #include "model/protocol.h"
 #include "render/canvas.h"
 #include "render/draw.h"
+#include "render/protocol_view.h"
 
 namespace prospex {
 
 int oldzoom = 1;
-int paint_width = 1000, paint_height = 700;
 
 void position_reader(canvas_event* event)
 {
@@ -35,8 +34,8 @@ void position_reader(canvas_event* event)
     }
     if (mode == command_mode::zoom_centre) {
         if (event->code != ms_left) return;
-        int w = paint_width / 2;
-        int h = paint_height / 2;
+        int w = canvas_width / 2;
+        int h = canvas_height / 2;
         DX = DX + w * zoom - event->x * oldzoom;
         DY = DY + h * zoom - event->y * oldzoom;
         if (g) {

@@ -10,7 +10,4 @@ extern int oldzoom;  // the zoom factor in force before the last zoom command
 
 void position_reader(canvas_event* event);
 
-// the paint window's size, for centring; set by the window
-extern int paint_width, paint_height;
-
 }  // namespace prospex

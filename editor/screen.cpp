@@ -68,8 +68,8 @@ area point_area(int x, int y, int margin)
 area node_area(const g_node* n)
 {
     if (!n) return {};
-    int label = n->label ? static_cast<int>(std::strlen(n->label)) : 0;
-    int half = std::max(34, (9 * label + 1) / 2 + 12);
+    int text = n->label ? static_cast<int>(std::strlen(n->label)) : 0;
+    int half = std::max(34, (9 * text + 1) / 2 + 12);
     area a = box(wx(n->x) - half, wy(n->y) - 35, wx(n->x) + half + 1, wy(n->y) + 36);
     if (g && n == g->initial_node) {
         int name = static_cast<int>(std::strlen(g->name));

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/geometry.h"
 #include "model/graph_edit.h"
 
 namespace prospex {
 
 namespace {
 
-constexpr int half_side = 17;   // machine node squares
 constexpr int char_width = 9;   // the 9x15 font
 constexpr int char_height = 15;
 
@@ -29,22 +29,6 @@ g_label* new_text_label(int x, int y, const char* text)
 
 }  // namespace
 
-twod_coord machine_port(twod_coord p, twod_coord c)
-{
-    twod_coord r = c;
-    if (p.x != c.x) {
-        int k = p.x < c.x ? c.x - half_side : c.x + half_side;
-        double y = p.y + static_cast<double>(p.y - c.y) / (p.x - c.x) * (k - p.x);
-        if (y >= c.y - half_side && y <= c.y + half_side) return {k, static_cast<int>(y)};
-    }
-    if (p.y != c.y) {
-        int t = p.y < c.y ? c.y - half_side : c.y + half_side;
-        double x = p.x + static_cast<double>(p.x - c.x) / (p.y - c.y) * (t - p.y);
-        r = {static_cast<int>(x), t};
-    }
-    return r;
-}
-
 g_node* build_node(GRAPH* graph, int x, int y) { return add_numbered_node(graph, x, y); }
 
 g_link* build_edge(GRAPH* graph, g_node* from, g_node* to, const char* text, twod_coord label_at,
@@ -53,11 +37,14 @@ g_link* build_edge(GRAPH* graph, g_node* from, g_node* to, const char* text, two
     g_link* l = new_link();
     l->no = static_cast<short>(++graph->link_no);
     l->type = rest_points.size() ? 102 : 100;
-    twod_coord from_centre{from->x, from->y}, to_centre{to->x, to->y};
-    twod_coord first = rest_points.size() ? *rest_points.begin() : to_centre;
-    twod_coord last = rest_points.size() ? *(rest_points.end() - 1) : from_centre;
-    twod_coord src = machine_port(first, from_centre);
-    twod_coord dst = machine_port(last, to_centre);
+    cd from_centre{from->x, from->y}, to_centre{to->x, to->y};
+    cd first = rest_points.size() ? cd{rest_points.begin()->x, rest_points.begin()->y} : to_centre;
+    cd last = rest_points.size() ? cd{(rest_points.end() - 1)->x, (rest_points.end() - 1)->y} : from_centre;
+    // the ports on the machine node squares, as the editor finds them; a port whose toward point
+    // is the centre itself stays at the centre
+    cd src = from_centre, dst = to_centre;
+    find_port_on_square(first, from_centre, port_half_side(1), &src);
+    find_port_on_square(last, to_centre, port_half_side(1), &dst);
     l->src_port = {src.x, src.y, from};
     l->dst_port = {dst.x, dst.y, to};
     for (twod_coord p : rest_points) {

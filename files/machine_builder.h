@@ -9,10 +9,6 @@
 
 namespace prospex {
 
-// The point where an edge leaving or entering the node at centre meets its square (half-side 17),
-// on the side facing toward.
-twod_coord machine_port(twod_coord toward, twod_coord centre);
-
 // A new node at (x, y) labelled with its number; the graph's first node becomes its initial node.
 g_node* build_node(GRAPH* graph, int x, int y);
 

@@ -6,7 +6,6 @@
 #include "files/machine_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
@@ -18,8 +17,10 @@
 #include "files/atomic_file.h"
 #include "model/draw_hooks.h"
 #include "model/graph_edit.h"
+#include "model/integer_text.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
+#include "model/text_line.h"
 
 namespace prospex {
 
@@ -154,7 +155,7 @@ int write_section(const GRAPH* graph, FILE* out, section_numbering how, bool tra
                      ref(links, e->link, bad), ref(labels, e->next, bad), static_cast<int>(std::strlen(text)), text);
     }
     std::fprintf(out, "***\n");
-    if (trace) std::fprintf(stderr, "Save number: %d %d %d %d\n", n, l, r, b);
+    if (trace) console_trace(stderr, "Save number: %d %d %d %d\n", n, l, r, b);
     if (bad) {
         warning("Machine graph not written: an object refers to one that is not in the graph");
         return 1;
@@ -202,7 +203,7 @@ struct reader {
         va_end(args);
         const char* name = source.name ? source.name : "(stream)";
         warning("Bad %s file %s: line %d: %s", source.kind ? source.kind : "machine", name, line_no, what);
-        std::fprintf(stderr, "Bad %s file %s: line %d: %s\n", source.kind ? source.kind : "machine", name, line_no,
+        console_trace(stderr, "Bad %s file %s: line %d: %s\n", source.kind ? source.kind : "machine", name, line_no,
                      what);
         return 1;
     }
@@ -229,14 +230,13 @@ struct reader {
     {
         skip_blanks();
         const char* start = at;
-        if (*at == '-' || *at == '+') ++at;
-        if (*at < '0' || *at > '9') return fail_at(source.line, "%s is missing or not a number", field);
-        while (*at >= '0' && *at <= '9') ++at;
+        long long value = 0;
+        size_t length = scan_integer(at, value);
+        if (length == 0) return fail_at(source.line, "%s is missing or not a number", field);
+        at += length;
         if (*at != '\0' && *at != ' ' && *at != '\t' && *at != ',')
             return fail_at(source.line, "%s is not a number", field);
-        errno = 0;
-        long value = std::strtol(start, nullptr, 10);
-        if (errno == ERANGE || value < low || value > high)
+        if (value < low || value > high)
             return fail_at(source.line, "%s %s is out of range (%ld to %ld)", field, std::string(start, at).c_str(), low,
                            high);
         out = static_cast<int>(value);
@@ -705,32 +705,29 @@ GRAPH* build_graph(const section& s, section_numbering how)
 
 int read_text_line(text_source& source, std::string& line, const char** error)
 {
-    line.clear();
     if (error) *error = nullptr;
-    int c = EOF;
-    bool any = false;
-    while ((c = std::getc(source.stream)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        if (c == '\0') {
-            ++source.line;
-            if (error) *error = "the line holds a NUL character";
-            return 1;
-        }
-        if (static_cast<int>(line.size()) >= max_text_line) {
-            ++source.line;
-            if (error) *error = "the line is too long";
-            return 1;
-        }
-        line.push_back(static_cast<char>(c));
-    }
-    if (std::ferror(source.stream)) {
-        if (error) *error = "the file cannot be read";
+    const char* fault = nullptr;
+    switch (read_stream_line(source.stream, line, max_text_line)) {
+    case line_status::newline:
+    case line_status::unterminated:
+        ++source.line;
+        return 0;
+    case line_status::end:
         return 1;
+    case line_status::nul:
+        ++source.line;
+        fault = "the line holds a NUL character";
+        break;
+    case line_status::too_long:
+        ++source.line;
+        fault = "the line is too long";
+        break;
+    case line_status::unreadable:
+        fault = "the file cannot be read";
+        break;
     }
-    if (!any) return 1;
-    ++source.line;
-    return 0;
+    if (error) *error = fault;
+    return 1;
 }
 
 int save_graph_to_file(const GRAPH* graph, FILE* stream)
@@ -794,7 +791,7 @@ int load_graph_from_file(GRAPH* graph, FILE* stream, const char* name)
     reader in(source);
     section s;
     if (!graph || !stream || parse_section(in, s, section_numbering::file_numbers)) return 1;
-    std::printf("first_link->no = %d, last_link->no = %d\n", s.first_link, s.last_link);
+    console_trace(stdout, "first_link->no = %d, last_link->no = %d\n", s.first_link, s.last_link);
     GRAPH* staging = build_graph(s, section_numbering::file_numbers);
     take_graph_objects(graph, staging);
     graph->type = 1;
@@ -820,7 +817,7 @@ int load_file(const char* name, load_placement placement, int offset_x, int offs
     int failed = parse_section(in, s, section_numbering::file_numbers);
     std::fclose(stream);
     if (failed) return 1;
-    std::printf("Finish loading %s\n", name);
+    console_trace(stdout, "Finish loading %s\n", name);
 
     if (placement == load_placement::replace) {
         GRAPH* staging = build_graph(s, section_numbering::file_numbers);

@@ -23,7 +23,7 @@ bool plain_file_name(const std::string& name) { return name.find('/') == std::st
 int bad_names_file(const char* file, const char* what)
 {
     warning("Bad process names file %s: %s", file, what);
-    std::fprintf(stderr, "Bad process names file %s: %s\n", file, what);
+    console_trace(stderr, "Bad process names file %s: %s\n", file, what);
     return 1;
 }
 
@@ -35,6 +35,13 @@ int read_machine(int i)
     int result = load_graph_from_file(P[i].g, stream, P[i].name);
     std::fclose(stream);
     return result;
+}
+
+// clears the canvas and draws both machines, when a window shows them
+void show_protocol()
+{
+    if (draw_hooks.paint_canvas) draw_hooks.paint_canvas();
+    if (draw_hooks.display_protocol) draw_hooks.display_protocol();
 }
 
 }  // namespace
@@ -97,7 +104,7 @@ int load_protocol()
     clear_message();
     show_message_item("Reading in the machines of the protocol");
     std::snprintf(file_name, sizeof file_name, "%s.process.names", protocol_name);
-    std::printf("%s\n", file_name);
+    console_trace(stdout, "%s\n", file_name);
     FILE* probe = std::fopen(file_name, "r");
     if (!probe) {
         put_text("File not found!");
@@ -105,17 +112,16 @@ int load_protocol()
     }
     std::fclose(probe);
     if (read_process_names(file_name, P[1].name, P[0].name)) return 1;
-    std::printf("P1 = %s, P2 = %s\n", P[1].name, P[0].name);
+    console_trace(stdout, "P1 = %s, P2 = %s\n", P[1].name, P[0].name);
     for (int i = 0; i <= 1; ++i) {
         FILE* stream = std::fopen(P[i].name, "r");
         if (!stream) return 1;  // a missing machine file stops the load without a message
-        std::printf("loading %s\n", P[i].name);
+        console_trace(stdout, "loading %s\n", P[i].name);
         int failed = load_graph_from_file(P[i].g, stream, P[i].name);
         std::fclose(stream);
         if (failed) return 1;
     }
-    paint_canvas();
-    display_protocol();
+    show_protocol();
     return 0;
 }
 
@@ -150,7 +156,7 @@ int create_protocol(const char* protocol, const char* machine1, const char* mach
     std::snprintf(file_name, sizeof file_name, "%s.process.names", protocol_name);
     if (!file_name_ok_or_yes(file_name)) return 1;
     if (write_process_names(file_name)) return 1;
-    std::printf("M1 = %s, M2 = %s\n", P[1].name, P[0].name);
+    console_trace(stdout, "M1 = %s, M2 = %s\n", P[1].name, P[0].name);
     char text[256];
     for (int i = 0; i <= 1; ++i) {
         int result = read_machine(i);
@@ -170,34 +176,8 @@ int create_protocol(const char* protocol, const char* machine1, const char* mach
                 put_text_higher(text);
         }
     }
-    paint_canvas();
-    display_protocol();
+    show_protocol();
     return 0;
-}
-
-void paint_canvas()
-{
-    if (draw_hooks.clear_canvas) draw_hooks.clear_canvas();
-    machine_exist[0] = machine_exist[1] = 0;
-    channels_exist = 0;
-}
-
-void display_protocol()
-{
-    if (draw_hooks.draw_channels) draw_hooks.draw_channels();
-    const int offsets[2] = {500, -6};  // machine 2 on the right, machine 1 on the left
-    for (int i = 1; i >= 0; --i) {
-        if (!P[i].g) continue;
-        current_graph_scope use(P[i].g, current_graph_scope::view_follows_graph);
-        DX = offsets[i];
-        DY = 5;
-        g->DX = DX;
-        g->DY = DY;
-        copy_name(g->name, P[i].name);
-        if (draw_hooks.draw_graph) draw_hooks.draw_graph();
-    }
-    DX = g ? g->DX : 0;
-    DY = g ? g->DY : 0;
 }
 
 }  // namespace prospex

@@ -1,6 +1,6 @@
-// The protocol on disk and on the canvas: the process names file that lists the two machine
-// files, loading a protocol from it, creating one from three typed names, and showing both
-// machines side by side (machine 1 at offsets -6, 5 and machine 2 at 500, 5).
+// The protocol on disk: the process names file that lists the two machine files, loading a
+// protocol from it and creating one from three typed names; each then asks the window, through
+// draw_hooks, to show both machines side by side.
 #pragma once
 
 namespace prospex {
@@ -13,21 +13,14 @@ namespace prospex {
 int read_process_names(const char* file, char* machine1, char* machine2);
 
 // Loads the protocol named by protocol_name: the process names file, then machine 2 and
-// machine 1 from their files; stops silently at a missing machine file; then paint_canvas and
-// display_protocol. 0 go on, 1 stop.
+// machine 1 from their files; stops silently at a missing machine file; then shows the protocol
+// (draw_hooks.paint_canvas and display_protocol). 0 go on, 1 stop.
 int load_protocol();
 
 // The file work of the "Create Protocol Frame"'s "DO IT!": takes the three typed names over
 // (a name too long for its field refuses all three), writes "<protocol>.process.names" after the
 // overwrite confirmation (file_name_ok_hook), reads each machine file that exists and reports
-// the ones that do not, then paint_canvas and display_protocol. 0 go on, 1 stop.
+// the ones that do not, then shows the protocol as load_protocol does. 0 go on, 1 stop.
 int create_protocol(const char* protocol, const char* machine1, const char* machine2);
-
-// Clears the canvas (draw_hooks.clear_canvas) and marks neither machine as drawn.
-void paint_canvas();
-
-// Draws the channels and both machines at their fixed offsets, copying each machine's name into
-// its graph, and makes the previous current graph current again with its offsets.
-void display_protocol();
 
 }  // namespace prospex

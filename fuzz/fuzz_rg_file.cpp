@@ -9,8 +9,8 @@
 #include "analysis/explore.h"
 #include "analysis/msg_table.h"
 #include "analysis/rg.h"
-#include "analysis/rg_lists.h"
 #include "analysis/rg_file.h"
+#include "analysis/rg_lists.h"
 #include "model/protocol.h"
 #include "model/startup.h"
 

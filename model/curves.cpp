@@ -9,7 +9,8 @@ namespace prospex {
 
 namespace {
 
-int round_half_up(float v) { return static_cast<int>(v + 0.5f); }
+// the nearest integer, halves going up (toward +infinity, also below zero)
+int round_half_up(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
 
 void add_line(std::vector<line_piece>& lines, float x1, float y1, float x2, float y2)
 {

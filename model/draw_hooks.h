@@ -10,6 +10,10 @@ struct draw_hook_table {
     void (*draw_channels)();  // the two channel symbols between the machines
     void (*draw_graph)();     // the current graph `g` at the current offsets
     void (*erase_graph)();    // clears the canvas before a loaded graph is drawn
+    // the protocol on the canvas (render/protocol_view.h): clearing the canvas, which marks no
+    // machine drawn, and showing both machines side by side at their fixed offsets
+    void (*paint_canvas)();
+    void (*display_protocol)();
 };
 
 extern draw_hook_table draw_hooks;

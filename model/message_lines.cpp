@@ -1,4 +1,5 @@
-// Keeps the four message texts and passes every change to the registered sink.
+// Keeps the four message texts and passes every change to the registered sink; prints the
+// console traces while they are on.
 #include "model/message_lines.h"
 
 #include <cstdarg>
@@ -7,6 +8,16 @@
 namespace prospex {
 
 message_line_sink message_sink = nullptr;
+bool console_traces = true;
+
+void console_trace(FILE* stream, const char* format, ...)
+{
+    if (!console_traces) return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stream, format, args);
+    va_end(args);
+}
 
 namespace {
 

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "model/integer_text.h"
+
 namespace prospex {
 
 PROCESS P[2];
@@ -20,6 +22,15 @@ bool copy_name(char* field, int field_size, const char* text)
     size_t n = std::strlen(text);
     if (n + 1 > static_cast<size_t>(field_size)) return false;
     std::memcpy(field, text, n + 1);
+    return true;
+}
+
+bool read_channel_size(const char* text, int& out)
+{
+    int value = atoi_value(text);
+    if (value <= 1) value = 10;
+    if (value > max_channel_capacity) return false;
+    out = value;
     return true;
 }
 

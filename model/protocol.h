@@ -35,4 +35,11 @@ bool copy_name(char (&field)[N], const char* text)
     return copy_name(field, N, text);
 }
 
+// the largest channel capacity (-b) and window (-w) the tool takes
+constexpr int max_channel_capacity = 64;
+
+// A -b or -w value as the tool reads it: as atoi reads it, 1 or less giving 10. False, out
+// unchanged, when the value is above max_channel_capacity.
+bool read_channel_size(const char* text, int& out);
+
 }  // namespace prospex

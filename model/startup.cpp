@@ -1,6 +1,6 @@
 // Command-line parsing and the start-up graph records. The parser never exits: it returns the
-// exit status so that the window's main and the tests share it. Option values are parsed as
-// atoi would, but saturating, so that no text can overflow.
+// exit status so that the window's main and the tests share it. Option values are read as the
+// channel-size reader of the protocol reads them, which no text can overflow.
 #include "model/startup.h"
 
 #include <getopt.h>
@@ -12,31 +12,11 @@
 
 #include "model/graph.h"
 #include "model/protocol.h"
+#include "model/version.h"
 
 namespace prospex {
 
 namespace {
-
-// atoi's reading of a text (leading blanks, a sign, digits; 0 when there are none) without
-// its undefined behaviour on overflow: values beyond the int range saturate
-int atoi_value(const char* text)
-{
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
-    bool negative = *text == '-';
-    if (*text == '-' || *text == '+') ++text;
-    long long value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        value = value * 10 + (*text - '0');
-        if (value > INT_MAX) {
-            value = static_cast<long long>(INT_MAX) + 1;
-            break;
-        }
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
 
 void print_usage()
 {
@@ -47,20 +27,47 @@ void print_usage()
     std::fflush(stdout);
 }
 
-// a -b or -w value: 1 or less gives 10; above max_channel_size is refused (result 1)
+// a -b or -w value into out; 1 (reported) when it is too large
 int channel_size(const char* text, const char* what, int& out)
 {
-    int value = atoi_value(text);
-    if (value <= 1) value = 10;
-    if (value > max_channel_size) {
-        std::fprintf(stderr, "%s %s is too large (at most %d)\n", what, text, max_channel_size);
-        return 1;
-    }
-    out = value;
-    return 0;
+    if (read_channel_size(text, out)) return 0;
+    std::fprintf(stderr, "%s %s is too large (at most %d)\n", what, text, max_channel_capacity);
+    return 1;
 }
 
+const char help_text[] =
+    "\n"
+    "usage: prospex [toolkit options] [-d] [-b size] [-w size] [protocol_name]\n"
+    "  -b size          capacity of each channel in messages (2 to 64; 1 or less means 10)\n"
+    "  -w size          flow-control window in messages (2 to 64, at most the capacity)\n"
+    "  -d               debug trace\n"
+    "  protocol_name    loads protocol_name.process.names and its two machine files from the\n"
+    "                   working folder\n"
+    "  toolkit options  come first: -display name, -geometry, -xrm 'resource: value', ...\n"
+    "  --help, --version\n"
+    "X resources (class Prospex): canvasFont, canvasSmallFont, canvasBackground, canvasForeground,\n"
+    "canvasHighlight, initialArrow, initialArrowBackground, and the toolkit's foreground,\n"
+    "background and fontList; see prospex(1).\n";
+
 }  // namespace
+
+int print_help_or_version(int argc, char** argv)
+{
+    for (int k = 1; k < argc && std::strcmp(argv[k], "--") != 0; ++k) {
+        if (!std::strcmp(argv[k], "--help") || !std::strcmp(argv[k], "-help") || !std::strcmp(argv[k], "-h")) {
+            print_usage();
+            std::fputs(help_text, stdout);
+            std::fflush(stdout);
+            return 0;
+        }
+        if (!std::strcmp(argv[k], "--version")) {
+            std::printf("prospex %s\n", prospex_version);
+            std::fflush(stdout);
+            return 0;
+        }
+    }
+    return -1;
+}
 
 int parse_command_line(int argc, char** argv, bool* name_given)
 {

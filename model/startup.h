@@ -4,13 +4,16 @@
 
 namespace prospex {
 
-constexpr int max_channel_size = 64;  // largest -b and -w value taken
-
 // Parses [-d] [-b size] [-w size] [protocol_name] with the option string "db:w:", sets debug,
 // BB, WS and protocol_name, and prints the messages of a bad command line. Returns 0 to go on,
 // otherwise the exit status (1) the program should end with. *name_given tells whether a
 // protocol name was on the command line.
 int parse_command_line(int argc, char** argv, bool* name_given = nullptr);
+
+// Answers --help (also -help and -h) and --version before the toolkit sees the command line:
+// prints the usage or the version to standard output and returns 0, the exit status; returns
+// -1 when neither is asked for. Nothing after "--" counts.
+int print_help_or_version(int argc, char** argv);
 
 // Creates the graph records of the whole run: g and g1 (empty machine graphs) and the two
 // machines P[1] "M1" (graph no 1) and P[0] "M2" (graph no 2), each graph named after its machine

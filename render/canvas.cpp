@@ -14,6 +14,7 @@
 namespace prospex {
 
 drawing_variant variant = drawing_variant::colour;
+canvas_colour_names canvas_colours;
 Display* display = nullptr;
 Window drawable = 0;
 Pixmap backing = 0;
@@ -32,10 +33,13 @@ namespace {
 
 GC copy_gc;  // plain copy from the off-screen picture to the window
 
+// the palette, four entries a row
+// clang-format off
 const unsigned char palette_rgb[palette_size][3] = {
     {255, 255, 255}, {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
     {255, 255, 0},   {188, 143, 143}, {220, 220, 220}, {0, 0, 0},
 };
+// clang-format on
 
 unsigned long alloc_pixel(Display* dpy, int r, int g, int b)
 {
@@ -48,6 +52,17 @@ unsigned long alloc_pixel(Display* dpy, int r, int g, int b)
     if (!XAllocColor(dpy, DefaultColormap(dpy, screen), &colour))
         return (r + g + b) / 3 > 127 ? WhitePixel(dpy, screen) : BlackPixel(dpy, screen);
     return colour.pixel;
+}
+
+// the named colour's pixel, or built_in when there is no name or the display cannot give it
+unsigned long chosen_pixel(Display* dpy, const char* name, unsigned long built_in)
+{
+    if (!name) return built_in;
+    XColor colour;
+    Colormap map = DefaultColormap(dpy, DefaultScreen(dpy));
+    if (XParseColor(dpy, map, name, &colour) && XAllocColor(dpy, map, &colour)) return colour.pixel;
+    std::fprintf(stderr, "prospex: cannot use the colour %s; the built-in colour stays\n", name);
+    return built_in;
 }
 
 GC make_gc(int function, unsigned long foreground, unsigned long background, XFontStruct* text_font)
@@ -104,6 +119,8 @@ void init_GC_on(Display* dpy, Window window, int width, int height)
         background_pixel = BlackPixel(dpy, screen);
         ink = WhitePixel(dpy, screen);
     }
+    background_pixel = chosen_pixel(dpy, canvas_colours.background, background_pixel);
+    ink = chosen_pixel(dpy, canvas_colours.foreground, ink);
     drawing_pixel = background_pixel ^ ink;
     XSetWindowBackground(dpy, window, background_pixel);
     std::fputs("after xv_get display and drawable.\n", stderr);
@@ -113,21 +130,25 @@ void init_GC_on(Display* dpy, Window window, int width, int height)
         std::fputs("after create gcClear.\n", stderr);
         gcINV = make_gc(GXxor, drawing_pixel, 0, nullptr);
         gcErase = make_gc(GXcopy, background_pixel, ink, nullptr);
-        gcHighlight = make_gc(GXxor, background_pixel ^ palette_pixel[4], 0, nullptr);
+        gcHighlight = make_gc(GXxor, background_pixel ^ chosen_pixel(dpy, canvas_colours.highlight, palette_pixel[4]),
+                              0, nullptr);
     } else {
         gcSet = make_gc(GXcopy, background_pixel, ink, nullptr);
         std::fputs("after create gcClear.\n", stderr);
         gcINV = make_gc(GXxor, drawing_pixel, 0, nullptr);
         gcErase = make_gc(GXcopy, background_pixel, ink, nullptr);
-        gcHighlight = make_gc(GXinvert, drawing_pixel, 0, nullptr);
+        if (canvas_colours.highlight)
+            gcHighlight = make_gc(GXxor, background_pixel ^ chosen_pixel(dpy, canvas_colours.highlight, ink), 0, nullptr);
+        else
+            gcHighlight = make_gc(GXinvert, drawing_pixel, 0, nullptr);
     }
     gcf = make_gc(GXxor, drawing_pixel, 0, font);
     gcf6 = make_gc(GXxor, drawing_pixel, 0, font6);
     gcf6CLR = gcf6;
-    if (variant == drawing_variant::colour)
-        gcDraw = make_gc(GXcopy, palette_pixel[1], palette_pixel[3], nullptr);
-    else
-        gcDraw = make_gc(GXcopy, background_pixel, ink, nullptr);  // inverted copy of the arrow
+    // the arrow in colour; in monochrome an inverted copy of it
+    bool colour = variant == drawing_variant::colour;
+    gcDraw = make_gc(GXcopy, chosen_pixel(dpy, canvas_colours.arrow, colour ? palette_pixel[1] : background_pixel),
+                     chosen_pixel(dpy, canvas_colours.arrow_background, colour ? palette_pixel[3] : ink), nullptr);
     gcfCLR = make_gc(GXcopy, background_pixel, ink, font);
 
     copy_gc = XCreateGC(dpy, window, 0, nullptr);

@@ -24,6 +24,18 @@ constexpr int palette_size = 8;
 enum class drawing_variant { colour, monochrome };
 extern drawing_variant variant;  // chosen by the program before init_GC
 
+// Colours the user chose for the canvas by name (X colour names or #rrggbb), each null for the
+// variant's built-in colour; set before init_GC_on. A name the display does not know is reported
+// and the built-in colour used.
+struct canvas_colour_names {
+    const char* background = nullptr;
+    const char* foreground = nullptr;        // the ink of lines, glyphs and text
+    const char* highlight = nullptr;         // error states and picked objects
+    const char* arrow = nullptr;             // the initial node's arrow
+    const char* arrow_background = nullptr;  // the square behind it
+};
+extern canvas_colour_names canvas_colours;
+
 extern Display* display;
 extern Window drawable;      // the canvas's paint window
 extern Pixmap backing;       // off-screen copy of the whole paint window

@@ -19,7 +19,6 @@ namespace prospex {
 int link_drawing_mode = 1;
 int save_link_drawing_mode = 1;
 int save_arrow_head_drawing_mode = 0;
-int rg_exist = 0;
 held_objects held;
 
 namespace {
@@ -259,7 +258,6 @@ void draw_graph()
         std::fputs("g is null\n", stderr);
         return;
     }
-    if (rg[0] && g == rg[0]->g) rg_exist = 1;
     if (g == P[0].g) machine_exist[0] = 1;
     if (g == P[1].g) machine_exist[1] = 1;
     std::fputs("draw_graph: starting...\n", stderr);

@@ -13,7 +13,6 @@ namespace prospex {
 extern int link_drawing_mode;             // 0 "delicately", 1 "fast"
 extern int save_link_drawing_mode;
 extern int save_arrow_head_drawing_mode;
-extern int rg_exist;                      // 1 while the first RG's drawing is on the canvas
 
 // Objects an editing operation holds out of the drawing while it shows them itself as
 // exclusive-or feedback: draw_graph leaves them out (a held node with its label, and with the

@@ -90,8 +90,11 @@ const unsigned char* init_bits() { return glyphs().arrow; }
 
 glyph_figure xbitmap_figure(int index)
 {
+    // the figure of each bitmap index, in columns
+    // clang-format off
     static const glyph_figure table[13] = {nodeTp,  nodeTp,   nodeTp,  nodeTp,  nodeTp,  nodeTpH, nodeTpQ,
                                            nodeTp8, stateTp, stateTpH, nodeTpH, nodeTpQ, nodeTp8};
+    // clang-format on
     return index >= 0 && index < 13 ? table[index] : nodeTp;
 }
 

@@ -113,10 +113,10 @@ void write_ssprop(const char* property, int x, int y)
     text_at(x, y, text);
 }
 
-void write_P(const char* label, int x, int y)
+void write_P(const char* state_label, int x, int y)
 {
-    if (!label) return;
-    text_at(x + machine_label_shift(label), y, label);
+    if (!state_label) return;
+    text_at(x + machine_label_shift(state_label), y, state_label);
 }
 
 void write_C(const char* content, int x, int y)

@@ -19,7 +19,7 @@ void put_node(STATELST& entry, int x, int y);
 void write_state(int ref, int x, int y);
 void write_ssno(int k, int x, int y);
 void write_ssprop(const char* property, int x, int y);
-void write_P(const char* label, int x, int y);
+void write_P(const char* state_label, int x, int y);
 void write_C(const char* content, int x, int y);
 
 // creates, draws and inserts the link, rest point and label of one arc

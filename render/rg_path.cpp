@@ -17,22 +17,6 @@ PATH path[path_slots];
 
 namespace {
 
-// The parent arcs from state 0 to state s, first arc first; false when the chain leaves the
-// tables or loops (a damaged table), so that a bad chain is never followed for ever.
-bool parent_chain(int s, arc_list& arcs)
-{
-    arc_list reversed;
-    while (ss[s].parentarcno != -1) {
-        int a = ss[s].parentarcno;
-        if (a < 0 || a > arc_no || static_cast<int>(reversed.size()) > cssno) return false;
-        reversed.push_back(a);
-        s = arc[a].srcssno;
-        if (s < 0 || s > cssno) return false;
-    }
-    arcs.assign(reversed.rbegin(), reversed.rend());
-    return true;
-}
-
 // a new edge of the path from a drawn state, with its label; attached once its end is drawn
 g_link* new_path_edge(int arcno, g_node* from, int x, int y)
 {

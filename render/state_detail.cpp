@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "analysis/rg.h"
-#include "files/protocol_files.h"
-#include "model/protocol.h"
 #include "model/message_lines.h"
+#include "model/protocol.h"
+#include "render/protocol_view.h"
 #include "render/rg_view_hooks.h"
 
 namespace prospex {

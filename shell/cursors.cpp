@@ -13,6 +13,8 @@ struct picture {
     int hot_x, hot_y;
 };
 
+// the pictures are drawn row by row
+// clang-format off
 const picture hourglass = {{
     "################",
     "################",
@@ -107,6 +109,7 @@ const picture bracket = {{
     "..############..",
     "................",
 }, 7, 7};
+// clang-format on
 
 void to_bits(const picture& p, unsigned char bits[32], unsigned char mask[32])
 {

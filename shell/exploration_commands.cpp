@@ -12,21 +12,22 @@
 #include "analysis/explore.h"
 #include "analysis/msg_table.h"
 #include "analysis/rg.h"
+#include "analysis/rg_file.h"
 #include "analysis/rg_lists.h"
 #include "editor/canvas_entry.h"
 #include "editor/editor_hooks.h"
 #include "editor/move_graph.h"
-#include "shell/popup_completion.h"
-#include "render/state_detail.h"
 #include "files/protocol_files.h"
-#include "analysis/rg_file.h"
 #include "model/command_modes.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "render/canvas.h"
 #include "render/draw.h"
+#include "render/protocol_view.h"
 #include "render/rg_path.h"
+#include "render/state_detail.h"
 #include "shell/machine_commands.h"
+#include "shell/popup_completion.h"
 #include "shell/window.h"
 
 namespace prospex {
@@ -303,11 +304,8 @@ void place_explored_level(canvas_event* event)
 {
     // the state picked for explore_from_state, by its reference: the node itself may have been
     // released since (a new exploration in between)
-    g_node start{};
-    start.ssno = explore_start_ref;
-    node = &start;
-    exploreRGn(event->x, event->y);
-    node = nullptr;
+    exploreRGn(explore_start_ref, event->x, event->y);
+    node = nullptr;  // the picked node may be one the exploration released
     modified();
     reset_canvas_reader();
 }

@@ -15,6 +15,7 @@
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "render/draw.h"
+#include "render/protocol_view.h"
 #include "model/command_modes.h"
 #include "shell/exploration_commands.h"
 #include "shell/subgraph_commands.h"

@@ -31,6 +31,7 @@ int main(int argc, char** argv)
 #else
     variant = drawing_variant::colour;
 #endif
+    if (int status = print_help_or_version(argc, argv); status >= 0) return status;  // before the toolkit
     if (int status = init_windows(&argc, argv)) return status;
     create_graph_records();
     create_rg_records();

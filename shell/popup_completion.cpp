@@ -4,7 +4,6 @@
 // Called by the frame's "DO IT!" button (shell) and by the tests.
 #include "shell/popup_completion.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -17,8 +16,10 @@
 #include "files/machine_file.h"
 #include "files/protocol_files.h"
 #include "model/command_modes.h"
+#include "model/integer_text.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
+#include "render/protocol_view.h"
 
 namespace prospex {
 
@@ -124,15 +125,7 @@ void machine_command(const char* data)
 
 }  // namespace
 
-int depth_value(const char* text)
-{
-    long value = 0;
-    for (const char* p = text; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + (*p - '0');
-        if (value > INT_MAX) return INT_MAX;
-    }
-    return static_cast<int>(value);
-}
+int depth_value(const char* text) { return atoi_value(text); }
 
 void relabel_node(const char* text) { relabel_picked_node(text); }
 

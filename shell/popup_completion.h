@@ -11,7 +11,7 @@ constexpr int popup_text_size = 300;
 // pop-up hooks when `sw` needs it). The frame has already been hidden by the caller.
 void popup_data_complete(const char* data);
 
-// the decimal value of the leading digits of a depth answer; 0 when there are none
+// the depth a typed answer gives, as atoi reads it (values beyond int saturate)
 int depth_value(const char* text);
 
 // `node` whose label the pop-up changes (`sw` node_label), picked by the node label command

@@ -34,8 +34,11 @@ Widget top_shell;
 void (*canvas_reader_target)(canvas_event*) = nullptr;
 void (*canvas_expose_target)(int, int, int, int) = nullptr;
 
-// a small fixed font everywhere so that items fit the panel's pixel positions
-const char* fallback_resources_template[] = {
+// The built-in resources: a small fixed font everywhere so that items fit the panel's pixel
+// positions, and (added by tk_initialize) the frame colours. They are merged under whatever the
+// app-defaults file, the user's resources and -xrm set, whether an app-defaults file is found
+// or not (the toolkit's own fallback resources would apply only when none is found).
+const char* builtin_resources[] = {
     "*fontList: fixed",
     "*XmLabel.marginHeight: 0",
     "*XmLabel.marginWidth: 0",
@@ -141,21 +144,35 @@ void notice_answer(Widget, XtPointer client, XtPointer call)
 
 bool tk_initialize(int* argc, char** argv, rgb foreground, rgb background)
 {
-    static std::string fg = "*foreground: " + colour_name(foreground);
-    static std::string bg = "*background: " + colour_name(background);
-    static const char* resources[sizeof fallback_resources_template / sizeof *fallback_resources_template + 3];
-    size_t n = 0;
-    for (const char* r : fallback_resources_template) resources[n++] = r;
-    resources[n++] = fg.c_str();
-    resources[n++] = bg.c_str();
-    resources[n] = nullptr;
     XtSetLanguageProc(nullptr, nullptr, nullptr);
-    top_shell = XtVaOpenApplication(&app_context, "Prospex", nullptr, 0, argc, argv,
-                                    const_cast<String*>(resources), applicationShellWidgetClass,
-                                    XmNallowShellResize, True, nullptr);
-    if (!top_shell) return false;
-    app_display = XtDisplay(top_shell);
-    return true;
+    XtToolkitInitialize();
+    app_context = XtCreateApplicationContext();
+    app_display = XtOpenDisplay(app_context, nullptr, nullptr, "Prospex", nullptr, 0, argc, argv);
+    if (!app_display) {
+        // the toolkit's own message and exit status
+        String name = XDisplayName(nullptr);
+        Cardinal count = 1;
+        XtAppErrorMsg(app_context, "invalidDisplay", "xtInitialize", "XtToolkitError", "Can't open display: %s",
+                      &name, &count);
+        return false;
+    }
+    std::string text;
+    for (const char* r : builtin_resources) text += std::string(r) + "\n";
+    text += "*foreground: " + colour_name(foreground) + "\n*background: " + colour_name(background) + "\n";
+    XrmDatabase database = XtDatabase(app_display);
+    XrmCombineDatabase(XrmGetStringDatabase(text.c_str()), &database, False);  // False: what is set stays
+    top_shell = XtVaAppCreateShell(nullptr, "Prospex", applicationShellWidgetClass, app_display, XmNallowShellResize,
+                                   True, nullptr);
+    return top_shell != nullptr;
+}
+
+const char* tk_resource(const char* name, const char* class_name)
+{
+    String value = nullptr;
+    XtResource resource = {const_cast<String>(name), const_cast<String>(class_name), const_cast<String>(XtRString),
+                           sizeof(String), 0, const_cast<String>(XtRString), nullptr};
+    if (top_shell) XtGetApplicationResources(top_shell, &value, &resource, 1, nullptr, 0);
+    return value && *value ? value : nullptr;
 }
 
 Widget tk_create_frame(const char* title)

@@ -24,8 +24,11 @@ struct menu_entry {
 };
 
 // Initialises the toolkit with the command line (which loses the toolkit's own options), with
-// the frame colours that every window inherits. False when it fails.
+// the frame colours that every window inherits unless a resource sets them. False when it fails.
 bool tk_initialize(int* argc, char** argv, rgb foreground, rgb background);
+// an application resource of the program (instance.name, class Prospex.class_name) as the
+// app-defaults file, the user's resources or -xrm set it; null when none is set
+const char* tk_resource(const char* name, const char* class_name);
 // the base frame with its title and a container for panel and canvas; null when it fails
 Widget tk_create_frame(const char* title);
 void tk_set_icon_label(Widget frame, const char* label);

@@ -26,12 +26,14 @@
 #include "model/protocol.h"
 #include "render/canvas.h"
 #include "render/draw.h"
+#include "render/protocol_view.h"
 #include "render/rg_layout.h"
 #include "render/rg_view_hooks.h"
 #include "shell/cursors.h"
 #include "shell/exploration_commands.h"
 #include "shell/machine_commands.h"
 #include "shell/mode_table.h"
+#include "shell/hook_check.h"
 
 namespace prospex {
 
@@ -69,6 +71,23 @@ XFontStruct* load_font(const char* name)
         f = tk_frame_font();
     }
     return f;
+}
+
+// The canvas's X resources: its fonts and colours, by name, as the app-defaults file, the
+// user's resources or -xrm set them; where none is set the built-in value stays.
+void read_canvas_resources()
+{
+    canvas_colours.background = tk_resource("canvasBackground", "CanvasBackground");
+    canvas_colours.foreground = tk_resource("canvasForeground", "CanvasForeground");
+    canvas_colours.highlight = tk_resource("canvasHighlight", "CanvasHighlight");
+    canvas_colours.arrow = tk_resource("initialArrow", "InitialArrow");
+    canvas_colours.arrow_background = tk_resource("initialArrowBackground", "InitialArrowBackground");
+}
+
+const char* resource_or(const char* name, const char* class_name, const char* built_in)
+{
+    const char* value = tk_resource(name, class_name);
+    return value ? value : built_in;
 }
 
 const menu_entry zoom_menu[] = {
@@ -156,6 +175,7 @@ void install_drawing()
     rg_draw_hooks.highlight_node = hook_highlight_rg_node;
     rg_draw_hooks.print_msg_entry = hook_print_msg_entry;
     install_rg_layout();
+    install_protocol_view();
     select_tracker = set_tracker;
     file_name_ok_hook = file_name_ok;
     editor_hooks.notice = canvas_notice;
@@ -173,6 +193,7 @@ int init_windows(int* argc, char** argv)
         return 1;
     }
     initialize_cms_data(&cms_data, cms_red, cms_green, cms_blue);
+    read_canvas_resources();
     wait_cursor = make_cursor(hourglass_figure);
     paint_cursor = make_cursor(arrow_figure);
     link_cursor = make_cursor(circle_figure);
@@ -216,8 +237,8 @@ int init_windows(int* argc, char** argv)
 
     tk_set_icon_label(frame, "MIVO");
 
-    font = load_font("9x15");
-    font6 = load_font("6x10");
+    font = load_font(resource_or("canvasFont", "CanvasFont", "9x15"));
+    font6 = load_font(resource_or("canvasSmallFont", "CanvasSmallFont", "6x10"));
     std::fputs("after create font.\n", stderr);
     std::fputs("after create GC.\n", stderr);
 
@@ -264,8 +285,6 @@ int init_canvas_window()
 {
     canvas = tk_canvas(frame, 0, 90, canvas_w, canvas_h, canvas_selected, canvas_expose);
     if (!canvas) return 1;
-    paint_width = canvas_w;
-    paint_height = canvas_h;
     std::fputs("after init_canvas.\n", stderr);
     XtRealizeWidget(XtParent(frame));
     init_canvas();
@@ -273,6 +292,7 @@ int init_canvas_window()
     create_template();
     std::fputs("after init_GC()\n", stderr);
     install_drawing();
+    check_hooks_bound();
     paint_canvas();
     return 0;
 }

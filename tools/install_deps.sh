@@ -22,3 +22,7 @@ install_missing_packages() {
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# the install and packaging tests: man page lint (mandoc, groff, man), the desktop entry's
+# validator, and what cpack's Debian generator runs (dpkg-shlibdeps, file)
+prospex_packages+=(mandoc groff-base man-db desktop-file-utils dpkg-dev file)

@@ -1,7 +1,7 @@
 // prospex-check as a program on protocols written to a scratch folder: exit statuses, the
 // report, bad usage, no stray files, and an RG file byte for byte the one the window's
-// "store RG to file" writes after "RG from initial state" with depth 8.
-#ifdef PROSPEX_CHECK
+// "store RG to file" writes after "RG from initial state" with depth 8. Skipped, and said so,
+// in a build without the checker.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "analysis/explore.h"
+#include "analysis/rg_file.h"
 #include "files/machine_file.h"
 #include "files/protocol_files.h"
-#include "analysis/rg_file.h"
 #include "fixture.h"
 #include "model/protocol.h"
 
@@ -27,6 +27,12 @@ using namespace prospex;
 using namespace prospex_test;
 
 namespace {
+
+#ifdef PROSPEX_CHECK
+const char* const checker_program = PROSPEX_CHECK;
+#else
+const char* const checker_program = nullptr;  // this build makes no prospex-check
+#endif
 
 std::string read_all(const std::string& name)
 {
@@ -45,6 +51,7 @@ class CheckerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (!checker_program) GTEST_SKIP() << "prospex-check is not built in this configuration";
         char work[] = "/tmp/prospex_check_XXXXXX";
         char logs[] = "/tmp/prospex_check_logs_XXXXXX";
         ASSERT_NE(mkdtemp(work), nullptr);
@@ -55,6 +62,7 @@ protected:
     }
     void TearDown() override
     {
+        if (folder.empty()) return;  // skipped or failed before the folders were made
         ASSERT_EQ(chdir(home), 0);
         for (const std::string& dir : {folder, log_folder}) {
             std::string command = "rm -rf '" + dir + "'";
@@ -74,7 +82,7 @@ protected:
     {
         std::string out = log_folder + "/out", err = log_folder + "/err";
         std::vector<char*> argv;
-        std::string program = PROSPEX_CHECK;
+        std::string program = checker_program;
         argv.push_back(program.data());
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -248,4 +256,3 @@ TEST_F(CheckerTest, JsonReportHoldsTheSameFacts)
 }
 
 }  // namespace
-#endif

@@ -109,10 +109,27 @@ TEST(Explore, AnUnspecifiedReceptionIsStillExpanded)
 TEST(Explore, ADeadlockIsNotExpanded)
 {
     fresh_tool();
+    make_machine(1, "p.S", 3, {{1, 2, "-x"}, {2, 3, "+a"}});
+    make_machine(0, "p.R", 3, {{1, 2, "+x"}, {2, 3, "+b"}});
+    ASSERT_EQ(exploreRG0(), 0);
+    // state 2 is (2, 2) with empty channels, both machines waiting: a deadlock
+    ASSERT_EQ(cssno, 2);
+    ASSERT_EQ(ss[2].property, deadlock_property);
+    // machine 1 then gets an internal move out of node 2, so that expanding state 2 would
+    // find a successor: the deadlock is still not expanded
+    make_machine(1, "p.S", 3, {{1, 2, "-x"}, {2, 3, "+a"}, {2, 1, "t"}});
+    EXPECT_EQ(explore_from_state(2, 8, 0, 0).stopped, 0);
+    EXPECT_EQ(cssno, 2);
+    EXPECT_EQ(ss[2].out_count, 0);
+    // the same state unclassified is expanded
+    ss[2].property = no_property;
+    EXPECT_EQ(explore_from_state(2, 8, 0, 0).stopped, 0);
+    EXPECT_EQ(ss[2].out_count, 1);
+    // and with that move machine 1 is no longer stuck at node 2: no deadlock there
+    fresh_tool();
     make_machine(1, "p.S", 3, {{1, 2, "-x"}, {2, 3, "+a"}, {2, 1, "t"}});
     make_machine(0, "p.R", 3, {{1, 2, "+x"}, {2, 3, "+b"}});
     ASSERT_EQ(exploreRG0(), 0);
-    // state 2 is (2, 2) with empty channels: machine 1 may still move internally, so no deadlock
     EXPECT_EQ(ss[2].property, no_property);
 }
 
@@ -301,12 +318,8 @@ TEST(Explore, FromAChosenStateAppendsToTheTables)
     ASSERT_EQ(exploreRG0(), 0);
     ASSERT_EQ(cssno, 1);
     EXPECT_EQ(refs(rg[0]->unexpstatelst), std::vector<int>{1});
-    g_node picked{};
-    picked.ssno = 1;
-    node = &picked;
     number = 8;
-    ASSERT_EQ(exploreRGn(10, 20), 0);
-    node = nullptr;
+    ASSERT_EQ(exploreRGn(1, 10, 20), 0);
     EXPECT_EQ(cssno, 2);
     EXPECT_EQ(arc[1].srcssno, 1);
     // the click adds to RG 0's offsets, which were current
@@ -317,6 +330,41 @@ TEST(Explore, FromAChosenStateAppendsToTheTables)
     show_rg();
     EXPECT_EQ(refs(rg[0]->proper_termination), std::vector<int>{2});
     EXPECT_TRUE(rg[0]->unexpstatelst.empty());
+}
+
+TEST(Explore, TheEntriesTakeTheDepthAndTheStartAsArguments)
+{
+    fresh_tool();
+    make_machine(1, "p.S", 3, {{1, 2, "t"}, {2, 3, "u"}});
+    make_machine(0, "p.R", 1, {});
+    number = 1;  // the window's depth, which the entries do not read
+    exploration_result first = explore_from_initial(2);
+    EXPECT_EQ(first.stopped, 0);
+    EXPECT_EQ(first.stop, stop_reason::none);
+    EXPECT_EQ(first.levels, 2);
+    EXPECT_EQ(cssno, 1);
+    struct start_case {
+        const char* what;
+        int start_ref;
+        int stopped;
+        stop_reason stop;
+        int levels;
+        int states;  // cssno afterwards
+    } cases[] = {
+        {"a state beyond the tables", 2, 1, stop_reason::refused, 0, 1},
+        {"a state by its repeat reference", existing_ref(1), 0, stop_reason::none, 2, 2},
+    };
+    for (const start_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exploration_result r = explore_from_state(c.start_ref, 8, 0, 0);
+        EXPECT_EQ(r.stopped, c.stopped);
+        EXPECT_EQ(r.stop, c.stop);
+        EXPECT_EQ(r.levels, c.levels);
+        EXPECT_EQ(cssno, c.states);
+        EXPECT_EQ(last_stop, r.stop);
+        EXPECT_EQ(last_levels, r.levels);
+    }
+    EXPECT_EQ(number, 1);
 }
 
 TEST(ErrorStates, ADeadlockOnTheLastLevelIsHighlightedOnce)
@@ -360,6 +408,7 @@ TEST(ErrorStates, ShowRGRebuildsTheListsOfTheExploration)
     make_machine(0, "p.R", 3, {{1, 2, "+x"}, {2, 3, "+b"}});
     ASSERT_EQ(exploreRG0(), 0);
     std::vector<int> deadlocks = refs(rg[0]->deadlock);
+    ASSERT_FALSE(deadlocks.empty());  // two empty lists would prove nothing
     show_rg();
     EXPECT_EQ(refs(rg[0]->deadlock), deadlocks);
     for (int k = 0; k <= cssno; ++k) EXPECT_EQ(ss[k].marks, 0);

@@ -13,8 +13,8 @@
 
 #include "analysis/explore.h"
 #include "analysis/msg_table.h"
-#include "analysis/rg_lists.h"
 #include "analysis/rg_file.h"
+#include "analysis/rg_lists.h"
 #include "fixture.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"

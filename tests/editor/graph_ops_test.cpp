@@ -287,7 +287,7 @@ TEST(random_operations, keep_the_graph_sound_and_storable)
         for (int step = 0; step < 3000; ++step) {
             int nodes = count(graph->first_node), links = count(graph->first_link);
             int op = pick(13);
-            graph_rect r = rect_between(coord(), coord(), coord(), coord());
+            graph_rect rect = rect_between(coord(), coord(), coord(), coord());
             g_node* some = nodes ? nth_node(pick(nodes)) : nullptr;
             g_link* some_link = graph->first_link;
             for (int i = links ? pick(links) : 0; some_link && i > 0; --i) some_link = some_link->next;
@@ -340,15 +340,15 @@ TEST(random_operations, keep_the_graph_sound_and_storable)
                 change_initial_node(graph, some);
                 break;
             case 10:
-                move_sub_topology(graph, select_for_move(graph, r), pick(201) - 100, pick(201) - 100);
+                move_sub_topology(graph, select_for_move(graph, rect), pick(201) - 100, pick(201) - 100);
                 break;
             case 11:
-                if (nodes > 6) remove_sub_topology(graph, r);
+                if (nodes > 6) remove_sub_topology(graph, rect);
                 break;
             case 12: {
                 if (nodes >= 25) break;
-                ASSERT_EQ(store_sub_topology(graph, r, piece_file.c_str()), 0);
-                ASSERT_EQ(testing_support::file_text(piece_file), testing_support::machine_without_outside(graph, r))
+                ASSERT_EQ(store_sub_topology(graph, rect, piece_file.c_str()), 0);
+                ASSERT_EQ(testing_support::file_text(piece_file), testing_support::machine_without_outside(graph, rect))
                     << "seed " << seed << " step " << step;
                 current_graph_scope placing(graph);
                 ASSERT_EQ(load_file(piece_file.c_str(), load_placement::add_at_offset, pick(201) - 100, pick(201) - 100), 0);

@@ -19,6 +19,7 @@
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "model/startup.h"
+#include "render/protocol_view.h"
 
 namespace prospex::testing_support {
 
@@ -90,7 +91,8 @@ protected:
         clear_msg();
         show_message_item("");
         drawn.clear();
-        draw_hooks = {record_clear, record_channels, record_graph, record_erase};
+        // the window's protocol view, drawing through the recording hooks
+        draw_hooks = {record_clear, record_channels, record_graph, record_erase, paint_canvas, display_protocol};
         file_name_ok_hook = nullptr;
     }
 

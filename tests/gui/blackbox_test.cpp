@@ -72,6 +72,7 @@ struct tool_session : x_session {
         std::vector<geometry> items = posted_menu_items();
         ASSERT_GT(items.size(), static_cast<size_t>(item + 2)) << "menu at " << button_x;
         click_centre(items[static_cast<size_t>(item + 2)]);
+        EXPECT_TRUE(wait_menus_closed()) << "menu at " << button_x << " stays posted";
     }
 };
 
@@ -206,6 +207,7 @@ TEST(window, menus_open_from_their_buttons)
             EXPECT_EQ(items.size(), 7u);
         }
         s.xdotool("key Escape");
+        EXPECT_TRUE(s.wait_menus_closed()) << "button at " << b.x;
     }
     EXPECT_TRUE(s.running());
 }
@@ -220,7 +222,8 @@ TEST(window, quit_asks_first_and_exits_with_status_zero_on_confirm)
     ASSERT_NE(n.w, 0u);
     s.screenshot("quit_notice");
     s.answer_notice(n, false);  // "Cancel"
-    pause_ms(300);
+    EXPECT_TRUE(s.wait_unmapped(n.w));
+    s.idle();
     EXPECT_TRUE(s.running());
     EXPECT_EQ(s.notice(500).w, 0u);
     EXPECT_TRUE(capture(s) == before);  // the picture survives the notice over it
@@ -241,7 +244,8 @@ void edit_machine_1(tool_session& s)
     geometry n = s.notice();
     ASSERT_NE(n.w, 0u);
     s.answer_notice(n, true);
-    pause_ms(500);
+    EXPECT_TRUE(s.wait_unmapped(n.w));
+    s.idle();
 }
 
 TEST(window, a_zoom_choice_then_a_click_redraws_centred_on_the_point)
@@ -301,13 +305,8 @@ TEST(window, keys_and_buttons_reach_the_idle_reader_with_their_codes)
     s.click(s.canvas(), 700, 600, 1);
     s.click(s.canvas(), 710, 610, 2);
     s.xdotool("key ctrl+c Return BackSpace Delete ctrl+u a");
-    pause_ms(500);
-    FILE* f = std::fopen((s.workdir + "/stderr.txt").c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    std::string trace;
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) trace += line;
-    std::fclose(f);
+    s.idle();
+    std::string trace = file_text(s.workdir + "/stderr.txt");
     for (const char* expected : {"event=32624, x=700, y=600", "event=32625, x=710, y=610", "event=3,", "event=13,",
                                  "event=8,", "event=127,", "event=21,", "event=97,", "event=32516,"})
         EXPECT_NE(trace.find(expected), std::string::npos) << expected;

@@ -342,8 +342,8 @@ TEST_F(canvas_fixture, the_state_highlight_marks_both_machine_states_and_the_cha
     marked = snapshot();
     EXPECT_EQ(ink_in(marked, 0, 0, 300, 700), 0);
     highlight_state_and_node(state);
-    for (GRAPH* graph : {machine1, machine2, rg_drawing}) {
-        g = graph;
+    for (GRAPH* drawn : {machine1, machine2, rg_drawing}) {
+        g = drawn;
         release_graph();
     }
     P[0].g = P[1].g = nullptr;
@@ -394,8 +394,8 @@ TEST_F(canvas_fixture, the_arc_highlight_marks_the_transition_and_its_dim_remove
     highlight_arc_and_link(rg_arc);
     EXPECT_EQ(ink_in(snapshot(), 0, 0, 600, 700), 0);
     dim_highlight_arc_and_link(rg_arc);
-    for (GRAPH* graph : {machine1, rg_drawing}) {
-        g = graph;
+    for (GRAPH* drawn : {machine1, rg_drawing}) {
+        g = drawn;
         release_graph();
     }
     P[1].g = nullptr;

@@ -18,8 +18,9 @@ namespace {
 
 using prospex::geometry;
 using prospex::pause_ms;
-using prospex::slurp;
 using prospex::summary_of;
+
+std::string slurp(const std::string& path) { return prospex::file_text(path); }
 
 
 // the menus: panel x of their buttons, windows in their panes, item positions

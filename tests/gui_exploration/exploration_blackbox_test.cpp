@@ -1,7 +1,8 @@
 // The real prospex on its own Xvfb display, driven with xdotool through the "State
 // Exploration" menu as a user would: load a protocol through the pop-up, explore, store and
 // load RGs by typing on the canvas (answering the real notices), explore from a state, show a
-// path, show details and list the message table. The canvas is read back from the server.
+// path, show details, move the RG and list the message table. The canvas is read back from the
+// server. Each test starts its own program and explores the protocol it works on.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,9 +19,9 @@
 namespace {
 
 using prospex::geometry;
-using prospex::pause_ms;
-using prospex::slurp;
+using prospex::wait_until;
 
+std::string slurp(const std::string& path) { return prospex::file_text(path); }
 
 // menu item positions of "State Exploration"
 enum item {
@@ -62,7 +62,7 @@ public:
         std::vector<geometry> items = posted_menu_items(17);
         ASSERT_EQ(items.size(), 17u) << "the State Exploration menu: title, separator and 15 items";
         click_centre(items[static_cast<size_t>(which) + 2]);
-        pause_ms(300);
+        EXPECT_TRUE(wait_menus_closed()) << "the menu stays posted";
     }
 
     // the "Popup Command Frame": types text into its first field and presses "DO IT!"
@@ -77,7 +77,7 @@ public:
         ASSERT_NE(doit.w, 0u);
         fill_field(field, text);
         click_centre(doit);
-        pause_ms(500);
+        EXPECT_TRUE(wait_unmapped(frame.w)) << "the pop-up stays shown";
     }
 
     // typing on the canvas entry: clears the proposed text, types, confirms with Return
@@ -87,24 +87,32 @@ public:
         xdotool("key ctrl+u");
         xdotool("type --delay 30 '" + text + "'");
         xdotool("key Return");
-        pause_ms(500);
     }
 
-    // answers a notice whose text the toolkit shows
+    // answers a notice whose text the toolkit shows, once it is gone
     bool answer_notice(bool yes)
     {
-        geometry notice = shell_named("notice_popup");
+        geometry notice = shell_named("notice_popup", 10000);
         if (!notice.mapped) return false;
         x_session::answer_notice(notice, yes);
-        pause_ms(300);
+        EXPECT_TRUE(wait_unmapped(notice.w)) << "the notice stays shown";
         return true;
     }
 
-    // the canvas once the program has had a moment to draw
+    // the canvas once the program has handled everything sent to it
     std::vector<unsigned long> canvas_pixels()
     {
-        pause_ms(200);
+        idle();
         return x_session::canvas_pixels();
+    }
+
+    // loads the protocol through the pop-up and explores it to depth levels
+    void explore(const std::string& protocol, const std::string& depth)
+    {
+        choose(load_protocol);
+        popup(protocol);
+        choose(rg_from_initial_state);
+        popup(depth);
     }
 
     std::string file(const std::string& name) { return workdir + "/" + name; }
@@ -140,47 +148,61 @@ int ink_near(const std::vector<unsigned long>& pixels, unsigned long background,
     return n;
 }
 
-TEST(ExplorationBlackBox, AUserGoesThroughTheStateExplorationMenu)
+// the colours of an explored RG's picture: the background, the ink the root state's frame is
+// drawn with (state 0 is never highlighted) and the highlight, the most common other colour
+struct rg_colours {
+    unsigned long background = 0, ink = 0, highlight = 0;
+    int highlight_count = 0;
+    explicit rg_colours(const std::vector<unsigned long>& explored)
+    {
+        census c(explored);
+        background = c.background;
+        std::map<unsigned long, int> frame;
+        for (int y = rg_y(0) - 10; y < rg_y(0) + 10; y++)
+            for (int x = rg_x - 34; x < rg_x - 28; x++) ++frame[explored[static_cast<size_t>(y) * 1000 + x]];
+        ink = background;
+        int ink_count = 0;
+        for (auto [pixel, n] : frame)
+            if (pixel != background && n > ink_count) {
+                ink = pixel;
+                ink_count = n;
+            }
+        for (auto [pixel, n] : c.count)
+            if (pixel != background && pixel != ink && n > highlight_count) {
+                highlight = pixel;
+                highlight_count = n;
+            }
+    }
+};
+
+TEST(ExplorationBlackBox, ExploringDrawsTheRgAndHighlightsItsErrorStates)
 {
     session s;
     ASSERT_TRUE(s.ready()) << "prospex did not open its window";
-
-    // load protocol through the pop-up, explore 8 levels
-    s.choose(load_protocol);
-    s.popup("reqack");
-    s.choose(rg_from_initial_state);
-    s.popup("8");
-    s.screenshot("blackbox_reqack_rg");
+    s.explore("reqack", "8");
     std::vector<unsigned long> explored = s.canvas_pixels();
+    s.screenshot("blackbox_reqack_rg");
     census c(explored);
     EXPECT_GT(ink_near(explored, c.background, rg_x, rg_y(0), 30), 100) << "no root state drawn";
 
     // the error and unexplored states are highlighted: a colour that is neither background nor
     // the drawing ink covers at least one whole state square
-    // the ink is what the root state's frame is drawn with (state 0 is never highlighted)
-    std::map<unsigned long, int> frame;
-    for (int y = rg_y(0) - 10; y < rg_y(0) + 10; y++)
-        for (int x = rg_x - 34; x < rg_x - 28; x++) ++frame[explored[static_cast<size_t>(y) * 1000 + x]];
-    unsigned long ink = c.background;
-    int ink_count = 0;
-    for (auto [pixel, n] : frame)
-        if (pixel != c.background && n > ink_count) {
-            ink = pixel;
-            ink_count = n;
-        }
-    ASSERT_NE(ink, c.background) << "no frame around the root state";
-    unsigned long highlight = 0;
-    int highlight_count = 0;
-    for (auto [pixel, n] : c.count)
-        if (pixel != c.background && pixel != ink && n > highlight_count) {
-            highlight = pixel;
-            highlight_count = n;
-        }
-    EXPECT_GE(highlight_count, 1500) << "no highlighted state on the canvas";
+    rg_colours colours(explored);
+    ASSERT_NE(colours.ink, c.background) << "no frame around the root state";
+    EXPECT_GE(colours.highlight_count, 1500) << "no highlighted state on the canvas";
+}
+
+TEST(ExplorationBlackBox, AStoredRgIsTheCheckersFileAndLoadsBackAfterTheNotice)
+{
+    session s;
+    ASSERT_TRUE(s.ready()) << "prospex did not open its window";
+    s.explore("reqack", "8");
+    census c(s.canvas_pixels());
 
     // store RG to file through the canvas entry; byte-identical to the checker's file
     s.choose(store_rg);
     s.canvas_entry("bb");
+    s.idle();
     std::string stored = slurp(s.file("bb.rg"));
     ASSERT_FALSE(stored.empty()) << "bb.rg was not written";
     std::string check = std::string("cd ") + s.workdir + " && " + PROSPEX_CHECK +
@@ -194,6 +216,7 @@ TEST(ExplorationBlackBox, AUserGoesThroughTheStateExplorationMenu)
     s.choose(store_rg);
     s.canvas_entry("bb");
     ASSERT_TRUE(s.answer_notice(false)) << "no overwrite notice";
+    s.idle();
     EXPECT_EQ(slurp(s.file("bb.rg")), "sentinel\n");
 
     // a shallower RG, then load the stored one back ("Proceed with load")
@@ -203,14 +226,19 @@ TEST(ExplorationBlackBox, AUserGoesThroughTheStateExplorationMenu)
     s.choose(load_rg);
     s.canvas_entry("bb");
     ASSERT_TRUE(s.answer_notice(true)) << "no \"Have you stored the current RG?\" notice";
-    pause_ms(500);
     std::vector<unsigned long> loaded = s.canvas_pixels();
     EXPECT_GT(ink_near(loaded, c.background, rg_x, rg_y(4), 30), 100) << "the loaded RG's fifth level is not drawn";
     s.screenshot("blackbox_loaded_rg");
+}
+
+TEST(ExplorationBlackBox, ExploringFromAStateAndThePathToAState)
+{
+    session s;
+    ASSERT_TRUE(s.ready()) << "prospex did not open its window";
+    s.explore("reqack", "3");
+    census c(s.canvas_pixels());
 
     // RG from specific state: the unexplored last state of a 3-level RG, its RG at (300, 400)
-    s.choose(rg_from_initial_state);
-    s.popup("3");
     s.choose(rg_from_specific_state);
     s.click_canvas(rg_x, rg_y(2));
     s.popup("2");
@@ -232,19 +260,45 @@ TEST(ExplorationBlackBox, AUserGoesThroughTheStateExplorationMenu)
         EXPECT_GT(ink_near(path, pc.background, x, path_y, 30), 100) << "no path state at x " << x;
     EXPECT_LT(ink_near(path, pc.background, 468, path_y, 30), 10) << "a fourth path state";
     s.screenshot("blackbox_path");
+}
+
+TEST(ExplorationBlackBox, DetailsLeaveNoHighlightBehind)
+{
+    session s;
+    ASSERT_TRUE(s.ready()) << "prospex did not open its window";
+    s.explore("reqack", "8");
+    rg_colours colours(s.canvas_pixels());  // the 8-level RG shows the highlight colour
+    unsigned long highlight = colours.highlight;
+    // a 3-level RG whose last state is explored further: that state is no longer highlighted
+    s.choose(rg_from_initial_state);
+    s.popup("3");
+    s.choose(rg_from_specific_state);
+    s.click_canvas(rg_x, rg_y(2));
+    s.popup("2");
+    s.click_canvas(200, 400);
 
     // show details: a state, an arc, the middle button; no highlight is left behind
     s.choose(show_rg);
     int before = census(s.canvas_pixels()).of(highlight);
     s.choose(show_details);
     s.click_canvas(rg_x, rg_y(1));
-    int during = census(s.canvas_pixels()).of(highlight);
+    // the detail reader holds the canvas: wait for the highlight itself
+    int during = before;
+    wait_until([&] { return (during = census(s.x_session::canvas_pixels()).of(highlight)) > before; });
     EXPECT_GT(during, before) << "the state and its machine states are not highlighted";
     s.screenshot("blackbox_details");
     s.click_canvas(rg_x + 1, rg_y(1) + 55 - 12);  // the arc into level 2, above its bend
     s.click_canvas(500, 650, 2);
+    int after = census(s.canvas_pixels()).of(highlight);
     s.screenshot("blackbox_details_ended");
-    EXPECT_EQ(census(s.canvas_pixels()).of(highlight), before) << "a highlight was left behind";
+    EXPECT_EQ(after, before) << "a highlight was left behind";
+}
+
+TEST(ExplorationBlackBox, MovingTheRgListingTheMessageTableAndEditingAMachine)
+{
+    session s;
+    ASSERT_TRUE(s.ready()) << "prospex did not open its window";
+    s.explore("reqack", "3");
 
     // move RG: the reference point (the root) follows the pointer; the middle button keeps it
     s.choose(show_rg);
@@ -260,6 +314,7 @@ TEST(ExplorationBlackBox, AUserGoesThroughTheStateExplorationMenu)
     // show message table: the sorted table file and its listing
     s.choose(redisplay);
     s.choose(show_message_table);
+    s.idle();
     EXPECT_FALSE(slurp(s.file("msgtbl")).empty());
 
     // Exit to Edit Machine: the notice names the machines; the second button edits machine 2

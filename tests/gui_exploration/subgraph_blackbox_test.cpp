@@ -23,7 +23,7 @@ namespace {
 
 using prospex::geometry;
 using prospex::pause_ms;
-using prospex::slurp;
+using prospex::file_text;
 
 
 constexpr int protocol_button = 10, machine_button = 110;
@@ -80,14 +80,10 @@ public:
     }
 
     // waits until a file exists (the program writes it on an event it is still handling)
-    bool wait_for_file(const std::string& name, int ms = 5000)
+    bool wait_for_file(const std::string& name)
     {
         struct stat info;
-        for (int waited = 0; waited < ms; waited += 50) {
-            if (stat(file(name).c_str(), &info) == 0) return true;
-            pause_ms(50);
-        }
-        return false;
+        return prospex::wait_until([&] { return stat(file(name).c_str(), &info) == 0; }, 5000);
     }
 };
 
@@ -102,7 +98,7 @@ check_result check(const session& s, const std::string& protocol)
     std::string out = s.file(protocol + ".check");
     std::string command = std::string(PROSPEX_CHECK) + " -n 8 -C " + s.workdir + " " + protocol + " >" + out + " 2>&1";
     int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, prospex::summary_of(slurp(out))};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, prospex::summary_of(file_text(out))};
 }
 
 std::set<std::string> labels_of(const std::string& text)
@@ -157,8 +153,8 @@ TEST(SubgraphBlackBox, APieceOfTheClientIsSavedPlacedIntoANewMachineStoredAndChe
                                           expected_piece.c_str()),
               0);
     prospex::free_graph(client);
-    std::string piece = slurp(s.file("piece.part"));
-    EXPECT_EQ(piece, slurp(expected_piece));
+    std::string piece = file_text(s.file("piece.part"));
+    EXPECT_EQ(piece, file_text(expected_piece));
     EXPECT_EQ(labels_of(piece), (std::set<std::string>{"node 1", "node 2", "node 3", "edge -req", "edge +ack"}));
 
     // a new machine in the client's place, and the piece placed into it where it was drawn
@@ -178,8 +174,8 @@ TEST(SubgraphBlackBox, APieceOfTheClientIsSavedPlacedIntoANewMachineStoredAndChe
     s.popup({"fresh"});
     s.answer_notice_if_shown(true);
     ASSERT_TRUE(s.wait_for_file("fresh.process.names"));
-    EXPECT_EQ(slurp(s.file("fresh.process.names")), "fresh.M\nfresh.server\n");
-    std::string stored = slurp(s.file("fresh.M"));
+    EXPECT_EQ(file_text(s.file("fresh.process.names")), "fresh.M\nfresh.server\n");
+    std::string stored = file_text(s.file("fresh.M"));
     EXPECT_EQ(labels_of(stored), labels_of(piece)) << stored;
     s.screenshot("subgraph_5_stored");
 
@@ -187,7 +183,7 @@ TEST(SubgraphBlackBox, APieceOfTheClientIsSavedPlacedIntoANewMachineStoredAndChe
     std::ofstream(s.file("piece.process.names")) << "piece.part\nreqack.server\n";
     check_result fresh = check(s, "fresh");
     check_result reference = check(s, "piece");
-    EXPECT_NE(fresh.status, 2) << slurp(s.file("fresh.check"));
+    EXPECT_NE(fresh.status, 2) << file_text(s.file("fresh.check"));
     EXPECT_NE(fresh.summary.find("states: 5, arcs: 4"), std::string::npos) << fresh.summary;
     EXPECT_EQ(fresh.status, reference.status);
     EXPECT_EQ(fresh.summary, reference.summary);

@@ -184,7 +184,7 @@ TEST_P(export_fixture, tool_and_spin_agree_with_the_expected_verdict)
 }
 
 INSTANTIATE_TEST_SUITE_P(fixtures, export_fixture, testing::ValuesIn(fixture_cases),
-                         [](const testing::TestParamInfo<fixture_case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<fixture_case>& test) { return test.param.name; });
 
 // Message names that Promela cannot take as they stand are renamed, each kept in a comment,
 // and a user's text never ends a comment early; SPIN reads the result.

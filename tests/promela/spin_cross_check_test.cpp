@@ -141,7 +141,7 @@ TEST_P(spin_cross_check, checker_and_spin_agree)
 }
 
 INSTANTIATE_TEST_SUITE_P(protocols, spin_cross_check, testing::ValuesIn(cross_cases),
-                         [](const testing::TestParamInfo<cross_case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<cross_case>& test) { return test.param.name; });
 
 // The generator is deterministic: a seed always gives the same files.
 TEST(gen_random_protocol, the_same_seed_gives_the_same_protocol)

@@ -179,6 +179,25 @@ TEST(chaikin_spline, a_difference_of_exactly_three_subdivides)
     EXPECT_EQ(lines.size(), 2u);
 }
 
+TEST(chaikin_spline, coordinates_round_half_up_on_both_sides_of_zero)
+{
+    // a curve that collapses to one point gives that point rounded, at both ends of its lines
+    struct rounding_case {
+        float v;
+        int rounded;
+    } cases[] = {{2.4f, 2}, {2.5f, 3}, {0.4f, 0}, {-0.4f, 0}, {-0.5f, 0}, {-0.6f, -1},
+                 {-1.6f, -2}, {-2.5f, -2}, {-2.51f, -3}};
+    for (const rounding_case& c : cases) {
+        std::vector<line_piece> lines;
+        chaikin_spline(c.v, c.v, c.v, c.v, c.v, c.v, c.v, c.v, lines);
+        ASSERT_EQ(lines.size(), 2u);
+        for (const line_piece& p : lines) {
+            EXPECT_EQ(p.x1, c.rounded) << c.v;
+            EXPECT_EQ(p.y2, c.rounded) << c.v;
+        }
+    }
+}
+
 TEST(plan_bspline, one_rest_point_gives_line_curve_piece_and_arrow)
 {
     std::vector<g_rspt> rest;

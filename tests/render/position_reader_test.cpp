@@ -8,6 +8,7 @@
 #include "model/graph.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
+#include "render/canvas.h"
 
 using namespace prospex;
 
@@ -25,6 +26,8 @@ struct centring : ::testing::Test {
         zoom = 2;
         mode = command_mode::zoom_centre;
         canvas_reader = position_reader;
+        canvas_width = 1000;  // the window's paint window, which no display set up here
+        canvas_height = 700;
     }
     void TearDown() override
     {

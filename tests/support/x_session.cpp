@@ -24,9 +24,27 @@
 
 namespace prospex {
 
+namespace {
+
+// windows of the program come and go while the tests look at them (a notice is destroyed once
+// answered): a request about a window that is gone fails, and the test reads it as "not there"
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
 void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-std::string slurp(const std::string& path)
+bool wait_until(const std::function<bool()>& condition, int wait_ms)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return condition();
+        pause_ms(50);
+    }
+    return true;
+}
+
+std::string file_text(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -93,6 +111,7 @@ bool x_session::start_server(const std::string& log_path)
         close(fds[0]);
         if (n > 0) {
             display_name = ":" + std::to_string(std::atoi(buffer));
+            XSetErrorHandler(ignore_x_error);
             for (int i = 0; i < 50 && !dpy; i++) {
                 dpy = XOpenDisplay(display_name.c_str());
                 if (!dpy) pause_ms(100);
@@ -119,6 +138,7 @@ bool x_session::make_workdir(const std::string& examples_dir)
 bool x_session::start_program(const std::string& program, const std::vector<std::string>& args,
                               const std::string& out_path, const std::string& err_path)
 {
+    trace_path = err_path.empty() || err_path[0] == '/' ? err_path : workdir + "/" + err_path;
     tool = fork();
     if (tool == 0) {
         if (chdir(workdir.c_str()) != 0) _exit(127);
@@ -243,11 +263,57 @@ std::vector<geometry> x_session::posted_menu_items(size_t at_least)
     return {};
 }
 
+bool x_session::wait_menus_closed(int wait_ms)
+{
+    return wait_until(
+        [&] {
+            XSync(dpy, False);
+            for (const geometry& c : children(DefaultRootWindow(dpy))) {
+                XWindowAttributes a;
+                bool on_screen = c.x + static_cast<int>(c.width) > 0 && c.y + static_cast<int>(c.height) > 0;
+                if (c.mapped && on_screen && XGetWindowAttributes(dpy, c.w, &a) && a.override_redirect) return false;
+            }
+            // a grab of our own succeeds only when no other client holds one
+            Window root = DefaultRootWindow(dpy);
+            bool free = XGrabPointer(dpy, root, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) ==
+                        GrabSuccess;
+            if (free) XUngrabPointer(dpy, CurrentTime);
+            free = free && XGrabKeyboard(dpy, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+            if (free) XUngrabKeyboard(dpy, CurrentTime);
+            XSync(dpy, False);
+            return free;
+        },
+        wait_ms);
+}
+
+bool x_session::wait_unmapped(Window w, int wait_ms)
+{
+    return wait_until(
+        [&] {
+            XSync(dpy, False);
+            XWindowAttributes a;
+            return !XGetWindowAttributes(dpy, w, &a) || a.map_state != IsViewable;
+        },
+        wait_ms);
+}
+
+bool x_session::idle(int wait_ms)
+{
+    // fresh points in the canvas's lower right corner, where no test points
+    static int fences = 0;
+    int n = fences++;
+    int x = 999 - n % 40, y = 699 - n / 40 % 40;
+    move_to(canvas(), x, y);
+    std::string traced = ", x=" + std::to_string(x) + ", y=" + std::to_string(y) + "\n";
+    bool done = wait_until([&] { return file_text(trace_path).find(traced) != std::string::npos; }, wait_ms);
+    EXPECT_TRUE(done) << "the program did not trace the pointer at " << x << ", " << y;
+    return done;
+}
+
 void x_session::xdotool(const std::string& command)
 {
     std::string line = "DISPLAY=" + display_name + " xdotool " + command;
     EXPECT_EQ(std::system(line.c_str()), 0) << line;
-    pause_ms(300);
 }
 
 void x_session::move_to(Window w, int x, int y)

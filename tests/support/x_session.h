@@ -1,11 +1,18 @@
 // What the black-box GUI tests share for driving the real program on an X server of their own:
-// the server, the program's run in a scratch copy of the examples, the window tree, xdotool and
-// screenshots. Include it after <gtest/gtest.h> (Xlib's macros break gtest's headers).
+// the server, the program's run in a scratch copy of the examples, the window tree, xdotool,
+// waiting for a condition and screenshots. Include it after <gtest/gtest.h> (Xlib's macros break
+// gtest's headers).
+//
+// Waiting: the program handles its events in the order the server sent them, so input needs no
+// pause; a test waits only before it reads the program's state (a window, a file, a pixel) and
+// before it uses a window the program must show first. It polls for that condition, never
+// sleeps a fixed time.
 #pragma once
 
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,8 +20,11 @@ namespace prospex {
 
 void pause_ms(int ms);
 
-// the whole text of a file (empty when it cannot be read)
-std::string slurp(const std::string& path);
+// polls condition every 50 ms until it holds or wait_ms have passed; returns its last answer
+bool wait_until(const std::function<bool()>& condition, int wait_ms = 15000);
+
+// the whole text of a file ("" when it cannot be read)
+std::string file_text(const std::string& path);
 // the lines of prospex-check's report that sum up an exploration: states and arcs, how it ended,
 // the error states and the verdict
 std::string summary_of(const std::string& checker_output);
@@ -35,6 +45,7 @@ struct x_session {
     std::string display_name;  // ":N"
     std::string workdir;       // where the program runs, a copy of the examples
     std::string shots_dir;     // where screenshot() writes
+    std::string trace_path;    // the program's standard error: its idle canvas reader traces events there
     Window base = 0;           // the program's base frame
     int exit_status = -1;      // once the program has ended
 
@@ -61,6 +72,13 @@ struct x_session {
     std::vector<geometry> other_windows();
     geometry shell_named(const std::string& prefix, int wait_ms = 3000);
     std::vector<geometry> posted_menu_items(size_t at_least = 3);
+    // until no menu is posted: no override-redirect window is shown and no client holds a grab
+    bool wait_menus_closed(int wait_ms = 10000);
+    bool wait_unmapped(Window w, int wait_ms = 10000);
+    // Until the program has handled every event sent so far: moves the pointer to a fresh point
+    // of the canvas and waits for the idle reader's trace of it. Only while the idle reader holds
+    // the canvas (no command is halfway, no notice is up).
+    bool idle(int wait_ms = 20000);
 
     void xdotool(const std::string& command);
     void move_to(Window w, int x, int y);
