@@ -16,9 +16,19 @@ namespace prospex {
 
 namespace {
 
+// the sub-graph commands change machines only: the drawing of an RG or a path is not edited
+bool machine_is_current()
+{
+    if (g && g->type == 1) return true;
+    mode = command_mode::abandoned;
+    put_text("The sub-graph commands work on a machine: choose one with \"Exit to Edit Machine\".");
+    return false;
+}
+
 void area_command(command_mode pending, const char* prompt)
 {
     end_operation_in_progress();
+    if (!machine_is_current()) return;
     mode = pending;
     if (editor_hooks.set_cursor) editor_hooks.set_cursor(cursor_node);
     put_text(prompt);
@@ -26,7 +36,7 @@ void area_command(command_mode pending, const char* prompt)
 
 void start_area(const canvas_event* event, area_operation op)
 {
-    if (g) init_area_reader(event->x, event->y, op);
+    if (machine_is_current()) init_area_reader(event->x, event->y, op);
 }
 
 }  // namespace
@@ -34,6 +44,7 @@ void start_area(const canvas_event* event, area_operation op)
 void SAVE_SUB_GRAPH_proc()
 {
     end_operation_in_progress();
+    if (!machine_is_current()) return;
     mode = command_mode::save_subgraph;
     open_canvas_entry("Enter the protocol name of the sub-graph : ", "test", 80, entry_purpose::subgraph_protocol_name);
 }
@@ -41,6 +52,7 @@ void SAVE_SUB_GRAPH_proc()
 void PLACE_SUB_GRAPH_proc()
 {
     end_operation_in_progress();
+    if (!machine_is_current()) return;
     mode = command_mode::place_subgraph;
     open_canvas_entry("Enter the protocol name of the graph : ", "test", 60, entry_purpose::subgraph_protocol_name);
 }

@@ -627,4 +627,21 @@ TEST_F(editor_x, sub_graph_commands_keep_the_model_and_the_canvas_true)
     expect_canvas_is_redisplay("piece placed");
 }
 
+// a drawing that is no machine (an RG's) is not cut up: the commands say so and leave nothing pending
+TEST_F(editor_x, sub_graph_commands_leave_a_drawing_that_is_no_machine_alone)
+{
+    new_node_at(g, 200, 200);
+    g->type = 0;  // not drawn as an RG: the node stands for no explored state
+    for (void (*command)() : {SAVE_SUB_GRAPH_proc, PLACE_SUB_GRAPH_proc, MOVE_SUB_GRAPH_proc, REMOVE_SUB_GRAPH_proc}) {
+        command();
+        EXPECT_EQ(mode, command_mode::abandoned);
+        EXPECT_EQ(canvas_reader, canvas_basereader);
+        EXPECT_EQ(message_line(txtmsg_line),
+                  "The sub-graph commands work on a machine: choose one with \"Exit to Edit Machine\".");
+        drag_rectangle(100, 100, 300, 300);
+        EXPECT_EQ(count_nodes(), 1);
+        EXPECT_EQ(g->first_node->x, 200);
+    }
+}
+
 }  // namespace
