@@ -248,6 +248,10 @@ void name_reader(canvas_event* event)
     std::memcpy(text, name, sizeof text);
     switch (sw) {
     case entry_purpose::subgraph_protocol_name:
+        if (const char* fault = machine_name_fault(text)) {
+            put_text(fault);  // the entry stays open for a better name
+            return;
+        }
         if (!copy_name(protocol_name, text)) {
             warning("The protocol name %s is too long (at most %d characters)", text,
                     protocol_name_size - 1);

@@ -86,6 +86,21 @@ void relocate_node(GRAPH* graph, g_node* n, int x, int y)
     }
 }
 
+void reaim_link_ends(const GRAPH* graph, g_link* l, bool source_moved, bool destination_moved)
+{
+    g_rspt* first = l->rest_points;
+    if (!first) {
+        set_port(l->src_port, port_facing(graph, l->src_port.node, centre(l->dst_port.node)));
+        set_port(l->dst_port, port_facing(graph, l->dst_port.node, centre(l->src_port.node)));
+        return;
+    }
+    if (source_moved) set_port(l->src_port, port_facing(graph, l->src_port.node, {first->x, first->y}));
+    if (destination_moved) {
+        g_rspt* last = last_rspt(first);
+        set_port(l->dst_port, port_facing(graph, l->dst_port.node, {last->x, last->y}));
+    }
+}
+
 void rm_link(GRAPH* graph, g_link* l)
 {
     detach_link(graph, l);

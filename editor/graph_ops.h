@@ -27,6 +27,11 @@ g_node* new_node_at(GRAPH* graph, int x, int y);
 // to port and its label follows the middle of the edge. The node list stays ordered.
 void relocate_node(GRAPH* graph, g_node* n, int x, int y);
 
+// Re-aims the ends of edge l after its source or destination node (or both) moved: with rest
+// points a moved end faces the first (source) or last (destination) rest point; without, both
+// ends face the other node's centre. The label stays where it is.
+void reaim_link_ends(const GRAPH* graph, g_link* l, bool source_moved, bool destination_moved);
+
 // Removes edge l with its rest points and label, and frees it.
 void rm_link(GRAPH* graph, g_link* l);
 

@@ -856,7 +856,7 @@ int load_file(const char* name, load_placement placement, int offset_x, int offs
 
     if (draw_hooks.erase_graph) draw_hooks.erase_graph();
     clear_msg();
-    copy_name(g->name, process_name);
+    if (placement == load_placement::replace) copy_name(g->name, process_name);
     g->DX = DX = 300;
     g->DY = DY = 5;
     if (draw_hooks.draw_graph) draw_hooks.draw_graph();

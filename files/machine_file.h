@@ -70,8 +70,9 @@ enum class load_placement {
 
 // "load machine" / "place subgraph": reads the named file and replaces the current graph's
 // objects or adds them shifted by (offset_x, offset_y), as placement says. Then names `g` after
-// `process_name`, sets its offsets to 300, 5 and draws it. On failure (reported) the current
-// graph is unchanged. 0 go on, 1 stop.
+// `process_name` when it was replaced (a placed piece leaves the machine its own name), sets its
+// offsets to 300, 5 and draws it. On failure (reported) the current graph is unchanged. 0 go on,
+// 1 stop.
 int load_file(const char* name, load_placement placement, int offset_x = 0, int offset_y = 0);
 
 // Writes graph to the named file, replacing it atomically; reports "Sorry, couldn't open %s"

@@ -374,7 +374,7 @@ const char* check_graph(const GRAPH* graph)
             if (!in_chain(src->outlink, l, &g_link::outlink)) return "edge missing from its source's outgoing chain";
         }
         g_node* dst = l->dst_port.node;
-        if (dst && l->dst_port.x != -1) {
+        if (dst) {
             if (!nodes.count(dst)) return "edge destination not in the node list";
             if (!in_chain(dst->inlink, l, &g_link::inlink)) return "edge missing from its destination's incoming chain";
         }

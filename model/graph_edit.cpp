@@ -53,7 +53,7 @@ void attach_link(GRAPH* graph, g_link* l, chain_end outgoing)
             *tail = l;
         }
     }
-    if (g_node* dst = l->dst_port.node; dst && l->dst_port.x != -1) {
+    if (g_node* dst = l->dst_port.node) {
         l->inlink = dst->inlink;
         dst->inlink = l;
     }

@@ -18,6 +18,7 @@
 #include "render/protocol_view.h"
 #include "model/command_modes.h"
 #include "shell/exploration_commands.h"
+#include "shell/subgraph_commands.h"
 #include "shell/window.h"
 
 namespace prospex {
@@ -80,7 +81,10 @@ const menu_entry machine_menu[] = {
     {"move   edge", MOVE_LINK_proc},
     {"remove edge", REMOVE_LINK_proc},
     {"change edge label", CHANGE_LINK_LABEL_proc},
-    // the sub-graph commands take their places here when they are built
+    {"save   subgraph", SAVE_SUB_GRAPH_proc},
+    {"place  subgraph", PLACE_SUB_GRAPH_proc},
+    {"move   subgraph", MOVE_SUB_GRAPH_proc},
+    {"remove subgraph", REMOVE_SUB_GRAPH_proc},
     {"move   machine", MOVE_GRAPH_proc},
     {"change machine name", EDIT_MACHINE_NAME_proc},
     {"edit another machine", EDIT_ANOTHER_MACHINE_proc},

@@ -10,6 +10,7 @@
 #include "shell/exploration_commands.h"
 #include "shell/path_chart_command.h"
 #include "shell/machine_commands.h"
+#include "shell/subgraph_commands.h"
 
 namespace prospex {
 
@@ -25,9 +26,9 @@ const mode_row mode_table[] = {
     {command_mode::store_protocol, "store protocol", nullptr, nullptr},
     {command_mode::move_graph, "move   machine", start_move_graph_at, nullptr},
     {command_mode::place_subgraph, "place  subgraph", nullptr, nullptr},
-    {command_mode::save_subgraph, "save   subgraph", nullptr, nullptr},
-    {command_mode::move_subgraph, "move   subgraph", nullptr, nullptr},
-    {command_mode::remove_subgraph, "remove subgraph", nullptr, nullptr},
+    {command_mode::save_subgraph, "save   subgraph", start_save_subgraph, cancel_editor_action},
+    {command_mode::move_subgraph, "move   subgraph", start_move_subgraph, cancel_editor_action},
+    {command_mode::remove_subgraph, "remove subgraph", start_remove_subgraph, cancel_editor_action},
     {command_mode::place_node, "place  node", start_place_node, cancel_editor_action},
     {command_mode::move_node, "move   node", start_move_node, cancel_editor_action},
     {command_mode::remove_node, "remove node", start_remove_node, nullptr},

@@ -12,18 +12,26 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "editor/area_select.h"
+#include "editor/canvas_entry.h"
 #include "editor/edge_editing.h"
+#include "editor/editor_hooks.h"
 #include "editor/graph_ops.h"
 #include "editor/label_editing.h"
 #include "editor/reader_events.h"
 #include "editor/screen.h"
+#include "model/draw_hooks.h"
 #include "model/geometry.h"
 #include "model/graph.h"
 #include "model/command_modes.h"
+#include "model/message_lines.h"
 #include "model/protocol.h"
 #include "render/canvas.h"
 #include "render/draw.h"
 #include "shell/machine_commands.h"
+#include "shell/subgraph_commands.h"
 #include "shell/window.h"
 
 using namespace prospex;
@@ -76,6 +84,9 @@ struct editor_x : ::testing::Test {
         variant = drawing_variant::colour;
         init_GC_on(dpy, win, W, H);
         create_template();
+        // a placed sub-graph is shown by the file layer through these, as in the window
+        draw_hooks.erase_graph = erase_graph;
+        draw_hooks.draw_graph = draw_graph;
     }
 
     void SetUp() override
@@ -125,6 +136,24 @@ struct editor_x : ::testing::Test {
     void type(const char* text)
     {
         for (const char* c = text; *c; ++c) key(*c);
+    }
+    // the canvas entry of "save   subgraph" and "place  subgraph": protocol name, machine name
+    void name_piece(const char* protocol, const char* machine)
+    {
+        key(key_ctrl_u);
+        type(protocol);
+        key(key_return);
+        key(key_ctrl_u);
+        type(machine);
+        key(key_return);
+    }
+    // a rectangle from (x0, y0) to (x1, y1) for the pending area command, fixed by the middle button
+    void drag_rectangle(int x0, int y0, int x1, int y1)
+    {
+        click(ms_left, x0, y0);
+        move((x0 + x1) / 2, y1);
+        move(x1, y1);
+        press(ms_middle, x1, y1);
     }
 
     // the window equals a fresh redisplay of the model (with the feedback in progress)
@@ -308,7 +337,7 @@ TEST_F(editor_x, random_operations_leave_the_canvas_equal_to_a_redisplay)
             int links = 0;
             for (g_link* l = g->first_link; l; l = l->next) ++links;
             for (int i = links ? pick(links) : 0; some_link && i > 0; --i) some_link = some_link->next;
-            int op = pick(13);
+            int op = pick(16);
             if (step % 17 == 0) {
                 link_drawing_mode = pick(2);
                 arrow_head_drawing_mode = pick(3);
@@ -433,6 +462,44 @@ TEST_F(editor_x, random_operations_leave_the_canvas_equal_to_a_redisplay)
             case 12:
                 REDISPLAY_proc();
                 break;
+            case 13:
+                MOVE_SUB_GRAPH_proc();
+                click(ms_left, coord(40, 960), coord(40, 660));
+                move(coord(40, 960), coord(40, 660));
+                if (pick(5) == 0) {
+                    key(key_ctrl_c);
+                    break;
+                }
+                press(ms_middle, 0, 0);
+                for (int i = pick(3); i >= 0; --i) move(coord(60, 940), coord(60, 640));
+                expect_canvas_is_redisplay(what + " selection dragged");
+                if (pick(4) == 0)
+                    key(key_ctrl_c);
+                else
+                    press(ms_middle, 0, 0);
+                break;
+            case 14:
+                if (nodes < 7) break;
+                REMOVE_SUB_GRAPH_proc();
+                drag_rectangle(coord(40, 960), coord(40, 660), coord(40, 960), coord(40, 660));
+                break;
+            case 15: {
+                if (nodes >= 12) break;
+                std::remove("walk.piece");
+                SAVE_SUB_GRAPH_proc();
+                name_piece("walk", "piece");
+                drag_rectangle(coord(40, 960), coord(40, 660), coord(40, 960), coord(40, 660));
+                PLACE_SUB_GRAPH_proc();
+                name_piece("walk", "piece");
+                if (pick(2))
+                    press(ms_middle, 0, 0);
+                else
+                    press(ms_left, coord(0, 100), coord(0, 100));
+                expect_canvas_is_redisplay(what + " piece placed");
+                g->DX = g->DY = DX = DY = 0;  // the walk points in graph coordinates
+                redisplay_all();
+                break;
+            }
             }
             ASSERT_EQ(check_graph(g), nullptr) << what;
             ASSERT_EQ(canvas_reader == canvas_basereader || !editor_action_running(), true) << what;
@@ -449,6 +516,131 @@ TEST_F(editor_x, random_operations_leave_the_canvas_equal_to_a_redisplay)
         EXPECT_GE(rspts, 1) << "seed " << seed;
         EXPECT_GE(labels, 3) << "seed " << seed;
         save_picture(window_pixels(), "editor_x_random_" + std::to_string(seed) + ".ppm");
+    }
+}
+
+// The four sub-graph commands driven by canvas events: the rectangle from any corner, the drag of
+// a selection and its cancel, the abandoned rectangle, the removal, the save (and a save that
+// fails) and the placing into an empty machine; the canvas equals a redisplay after each.
+TEST_F(editor_x, sub_graph_commands_keep_the_model_and_the_canvas_true)
+{
+    g_node* a = new_node_at(g, 150, 150);
+    g_node* b = new_node_at(g, 350, 150);
+    g_node* c = new_node_at(g, 350, 400);
+    g_node* d = new_node_at(g, 700, 300);
+    attach_edge_for_test(a, b, {});
+    attach_edge_for_test(b, c, {{250, 300}});
+    attach_edge_for_test(c, d, {});
+    attach_edge_for_test(d, d, {{760, 240}, {780, 300}});
+    store_label(g, nullptr, nullptr, "note", 200, 120, 36, 15);
+    redisplay_all();
+
+    MOVE_SUB_GRAPH_proc();
+    click(ms_left, 400, 200);  // from the lower right corner to the upper left one
+    move(300, 180);
+    move(100, 100);
+    expect_canvas_is_redisplay("rectangle dragged");
+    press(ms_middle, 100, 100);
+    EXPECT_EQ(canvas_reader, move_area_reader);
+    move(120, 110);
+    move(150, 130);
+    expect_canvas_is_redisplay("selection dragged");
+    press(ms_middle, 150, 130);
+    EXPECT_EQ(a->x, 200);
+    EXPECT_EQ(a->y, 180);
+    EXPECT_EQ(b->x, 400);
+    EXPECT_EQ(c->x, 350);  // outside: stays, its edge from b follows b
+    EXPECT_EQ(g->first_rspt->x, 250);
+    EXPECT_EQ(g->first_label->x, 200);  // the comment stays
+    EXPECT_EQ(mode, command_mode::move_subgraph);
+    EXPECT_EQ(canvas_reader, canvas_basereader);
+    EXPECT_EQ(message_line(txtmsg_line), "Please point to the upper left conner of the sub-topology to be moved.");
+    expect_canvas_is_redisplay("selection moved");
+
+    g->status = 0;
+    click(ms_left, 150, 130);
+    move(450, 230);
+    press(ms_middle, 450, 230);
+    move(600, 500);
+    key(key_ctrl_c);  // puts it back, yet the graph counts as changed
+    EXPECT_EQ(a->x, 200);
+    EXPECT_EQ(b->y, 180);
+    EXPECT_EQ(g->status, 1);
+    expect_canvas_is_redisplay("drag cancelled");
+
+    click(ms_left, 10, 10);
+    move(30, 40);
+    key(key_ctrl_c);  // the rectangle abandoned: no command pending
+    EXPECT_EQ(mode, command_mode::abandoned);
+    EXPECT_EQ(message_line(txtmsg_line), "Please select the command in the middle button menu.");
+    expect_canvas_is_redisplay("rectangle cancelled");
+
+    REMOVE_SUB_GRAPH_proc();
+    drag_rectangle(300, 350, 420, 450);
+    EXPECT_EQ(count_nodes(), 3);  // c went, with its edges from b and to d
+    ASSERT_NE(g->first_link, nullptr);
+    EXPECT_EQ(g->first_link->src_port.node, a);
+    EXPECT_EQ(g->first_link->next->src_port.node, d);
+    EXPECT_EQ(g->first_link->next->next, nullptr);
+    EXPECT_EQ(mode, command_mode::remove_subgraph);
+    EXPECT_EQ(check_graph(g), nullptr);
+    expect_canvas_is_redisplay("rectangle removed");
+
+    std::remove("sgtest.piece");
+    SAVE_SUB_GRAPH_proc();
+    name_piece("sgtest", "piece");
+    EXPECT_EQ(mode, command_mode::save_subgraph);
+    EXPECT_EQ(message_line(txtmsg_line), "Please point to the upper left conner of the sub-graph to be saved.");
+    drag_rectangle(100, 100, 450, 250);
+    struct stat info;
+    EXPECT_EQ(stat("sgtest.piece", &info), 0);
+    EXPECT_EQ(mode, command_mode::abandoned);
+    EXPECT_EQ(message_line(txtmsg_line), "Please select the command in the middle button menu.");
+    expect_canvas_is_redisplay("piece saved");
+
+    // a save that cannot replace its file says so and claims no success
+    mkdir("sgfail.piece", 0755);
+    editor_hooks.notice = [](const char*, const char*, const char*, const char*) { return 1; };
+    SAVE_SUB_GRAPH_proc();
+    name_piece("sgfail", "piece");
+    drag_rectangle(100, 100, 450, 250);
+    editor_hooks.notice = nullptr;
+    rmdir("sgfail.piece");
+    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't write sgfail.piece");
+    EXPECT_EQ(message_line(hightxtmsg_line).find("saveed"), std::string::npos);
+    EXPECT_EQ(mode, command_mode::abandoned);
+    EXPECT_EQ(canvas_reader, canvas_basereader);
+    expect_canvas_is_redisplay("failed save");
+
+    release_objects(g);
+    redisplay_all();
+    PLACE_SUB_GRAPH_proc();
+    name_piece("sgtest", "piece");
+    press(ms_middle, 0, 0);  // unshifted
+    std::remove("sgtest.piece");
+    EXPECT_EQ(count_nodes(), 2);
+    ASSERT_NE(g->initial_node, nullptr);
+    EXPECT_EQ(g->initial_node->x, 200);  // the piece's initial node, in an empty machine
+    ASSERT_NE(g->first_link, nullptr);
+    EXPECT_EQ(g->first_link->next, nullptr);
+    EXPECT_EQ(check_graph(g), nullptr);
+    expect_canvas_is_redisplay("piece placed");
+}
+
+// a drawing that is no machine (an RG's) is not cut up: the commands say so and leave nothing pending
+TEST_F(editor_x, sub_graph_commands_leave_a_drawing_that_is_no_machine_alone)
+{
+    new_node_at(g, 200, 200);
+    g->type = 0;  // not drawn as an RG: the node stands for no explored state
+    for (void (*command)() : {SAVE_SUB_GRAPH_proc, PLACE_SUB_GRAPH_proc, MOVE_SUB_GRAPH_proc, REMOVE_SUB_GRAPH_proc}) {
+        command();
+        EXPECT_EQ(mode, command_mode::abandoned);
+        EXPECT_EQ(canvas_reader, canvas_basereader);
+        EXPECT_EQ(message_line(txtmsg_line),
+                  "The sub-graph commands work on a machine: choose one with \"Exit to Edit Machine\".");
+        drag_rectangle(100, 100, 300, 300);
+        EXPECT_EQ(count_nodes(), 1);
+        EXPECT_EQ(g->first_node->x, 200);
     }
 }
 

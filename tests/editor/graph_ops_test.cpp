@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "editor/graph_ops.h"
+#include "editor/subgraph_ops.h"
+#include "files/sub_topology_file.h"
 #include "model/graph.h"
 #include "model/graph_edit.h"
 #include "tests/files/file_test_support.h"
+#include "tests/files/piece_oracle.h"
 
 using namespace prospex;
 using prospex::testing_support::graph_text;
@@ -257,10 +260,15 @@ TEST(typed_text_checks, refuse_what_cannot_be_a_label_or_a_name)
     for (auto& c : cases) EXPECT_EQ(c.check(c.text) == nullptr, c.accepted) << '"' << c.text << '"';
 }
 
-// A seeded random walk over the operations the canvas readers call. After every step the model's
-// invariants hold; every 50 steps the graph is stored, read back and stored again, byte for byte.
+// A seeded random walk over the operations the canvas readers call, the sub-graph operations
+// among them (a saved piece must equal the graph without what lies outside, and is placed back
+// with the add-at-an-offset load). After every step the model's invariants hold; every 50 steps
+// the graph is stored, read back and stored again, byte for byte.
 TEST(random_operations, keep_the_graph_sound_and_storable)
 {
+    char folder[] = "/tmp/prospex_walk_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string piece_file = std::string(folder) + "/piece.S";
     for (unsigned seed : {1u, 2u, 3u}) {
         std::mt19937 rng(seed);
         auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -278,7 +286,8 @@ TEST(random_operations, keep_the_graph_sound_and_storable)
         };
         for (int step = 0; step < 3000; ++step) {
             int nodes = count(graph->first_node), links = count(graph->first_link);
-            int op = pick(10);
+            int op = pick(13);
+            graph_rect rect = rect_between(coord(), coord(), coord(), coord());
             g_node* some = nodes ? nth_node(pick(nodes)) : nullptr;
             g_link* some_link = graph->first_link;
             for (int i = links ? pick(links) : 0; some_link && i > 0; --i) some_link = some_link->next;
@@ -330,6 +339,21 @@ TEST(random_operations, keep_the_graph_sound_and_storable)
             case 9:
                 change_initial_node(graph, some);
                 break;
+            case 10:
+                move_sub_topology(graph, select_for_move(graph, rect), pick(201) - 100, pick(201) - 100);
+                break;
+            case 11:
+                if (nodes > 6) remove_sub_topology(graph, rect);
+                break;
+            case 12: {
+                if (nodes >= 25) break;
+                ASSERT_EQ(store_sub_topology(graph, rect, piece_file.c_str()), 0);
+                ASSERT_EQ(testing_support::file_text(piece_file), testing_support::machine_without_outside(graph, rect))
+                    << "seed " << seed << " step " << step;
+                current_graph_scope placing(graph);
+                ASSERT_EQ(load_file(piece_file.c_str(), load_placement::add_at_offset, pick(201) - 100, pick(201) - 100), 0);
+                break;
+            }
             }
             const char* fault = check_graph(graph);
             ASSERT_EQ(fault, nullptr) << "seed " << seed << " step " << step << " op " << op;
@@ -345,6 +369,8 @@ TEST(random_operations, keep_the_graph_sound_and_storable)
         }
         free_graph(graph);
     }
+    std::remove(piece_file.c_str());
+    rmdir(folder);
 }
 
 }  // namespace

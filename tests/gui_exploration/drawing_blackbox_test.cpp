@@ -18,20 +18,16 @@ namespace {
 
 using prospex::geometry;
 using prospex::pause_ms;
+using prospex::summary_of;
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string slurp(const std::string& path) { return prospex::file_text(path); }
+
 
 // the menus: panel x of their buttons, windows in their panes, item positions
 constexpr int protocol_button = 10, machine_button = 110;
-constexpr size_t protocol_entries = 18, machine_entries = 18;
+constexpr size_t protocol_entries = 18, machine_entries = 22;
 enum protocol_item { create_protocol = 0, load_protocol = 1, store_protocol = 3, rg_from_initial_state = 4, store_rg = 11 };
-enum machine_item { place_node = 3, place_edge = 8, edit_another_machine = 14 };
+enum machine_item { place_node = 3, place_edge = 8, edit_another_machine = 18 };
 
 // an RG file from its state table on: what the exploration computed
 std::string tables_of(const std::string& rg)
@@ -40,17 +36,6 @@ std::string tables_of(const std::string& rg)
     return at == std::string::npos ? std::string() : rg.substr(at);
 }
 
-// the checker's lines of counts and verdicts
-std::string summary_of(const std::string& out)
-{
-    std::string kept, line;
-    std::istringstream in(out);
-    while (std::getline(in, line))
-        if (line.rfind("states:", 0) == 0 || line.rfind("exploration:", 0) == 0 || line.rfind("deadlocks:", 0) == 0 ||
-            line.rfind("verdict:", 0) == 0)
-            kept += line + "\n";
-    return kept;
-}
 
 bool overlap(const geometry& a, const geometry& b)
 {

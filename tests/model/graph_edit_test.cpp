@@ -90,6 +90,7 @@ TEST_F(edit_fixture, attach_wires_every_chain_and_detach_undoes_it)
 {
     g_node* a = add_node(graph, 0, 0);
     g_node* b = add_node(graph, 200, 0);
+    g_node* left = add_node(graph, -1, 300);  // an edge's end at x -1 is no edge being placed
     struct {
         const char* what;
         g_node *from, *to;
@@ -100,6 +101,7 @@ TEST_F(edit_fixture, attach_wires_every_chain_and_detach_undoes_it)
         {"with rest points", a, b, {{50, 80}, {150, 80}}, "+n"},
         {"self-loop", b, b, {{250, 40}}, "x"},
         {"no label", b, a, {{100, -90}}, nullptr},
+        {"destination port at x -1", a, left, {}, "-w"},
     };
     std::vector<g_link*> made;
     for (auto& c : cases) {
@@ -115,7 +117,7 @@ TEST_F(edit_fixture, attach_wires_every_chain_and_detach_undoes_it)
         EXPECT_EQ(rest_chain(l).size(), c.points.size()) << c.what;
     }
     EXPECT_EQ(count_rspts(graph), 4);
-    EXPECT_EQ(count_labels(graph), 3);
+    EXPECT_EQ(count_labels(graph), 4);
     // detaching each in turn leaves a sound graph; the edge keeps its parts for freeing
     for (size_t i = 0; i < made.size(); ++i) {
         detach_link(graph, made[i]);

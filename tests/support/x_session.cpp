@@ -53,6 +53,16 @@ std::string file_text(const std::string& path)
     return s.str();
 }
 
+std::string summary_of(const std::string& checker_output)
+{
+    std::string kept, line;
+    std::istringstream in(checker_output);
+    while (std::getline(in, line))
+        for (const char* start : {"states:", "exploration:", "deadlocks:", "verdict:"})
+            if (line.rfind(start, 0) == 0) kept += line + "\n";
+    return kept;
+}
+
 x_session::~x_session()
 {
     if (tool > 0 && exit_status < 0) {

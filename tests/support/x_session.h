@@ -27,6 +27,9 @@ bool wait_until(const std::function<bool()>& condition, int wait_ms = 15000);
 
 // the whole text of a file ("" when it cannot be read)
 std::string file_text(const std::string& path);
+// the lines of prospex-check's report that sum up an exploration: states and arcs, how it ended,
+// the error states and the verdict
+std::string summary_of(const std::string& checker_output);
 
 // one window as the server reports it
 struct geometry {
