@@ -13,4 +13,4 @@ if [ -n "${DISPLAY:-}" ] && [ -x ../build/shell/prospex ]; then
   exec ../build/shell/prospex "$example"
 fi
 [ -z "${DISPLAY:-}" ] && echo "prospex: the GUI needs an X display (DISPLAY is not set); running the headless check instead"
-exec ../build/analysis/prospex-check "$example"
+exec ../build/checker/prospex-check "$example"

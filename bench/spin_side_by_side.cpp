@@ -160,7 +160,7 @@ void measure(const std::string& check, const char* family, const std::string& bo
 int main(int argc, char** argv)
 {
     int runs = 5;
-    std::string check = beside_this_program("../analysis/prospex-check");
+    std::string check = beside_this_program("../checker/prospex-check");
     std::string family = "all";
     std::vector<long> targets;
     for (int k = 1; k < argc; ++k) {
