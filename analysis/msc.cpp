@@ -77,19 +77,7 @@ void add(msc_chart& chart, msc_event event) { chart.events.push_back(std::move(e
 
 }  // namespace
 
-bool path_arcs_to(int k, arc_list& arcs)
-{
-    arc_list reversed;
-    for (int s = k; ss[s].parentarcno != -1;) {
-        int a = ss[s].parentarcno;
-        if (a < 0 || a > arc_no || static_cast<int>(reversed.size()) > cssno) return false;
-        reversed.push_back(a);
-        s = arc[a].srcssno;
-        if (s < 0 || s > cssno) return false;
-    }
-    arcs.assign(reversed.rbegin(), reversed.rend());
-    return true;
-}
+bool path_arcs_to(int k, arc_list& arcs) { return parent_chain(k, arcs); }
 
 const char* msc_kind_name(msc_kind kind)
 {
