@@ -116,16 +116,12 @@ void link_tracker(canvas_event* event)
     const canvas_event& e = *event;
     if (e.release) return;
     int x = graph_x(e), y = graph_y(e);
-    if (is_pointer_move(e)) {
+    if (is_pointer_move(e) || is_left(e)) {
+        // the rubber band follows the pointer; a left press also fixes a rest point there
         feedback_off();
         placing.x = x;
         placing.y = y;
-        feedback_on(draw_placing);
-    } else if (is_left(e)) {
-        feedback_off();
-        placing.x = x;
-        placing.y = y;
-        place_restpt(g, placing.l, x, y);
+        if (is_left(e)) place_restpt(g, placing.l, x, y);
         feedback_on(draw_placing);
     } else if (is_middle(e)) {
         feedback_off();
