@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -52,7 +53,8 @@ struct slot_array {
     {
         reset();
         void* memory = mmap(nullptr, n * sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED) std::abort();
+        // as any allocation of the exploration: explore1level stops the exploration on it
+        if (memory == MAP_FAILED) throw std::bad_alloc();
         madvise(memory, n * sizeof(uint64_t), MADV_HUGEPAGE);
         data = static_cast<uint64_t*>(memory);
         count = n;
@@ -113,16 +115,16 @@ struct state_index {
     void grow()
     {
         size_t size = slots.empty() ? 1024 : slots.size() * 2;
-        slot_array old;
-        old.swap(slots);
-        slots.allocate(size);
+        slot_array bigger;
+        bigger.allocate(size);  // the index is unchanged when this fails
         size_t mask = size - 1;
-        for (uint64_t slot : old) {
+        for (uint64_t slot : slots) {
             if (!slot) continue;
             size_t at = static_cast<size_t>(hash(ss[state_of(slot)])) & mask;
-            while (slots[at]) at = (at + 1) & mask;
-            slots[at] = slot;
+            while (bigger[at]) at = (at + 1) & mask;
+            bigger[at] = slot;
         }
+        slots.swap(bigger);
     }
     void enter(size_t at, int k, uint64_t h)
     {
@@ -175,13 +177,13 @@ g_node* machine_node(int i, int no)
     return machine_nodes[i][no];
 }
 
-// the no-duplicate append of a level list
+// the no-duplicate append of a level list; a state is marked only once it is in the list
 void append_level(state_list& list, int ref)
 {
     STATE& s = ss[decode_ref(ref)];
     if (s.marks & listed_mark) return;
-    s.marks |= listed_mark;
     list.push_back({ref, nullptr});
+    s.marks |= listed_mark;
 }
 
 void clear_level_marks(const state_list& list)
@@ -201,7 +203,7 @@ int finish_successor(g_link* e, int i, int s, int r)
     if (arc_no + 1 >= max_arcs) {
         // give the candidate up too, so that no state is left without the arc that made it
         --cssno;
-        put_text("*** ARC array overflow! increase MAXARCNO & recompile.");
+        warning("*** ARC array overflow! The arc table holds %d arcs: explore fewer levels", max_arcs);
         last_stop = stop_reason::arc_table;
         return 1;
     }
@@ -261,7 +263,7 @@ void copy(int t, int s)
 int createss(g_link* e, int i, int s)
 {
     if (cssno + 1 >= max_states) {
-        put_text("*** System state overflow! increase MAXSSNO & recompile");
+        warning("*** System state overflow! The state table holds %d states: explore fewer levels", max_states);
         last_stop = stop_reason::state_table;
         return 1;
     }
@@ -274,7 +276,7 @@ int createss(g_link* e, int i, int s)
 int insertarc(int i, g_link* e, int ref, int s)
 {
     if (arc_no + 1 >= max_arcs) {
-        put_text("*** ARC array overflow! increase MAXARCNO & recompile.");
+        warning("*** ARC array overflow! The arc table holds %d arcs: explore fewer levels", max_arcs);
         last_stop = stop_reason::arc_table;
         return 1;
     }
@@ -388,6 +390,52 @@ int explore1state(int ref, int r)
     return 0;
 }
 
+namespace {
+
+// what the expansion of one state may add to, so that an expansion cut short by running out
+// of memory can be taken back whole
+struct expansion_mark {
+    int states, arcs;
+    size_t level_states, level_arcs;
+    size_t lists[3];
+};
+
+expansion_mark mark_expansion(int r)
+{
+    return {cssno,
+            arc_no,
+            outstatelst.size(),
+            outarclst.size(),
+            {rg[r]->deadlock.size(), rg[r]->unspecified_reception.size(), rg[r]->proper_termination.size()}};
+}
+
+void stop_for_memory()
+{
+    put_text("*** Out of memory: the exploration stopped; the RG holds what was found so far");
+    last_stop = stop_reason::memory;
+}
+
+// Takes back the expansion of state ref begun at mark: the states and arcs it created, their
+// places in the level lists and the error lists; the state is left unexpanded. The duplicate
+// index, which may name the states taken back, is dropped (its memory is given back with it).
+void take_back_expansion(const expansion_mark& mark, int ref, int r)
+{
+    for (size_t k = mark.level_states; k < outstatelst.size(); ++k) ss[decode_ref(outstatelst[k].ssno)].marks = 0;
+    outstatelst.resize(mark.level_states);
+    outarclst.resize(mark.level_arcs);
+    rg[r]->deadlock.resize(mark.lists[0]);
+    rg[r]->unspecified_reception.resize(mark.lists[1]);
+    rg[r]->proper_termination.resize(mark.lists[2]);
+    cssno = mark.states;
+    arc_no = mark.arcs;
+    STATE& s = ss[decode_ref(ref)];
+    s.out_first = 0;
+    s.out_count = 0;
+    forget_state_index();
+}
+
+}  // namespace
+
 int explore1level(const state_list& list, int r)
 {
     outarclst.clear();
@@ -395,11 +443,18 @@ int explore1level(const state_list& list, int r)
     int stopped = 0;
     unsigned taken = 0;
     for (const STATELST& entry : list) {
-        if (explore1state(entry.ssno, r)) {
+        expansion_mark mark = mark_expansion(r);
+        try {
+            stopped = explore1state(entry.ssno, r);
+        } catch (const std::bad_alloc&) {
+            // running out of memory is a stop like a full table: the tables keep every state
+            // expanded before this one
+            take_back_expansion(mark, entry.ssno, r);
+            stop_for_memory();
             stopped = 1;
-            break;
         }
         if (explore_progress && (++taken & 4095) == 0) explore_progress(exploring_depth);
+        if (stopped) break;
     }
     clear_level_marks(outstatelst);
     return stopped;
@@ -436,7 +491,13 @@ int explore(int start, int maxdepth, int r)
     }
     last_levels = depth;
     if (list.empty()) last_levels = depth - 1;
-    insertunexpl(list, r);
+    try {
+        insertunexpl(list, r);
+    } catch (const std::bad_alloc&) {
+        rg[r]->unexpstatelst.clear();
+        stop_for_memory();
+        return 1;
+    }
     return 0;
 }
 

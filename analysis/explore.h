@@ -14,6 +14,7 @@ enum class stop_reason {
     window,          // a send at the flow-control window
     state_table,     // the state table is full
     arc_table,       // the arc table is full
+    memory,          // the memory ran out (the expansion under way was taken back)
     refused,         // the protocol cannot be explored (a message says why)
 };
 
@@ -54,7 +55,7 @@ void checkproperty(int ref, int r);
 int insertarc(int i, g_link* e, int ref, int s);
 void insertunexpl(state_list& list, int r);
 
-// the last exploration's stop reason and levels, as its result gave them
+// why the last exploration ended
 extern stop_reason last_stop;
 extern int last_levels;
 

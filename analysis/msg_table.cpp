@@ -4,7 +4,6 @@
 // Called by the exploration, the "show message table" command and the RG file.
 #include "analysis/msg_table.h"
 
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 
 #include "analysis/rg_draw_hooks.h"
 #include "model/integer_text.h"
+#include "files/atomic_file.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "model/text_line.h"
@@ -134,35 +134,29 @@ void print_msg_entry(int line_no, const char* line)
 
 namespace {
 
-// writes the unsorted listing beside its final name and moves it into place
+// writes the unsorted listing through the atomic writer (a temporary file of its own, renamed
+// into place), so that no fixed temporary name can be planted or shared by two windows
 int write_message_table(const char* name)
 {
-    std::string temporary = std::string(name) + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "w");
-    if (!file) {
-        warning("Sorry, couldn't open %s", temporary.c_str());
-        return 1;
-    }
-    for (int k = 1; k <= msgno; ++k) std::fprintf(file, "%c %s\n", msgtbl[k].msg, msgtbl[k].mes.c_str());
-    bool failed = std::ferror(file) != 0;
-    failed = (std::fclose(file) != 0) || failed;
-    if (failed || std::rename(temporary.c_str(), name) != 0) {
-        std::remove(temporary.c_str());
-        warning("Couldn't write %s", name);
-        return 1;
-    }
-    return 0;
+    return write_file_atomically(
+        name,
+        [](FILE* file, void*) {
+            for (int k = 1; k <= msgno; ++k) std::fprintf(file, "%c %s\n", msgtbl[k].msg, msgtbl[k].mes.c_str());
+            return std::ferror(file) ? 1 : 0;
+        },
+        nullptr);
 }
 
-// "sort  message_table > msgtbl", run without a shell, ordered by byte (LC_ALL=C)
+// "sort  message_table > msgtbl", run without a shell, ordered by byte (LC_ALL=C); the output
+// goes to the atomic writer's temporary file, which replaces `to` once sort has succeeded
 int sort_message_table(const char* from, const char* to)
 {
-    std::string temporary = std::string(to) + ".tmp";
-    int out = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) {
-        warning("Sorry, couldn't open %s", temporary.c_str());
+    atomic_file sorted;
+    if (open_atomic(sorted, to) != 0) {
+        warning("Sorry, couldn't open %s: %s", to, std::strerror(sorted.error));
         return 1;
     }
+    int out = fileno(sorted.stream);
     std::vector<std::string> env_texts;
     for (char** e = environ; e && *e; ++e)
         if (std::strncmp(*e, "LC_ALL=", 7) != 0) env_texts.emplace_back(*e);
@@ -177,10 +171,10 @@ int sort_message_table(const char* from, const char* to)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out);
     pid_t child = 0;
     int spawned = posix_spawnp(&child, "sort", &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    close(out);
     int status = 0;
     bool ok = spawned == 0;
     if (ok) {
@@ -188,9 +182,13 @@ int sort_message_table(const char* from, const char* to)
         }
         ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
-    if (!ok || std::rename(temporary.c_str(), to) != 0) {
-        std::remove(temporary.c_str());
+    if (!ok) {
+        abandon_atomic(sorted);
         warning("sort of %s into %s failed", from, to);
+        return 1;
+    }
+    if (commit_atomic(sorted) != 0) {
+        warning("Sorry, couldn't write %s: %s", to, std::strerror(sorted.error));
         return 1;
     }
     return 0;
@@ -204,7 +202,7 @@ int print_msg_table()
     if (sort_message_table("message_table", "msgtbl")) return 1;
     FILE* file = std::fopen("msgtbl", "r");
     if (!file) {
-        warning("Sorry, couldn't open %s", "msgtbl");
+        warning("Sorry, couldn't open %s: %s", "msgtbl", std::strerror(errno));
         return 1;
     }
     print_msg_entry(0, "   message table");

@@ -7,9 +7,6 @@
 // Called by prospex-check --promela and by the SPIN cross-check tests.
 #include "analysis/promela_export.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -23,6 +20,7 @@
 #include "analysis/msg_table.h"
 #include "analysis/node_class.h"
 #include "analysis/rg.h"
+#include "files/atomic_file.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 
@@ -437,33 +435,13 @@ void model_writer::monitor()
 // writes text to path through a temporary file beside it, renamed over path when complete
 int replace_file(const char* path, const std::string& text)
 {
-    std::string temporary = std::string(path) + ".XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
-        warning("Sorry, couldn't open %s", path);
-        return 1;
-    }
-    FILE* file = fdopen(fd, "w");
-    if (!file) {
-        close(fd);
-        unlink(name.data());
-        warning("Sorry, couldn't open %s", path);
-        return 1;
-    }
-    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = std::fflush(file) == 0 && written;
-    mode_t mask = umask(0);  // mkstemp creates 0600; give the file the usual permissions
-    umask(mask);
-    written = fchmod(fd, 0666 & ~mask) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written || std::rename(name.data(), path) != 0) {
-        unlink(name.data());
-        warning("Sorry, couldn't write %s", path);
-        return 1;
-    }
-    return 0;
+    return write_file_atomically(
+        path,
+        [](FILE* file, void* context) {
+            const std::string& model = *static_cast<const std::string*>(context);
+            return std::fwrite(model.data(), 1, model.size(), file) == model.size() ? 0 : 1;
+        },
+        const_cast<std::string*>(&text));
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <sys/mman.h>
 
 #include <cstring>
-#include <deque>
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "analysis/rg_draw_hooks.h"
 
@@ -32,35 +32,119 @@ rg_draw_hook_table rg_draw_hooks = {};
 
 namespace {
 
-// ---- channel pool: each distinct content once, named by its index ----
+// ---- channel pool: each distinct content once, named by its index. The texts sit in chunks
+// that never move (so a text's address stays valid), each preceded by its 4-byte length; an
+// open-addressing table of 8-byte slots (a 32-bit hash tag, the id plus one) finds a content.
+constexpr size_t chunk_bytes = size_t{1} << 20;
+
+uint64_t text_hash(const char* text, size_t length)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
+    size_t k = 0;
+    for (; k + 8 <= length; k += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + k, 8);
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 29;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, text + k, length - k);
+    h = (h ^ tail) * 0x94D049BB133111EBull;
+    h ^= h >> 32;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    return h;
+}
+
 struct channel_pool {
-    std::deque<std::string> texts;  // a deque never moves its elements, so the views stay valid
-    std::unordered_map<std::string_view, int> ids;
-    std::vector<int> popped;  // id of the content without its first message, -1 unknown
-    std::vector<std::vector<std::pair<char, int>>> appended;  // per id: (message, id with it appended)
+    std::vector<std::unique_ptr<char[]>> chunks;
+    size_t chunk_used = chunk_bytes;  // bytes used in the last chunk
+    std::vector<const char*> texts;   // per id: its NUL-terminated text, its length before it
+    std::vector<int> popped;          // per id: the id without its first message, -1 unknown
+    std::vector<uint64_t> slots;      // tag << 32 | (id + 1); 0 is an empty slot
+    size_t slot_mask = 0;
 
     channel_pool() { reset(); }
     void reset()
     {
+        chunks.clear();
+        chunk_used = chunk_bytes;
         texts.clear();
-        ids.clear();
         popped.clear();
-        appended.clear();
-        texts.emplace_back();
-        ids.emplace(std::string_view(texts.back()), 0);
-        popped.push_back(0);
-        appended.emplace_back();
+        slots.assign(1024, 0);
+        slot_mask = slots.size() - 1;
+        add(std::string_view("", 0), text_hash("", 0));  // a view with an address: memcpy wants one
+        popped[0] = 0;
     }
+    static uint64_t tag_of(uint64_t h) { return h & 0xFFFFFFFF00000000ull; }
+    static size_t length_of(const char* text)
+    {
+        uint32_t length;
+        std::memcpy(&length, text - sizeof length, sizeof length);
+        return length;
+    }
+    // the slot holding text, or the empty slot where it would go
+    size_t probe(std::string_view text, uint64_t h) const
+    {
+        uint64_t tag = tag_of(h);
+        for (size_t at = h & slot_mask;; at = (at + 1) & slot_mask) {
+            uint64_t slot = slots[at];
+            if (slot == 0) return at;
+            if (tag_of(slot) != tag) continue;
+            const char* known = texts[static_cast<uint32_t>(slot) - 1];
+            if (length_of(known) == text.size() && std::memcmp(known, text.data(), text.size()) == 0) return at;
+        }
+    }
+    void grow()
+    {
+        std::vector<uint64_t> old(slots.size() * 2, 0);
+        old.swap(slots);
+        slot_mask = slots.size() - 1;
+        for (uint64_t slot : old) {
+            if (!slot) continue;
+            const char* text = texts[static_cast<uint32_t>(slot) - 1];
+            size_t at = text_hash(text, length_of(text)) & slot_mask;
+            while (slots[at]) at = (at + 1) & slot_mask;
+            slots[at] = slot;
+        }
+    }
+    template <typename T>
+    static void room_for_one_more(std::vector<T>& v)
+    {
+        if (v.size() == v.capacity()) v.reserve(v.capacity() * 2 + 16);
+    }
+    // every allocation comes before the first change, so a std::bad_alloc leaves the pool as it was
+    int add(std::string_view text, uint64_t h)
+    {
+        if ((texts.size() + 1) * 2 > slots.size()) grow();
+        room_for_one_more(texts);
+        room_for_one_more(popped);
+        room_for_one_more(chunks);
+        uint32_t length = static_cast<uint32_t>(text.size());
+        size_t need = sizeof length + length + 1;
+        if (chunk_used + need > chunk_bytes) {
+            chunks.emplace_back(new char[std::max(need, chunk_bytes)]);  // room made above: only new may throw
+            chunk_used = need > chunk_bytes ? chunk_bytes : 0;  // an outsized text has its chunk alone
+        }
+        char* at = chunks.back().get() + (need > chunk_bytes ? 0 : chunk_used);
+        if (need <= chunk_bytes) chunk_used += need;
+        std::memcpy(at, &length, sizeof length);
+        at += sizeof length;
+        std::memcpy(at, text.data(), length);
+        at[length] = 0;
+        int id = static_cast<int>(texts.size());
+        texts.push_back(at);
+        popped.push_back(-1);
+        slots[probe(text, h)] = tag_of(h) | static_cast<uint32_t>(id + 1);
+        return id;
+    }
+    // a content that cannot be entered for want of memory leaves the pool as it was (the
+    // exploration stops on the std::bad_alloc)
     int id_of(std::string_view text)
     {
-        auto found = ids.find(text);
-        if (found != ids.end()) return found->second;
-        int id = static_cast<int>(texts.size());
-        texts.emplace_back(text);
-        ids.emplace(std::string_view(texts.back()), id);
-        popped.push_back(-1);
-        appended.emplace_back();
-        return id;
+        uint64_t h = text_hash(text.data(), text.size());
+        uint64_t slot = slots[probe(text, h)];
+        return slot ? static_cast<int>(static_cast<uint32_t>(slot)) - 1 : add(text, h);
     }
 };
 
@@ -94,33 +178,34 @@ int channel_id(const char* text, int length) { return pool().id_of(std::string_v
 const char* channel_text(int id)
 {
     const channel_pool& p = pool();
-    return id > 0 && static_cast<size_t>(id) < p.texts.size() ? p.texts[id].c_str() : "";
+    return id > 0 && static_cast<size_t>(id) < p.texts.size() ? p.texts[id] : "";
 }
 
 int channel_length(int id)
 {
     const channel_pool& p = pool();
-    return id > 0 && static_cast<size_t>(id) < p.texts.size() ? static_cast<int>(p.texts[id].size()) : 0;
+    return id > 0 && static_cast<size_t>(id) < p.texts.size() ? static_cast<int>(channel_pool::length_of(p.texts[id])) : 0;
 }
 
 int channel_append(int id, char message)
 {
     channel_pool& p = pool();
-    for (const auto& [known, result] : p.appended[id])
-        if (known == message) return result;
-    std::string text = p.texts[id];
-    text.push_back(message);
-    int result = p.id_of(text);
-    p.appended[id].emplace_back(message, result);
-    return result;
+    const char* known = p.texts[id];
+    size_t length = channel_pool::length_of(known);
+    char text[max_channel_capacity + 1];
+    if (length >= sizeof text) return p.id_of(std::string(known, length) + message);
+    std::memcpy(text, known, length);
+    text[length] = message;
+    return p.id_of(std::string_view(text, length + 1));
 }
 
 int channel_pop(int id)
 {
     channel_pool& p = pool();
     if (p.popped[id] >= 0) return p.popped[id];
-    const std::string& text = p.texts[id];
-    int result = text.empty() ? 0 : p.id_of(std::string_view(text).substr(1));
+    const char* text = p.texts[id];
+    size_t length = channel_pool::length_of(text);
+    int result = length == 0 ? 0 : p.id_of(std::string_view(text + 1, length - 1));
     p.popped[id] = result;
     return result;
 }

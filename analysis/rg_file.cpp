@@ -5,6 +5,7 @@
 #include "analysis/rg_file.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -18,12 +19,26 @@
 #include "analysis/rg_lists.h"
 #include "files/atomic_file.h"
 #include "model/integer_text.h"
+#include "files/input_file.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 
 namespace prospex {
 
 int (*rg_load_confirm_hook)() = nullptr;
+
+namespace {
+
+// appends a number in decimal, as "%d" writes it
+void put_number(std::string& out, int value)
+{
+    char digits[16];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    (void)error;  // an int always fits
+    out.append(digits, end);
+}
+
+}  // namespace
 
 int save_machine_to_RG_file(const GRAPH* graph, FILE* file) { return save_machine_section(graph, file); }
 
@@ -36,23 +51,64 @@ int save_rg(FILE* file)
     std::vector<int> in_first, in_order;
     all_in_arcs(in_first, in_order);
     std::fprintf(file, "No. of states = %d\n", cssno + 1);
+    // the states and arcs are formatted by hand into one buffer per record: printf would take
+    // most of the time of a file of millions of states
+    std::string out;
     for (int i = 0; i <= cssno; ++i) {
         const STATE& s = ss[i];
-        std::fprintf(file, "ss %d:\n", i);
-        for (int j = 0; j < 2; ++j)
-            std::fprintf(file, "%d %d %s\n", s.pn[j], channel_length(s.c[j]), channel_text(s.c[j]));
+        out.clear();
+        out += "ss ";
+        put_number(out, i);
+        out += ":\n";
+        for (int j = 0; j < 2; ++j) {
+            put_number(out, s.pn[j]);
+            out += ' ';
+            put_number(out, channel_length(s.c[j]));
+            out += ' ';
+            out += channel_text(s.c[j]);
+            out += '\n';
+        }
         const char* property = property_text(s.property);
-        std::fprintf(file, "%d %d %s\n", s.parentarcno, static_cast<int>(std::strlen(property)), property);
-        std::fprintf(file, "%d ", in_first[i + 1] - in_first[i]);
-        for (int k = in_first[i]; k < in_first[i + 1]; ++k) std::fprintf(file, "%d ", in_order[k]);
-        std::fprintf(file, "\n%d ", static_cast<int>(s.out_count));
-        for (int a = s.out_first; a < s.out_first + s.out_count; ++a) std::fprintf(file, "%d ", a);
-        std::fputc('\n', file);
+        put_number(out, s.parentarcno);
+        out += ' ';
+        put_number(out, static_cast<int>(std::strlen(property)));
+        out += ' ';
+        out += property;
+        out += '\n';
+        put_number(out, in_first[i + 1] - in_first[i]);
+        out += ' ';
+        for (int k = in_first[i]; k < in_first[i + 1]; ++k) {
+            put_number(out, in_order[k]);
+            out += ' ';
+        }
+        out += '\n';
+        put_number(out, static_cast<int>(s.out_count));
+        out += ' ';
+        for (int a = s.out_first; a < s.out_first + s.out_count; ++a) {
+            put_number(out, a);
+            out += ' ';
+        }
+        out += '\n';
+        std::fwrite(out.data(), 1, out.size(), file);
     }
     std::fprintf(file, "No. of arcs = %d\n", arc_no + 1);
     for (int i = 0; i <= arc_no; ++i) {
         const ARC& a = arc[i];
-        std::fprintf(file, "arc %d: %d %d %s %d %d\n", i, a.srcssno, a.dstssno, a.label, arc_processno(a), a.edgeno);
+        out.clear();
+        out += "arc ";
+        put_number(out, i);
+        out += ": ";
+        put_number(out, a.srcssno);
+        out += ' ';
+        put_number(out, a.dstssno);
+        out += ' ';
+        out.append(a.label, strnlen(a.label, sizeof a.label));
+        out += ' ';
+        put_number(out, arc_processno(a));
+        out += ' ';
+        put_number(out, a.edgeno);
+        out += '\n';
+        std::fwrite(out.data(), 1, out.size(), file);
     }
     std::fprintf(file, "***\n");
     save_msg_table(file);
@@ -393,6 +449,7 @@ void commit(staged_rg& rg_in)
         std::memcpy(P[i].name, rg_in.names[i], sizeof P[i].name);
         take_graph_objects(P[i].g, rg_in.machines[i]);
         P[i].g->type = 1;
+        copy_name(P[i].g->name, P[i].name);  // the graph is the loaded machine, under its name
     }
     reset_channel_pool();
     std::vector<int> ids(rg_in.channels.size());
@@ -458,9 +515,10 @@ int load_rg(FILE* file, const char* name)
 int load_rg_from_file(const char* name)
 {
     if (rg_load_confirm_hook && !rg_load_confirm_hook()) return 1;
-    FILE* file = std::fopen(name, "r");
+    std::string why;
+    FILE* file = open_input_file(name, why);
     if (!file) {
-        warning("Sorry, couldn't open %s", name);
+        warning("Sorry, couldn't open %s: %s", name, why.c_str());
         return 1;
     }
     int result = load_rg(file, name);

@@ -34,8 +34,9 @@ int load_rg(FILE* file, const char* name);
 // Empties the arc lists of the states in use.
 void release_arclst_in_ss();
 
-// "load RG from file": asks the confirmation, opens the file ("Sorry, couldn't open %s"),
-// loads it and rebuilds RG 0's drawing (show_rg). 0 loaded, 1 cancelled or failed.
+// "load RG from file": asks the confirmation, opens the file (only a regular file; "Sorry,
+// couldn't open <name>: <why>"), loads it and rebuilds RG 0's drawing (show_rg). 0 loaded, 1
+// cancelled or failed.
 int load_rg_from_file(const char* name);
 
 }  // namespace prospex

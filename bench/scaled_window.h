@@ -60,24 +60,29 @@ inline GRAPH* scaled_receiver(int counter)
     return m;
 }
 
-// writes the protocol files; false when one cannot be written
-inline bool write_scaled_window(scaled_window_size size)
+// writes a sender and a receiver as the protocol "bench", then frees them; false when a file
+// cannot be written
+inline bool write_bench_protocol(GRAPH* sender, GRAPH* receiver)
 {
     create_graph_records();
     copy_name(P[1].name, "bench.sender");
     copy_name(P[0].name, "bench.receiver");
-    GRAPH* s = scaled_sender(size.window);
-    GRAPH* r = scaled_receiver(size.counter);
     std::FILE* devnull = std::fopen("/dev/null", "w");
     std::FILE* saved = stderr;
     if (devnull) stderr = devnull;  // the "Save number" traces
-    bool ok = !store_graph_file(s, "bench.sender") && !store_graph_file(r, "bench.receiver") &&
+    bool ok = !store_graph_file(sender, "bench.sender") && !store_graph_file(receiver, "bench.receiver") &&
               !write_process_names("bench.process.names");
     stderr = saved;
     if (devnull) std::fclose(devnull);
-    free_graph(s);
-    free_graph(r);
+    free_graph(sender);
+    free_graph(receiver);
     return ok;
+}
+
+// writes the protocol files; false when one cannot be written
+inline bool write_scaled_window(scaled_window_size size)
+{
+    return write_bench_protocol(scaled_sender(size.window), scaled_receiver(size.counter));
 }
 
 }  // namespace prospex::bench

@@ -1,10 +1,12 @@
-// Side by side with SPIN: the windowed sender/receiver protocol scaled to about 10^4, 10^5 and
-// 10^6 states (the protocol bench_explore times), explored exhaustively by prospex-check and by
+// Side by side with SPIN: two protocol families explored exhaustively by prospex-check and by
 // SPIN's pan compiled from the exported model (-O2, no partial-order reduction, breadth-first).
-// Runs alternate between the two tools; each figure is the median over the runs. pan's
-// compile time is reported apart. Both tools run as child processes, so wall time and peak
-// resident memory are each process's own.
-// Usage: spin_side_by_side [-r runs] [--check path/to/prospex-check] [states ...]
+// "scaled" is the windowed sender/receiver that bench_explore times (one data kind, few channel
+// contents); "varied" is a sliding window with several data kinds per sequence number, whose
+// channel contents are many; it is measured without graph output and with --rg. Runs alternate
+// between the two tools; each figure is the median over the runs. pan's compile time is
+// reported apart. Both tools run as child processes, so wall time and peak resident memory
+// are each process's own.
+// Usage: spin_side_by_side [-r runs] [--check path] [--family scaled|varied|all] [states ...]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "bench/scaled_window.h"
+#include "bench/varied_window.h"
 
 using namespace prospex;
 
@@ -95,26 +98,89 @@ std::string beside_this_program(const char* relative)
     return path.substr(0, path.rfind('/') + 1) + relative;
 }
 
+// exports the protocol "bench" written in the working folder and compiles pan from it; the
+// compile time, or a negative number when a step failed
+double build_pan(const std::string& check, const std::string& bound, long target)
+{
+    run_result exported = run({check, "-b", bound, "-w", bound, "--promela", "bench.pml", "bench"});
+    auto compile_start = std::chrono::steady_clock::now();
+    run_result translated = run({"spin", "-a", "bench.pml"});
+    run_result compiled = run({"cc", "-O2", "-w", "-DNOREDUCE", "-DBFS", "-o", "pan", "pan.c"});
+    double compile_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - compile_start).count();
+    const run_result* failed = exported.status ? &exported : translated.status ? &translated : compiled.status ? &compiled : nullptr;
+    if (failed) {
+        std::fprintf(stderr, "spin_side_by_side: %s failed for %ld states (status %d):\n%.2000s\n",
+                     failed == &exported ? "the export" : failed == &translated ? "spin -a" : "compiling pan", target,
+                     failed->status, failed->output.c_str());
+        return -1;
+    }
+    return compile_seconds;
+}
+
+// runs prospex-check and pan on the protocol "bench", alternating the two tools, and prints
+// one table row
+void measure(const std::string& check, const char* family, const std::string& bound, bool with_rg, long target,
+             int runs, double compile_seconds)
+{
+    // a hash table of about twice as many slots as states, as one would choose for pan
+    int hash_bits = std::max(10, static_cast<int>(std::ceil(std::log2(static_cast<double>(target)))) + 1);
+    std::string hash = "-w" + std::to_string(hash_bits);
+    std::vector<std::string> check_args = {check, "-b", bound, "-w", bound};
+    if (with_rg) check_args.insert(check_args.end(), {"--rg", "bench.rg"});
+    check_args.push_back("bench");
+
+    std::vector<double> check_s, pan_s, check_mib, pan_mib;
+    long long check_states = -1, pan_states = -1;
+    for (int k = 0; k < runs; ++k) {
+        for (int turn = 0; turn < 2; ++turn) {
+            bool checker_turn = (turn == 0) == (k % 2 == 0);
+            if (checker_turn) {
+                run_result r = run(check_args);
+                check_states = number_after(r.output, R"(states: (\d+),)");
+                check_s.push_back(r.seconds);
+                check_mib.push_back(r.peak_mib);
+            } else {
+                run_result r = run({"./pan", "-n", hash});
+                pan_states = number_after(r.output, R"((\d+) states, stored)");
+                pan_s.push_back(r.seconds);
+                pan_mib.push_back(r.peak_mib);
+            }
+        }
+    }
+    double cs = median(check_s), ps = median(pan_s), cm = median(check_mib), pm = median(pan_mib);
+    std::printf("%-6s %-4s %9lld %6s | %9.3f %9.3f %6.2f | %9.1f %9.1f %6.2f | %8.1f %8.1f | %9.2f%s\n", family,
+                with_rg ? "--rg" : "", check_states, bound.c_str(), cs, ps, ps / cs, cm, pm, pm / cm,
+                cm * 1048576.0 / check_states, pm * 1048576.0 / pan_states, compile_seconds,
+                check_states == pan_states ? "" : "   (state counts differ!)");
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     int runs = 5;
     std::string check = beside_this_program("../analysis/prospex-check");
+    std::string family = "all";
     std::vector<long> targets;
     for (int k = 1; k < argc; ++k) {
         if (!std::strcmp(argv[k], "-r") && k + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++k]));
         } else if (!std::strcmp(argv[k], "--check") && k + 1 < argc) {
             check = argv[++k];
+        } else if (!std::strcmp(argv[k], "--family") && k + 1 < argc &&
+                   (!std::strcmp(argv[k + 1], "scaled") || !std::strcmp(argv[k + 1], "varied") ||
+                    !std::strcmp(argv[k + 1], "all"))) {
+            family = argv[++k];
         } else if (argv[k][0] != '-' && std::atol(argv[k]) > 0) {
             targets.push_back(std::atol(argv[k]));
         } else {
-            std::fprintf(stderr, "usage: spin_side_by_side [-r runs] [--check path/to/prospex-check] [states ...]\n");
+            std::fprintf(stderr, "usage: spin_side_by_side [-r runs] [--check path/to/prospex-check] "
+                                 "[--family scaled|varied|all] [states ...]\n");
             return 2;
         }
     }
-    if (targets.empty()) targets = {10000, 100000, 1000000};
+    if (targets.empty()) targets = {100000, 1000000};
     if (access(check.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "spin_side_by_side: no prospex-check at %s (give --check)\n", check.c_str());
         return 2;
@@ -125,62 +191,37 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("prospex-check against pan (spin -a; cc -O2 -DNOREDUCE -DBFS), median of %d alternating runs\n", runs);
-    std::printf("%9s %6s | %9s %9s %6s | %9s %9s %6s | %8s %8s | %9s\n", "states", "-b -w", "check s", "pan s",
-                "ratio", "check MiB", "pan MiB", "ratio", "check B/s", "pan B/s", "compile s");
+    std::printf("%-6s %-4s %9s %6s | %9s %9s %6s | %9s %9s %6s | %8s %8s | %9s\n", "family", "out", "states", "-b -w",
+                "check s", "pan s", "ratio", "check MiB", "pan MiB", "ratio", "check B/s", "pan B/s", "compile s");
     for (long target : targets) {
-        bench::scaled_window_size size = bench::size_for(target);
-        int window = size.window;
-        if (!bench::write_scaled_window(size)) {
-            std::fprintf(stderr, "spin_side_by_side: cannot write the protocol files in %s\n", folder);
-            return 1;
-        }
-        // the smallest bound at which the exploration never stops (at most `window` in a channel)
-        std::string bound = std::to_string(window + 1);
-        run_result exported = run({check, "-b", bound, "-w", bound, "--promela", "bench.pml", "bench"});
-        auto compile_start = std::chrono::steady_clock::now();
-        run_result translated = run({"spin", "-a", "bench.pml"});
-        run_result compiled = run({"cc", "-O2", "-w", "-DNOREDUCE", "-DBFS", "-o", "pan", "pan.c"});
-        double compile_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - compile_start).count();
-        const run_result* failed = exported.status ? &exported : translated.status ? &translated : compiled.status ? &compiled : nullptr;
-        if (failed) {
-            std::fprintf(stderr, "spin_side_by_side: %s failed for %ld states (status %d):\n%.2000s\n",
-                         failed == &exported ? "the export" : failed == &translated ? "spin -a" : "compiling pan", target,
-                         failed->status, failed->output.c_str());
-            continue;
-        }
-        // a hash table of about twice as many slots as states, as one would choose for pan
-        int hash_bits = std::max(10, static_cast<int>(std::ceil(std::log2(static_cast<double>(target)))) + 1);
-        std::string hash = "-w" + std::to_string(hash_bits);
-
-        std::vector<double> check_s, pan_s, check_mib, pan_mib;
-        long long check_states = -1, pan_states = -1;
-        for (int k = 0; k < runs; ++k) {
-            for (int turn = 0; turn < 2; ++turn) {
-                bool checker_turn = (turn == 0) == (k % 2 == 0);
-                if (checker_turn) {
-                    run_result r = run({check, "-b", bound, "-w", bound, "bench"});
-                    check_states = number_after(r.output, R"(states: (\d+),)");
-                    check_s.push_back(r.seconds);
-                    check_mib.push_back(r.peak_mib);
-                } else {
-                    run_result r = run({"./pan", "-n", hash});
-                    pan_states = number_after(r.output, R"((\d+) states, stored)");
-                    pan_s.push_back(r.seconds);
-                    pan_mib.push_back(r.peak_mib);
-                }
+        if (family != "varied") {
+            bench::scaled_window_size size = bench::size_for(target);
+            if (!bench::write_scaled_window(size)) {
+                std::fprintf(stderr, "spin_side_by_side: cannot write the protocol files in %s\n", folder);
+                return 1;
             }
+            // the smallest bound at which the exploration never stops (at most `window` in a channel)
+            std::string bound = std::to_string(size.window + 1);
+            double compile_seconds = build_pan(check, bound, target);
+            if (compile_seconds >= 0) measure(check, "scaled", bound, false, target, runs, compile_seconds);
         }
-        double cs = median(check_s), ps = median(pan_s), cm = median(check_mib), pm = median(pan_mib);
-        std::printf("%9lld %6s | %9.3f %9.3f %6.2f | %9.1f %9.1f %6.2f | %8.1f %8.1f | %9.2f%s\n", check_states,
-                    bound.c_str(), cs, ps, ps / cs, cm, pm, pm / cm, cm * 1048576.0 / check_states,
-                    pm * 1048576.0 / pan_states, compile_seconds,
-                    check_states == pan_states ? "" : "   (state counts differ!)");
-        std::fflush(stdout);
+        if (family != "scaled") {
+            bench::varied_window_size size = bench::varied_size_for(target);
+            if (!bench::write_varied_window(size)) {
+                std::fprintf(stderr, "spin_side_by_side: cannot write the protocol files in %s\n", folder);
+                return 1;
+            }
+            std::string bound = std::to_string(size.window + 1);
+            double compile_seconds = build_pan(check, bound, size.states);
+            if (compile_seconds < 0) continue;
+            measure(check, "varied", bound, false, size.states, runs, compile_seconds);
+            measure(check, "varied", bound, true, size.states, runs, compile_seconds);
+        }
     }
     std::printf("ratio: pan over prospex-check (above 1: prospex-check is faster / smaller); "
                 "B/s: peak resident bytes per state\n");
-    for (const char* name : {"bench.sender", "bench.receiver", "bench.process.names", "bench.pml", "pan", "pan.c",
-                             "pan.h", "pan.m", "pan.b", "pan.t", "pan.p", "_spin_nvr.tmp"})
+    for (const char* name : {"bench.sender", "bench.receiver", "bench.process.names", "bench.pml", "bench.rg", "pan",
+                             "pan.c", "pan.h", "pan.m", "pan.b", "pan.t", "pan.p", "_spin_nvr.tmp"})
         std::remove(name);
     if (chdir("/") == 0) rmdir(folder);
     return 0;

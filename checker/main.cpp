@@ -5,6 +5,7 @@
 // an unreadable input, 3 incomplete without an error. The options are one table, easy to extend.
 // Standard error holds only the errors, the file loader's traces with -d, and on a terminal a
 // progress line that the report replaces.
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,15 +14,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "analysis/explore.h"
+#include "analysis/msc.h"
+#include "analysis/msc_svg.h"
 #include "analysis/msg_table.h"
 #include "analysis/node_class.h"
 #include "analysis/promela_export.h"
 #include "analysis/rg.h"
 #include "analysis/rg_file.h"
+#include "analysis/sweep.h"
 #include "files/atomic_file.h"
 #include "files/protocol_files.h"
 #include "model/integer_text.h"
@@ -29,8 +34,10 @@
 #include "model/protocol.h"
 #include "model/startup.h"
 #include "model/version.h"
+#include "model/text_encoding.h"
 
 using namespace prospex;
+using json = nlohmann::ordered_json;  // members in the order written
 
 namespace {
 
@@ -38,6 +45,7 @@ const char usage_text[] =
     "usage: prospex-check [-b size] [-w size] [-n levels] [--max-states N] [--max-arcs N]\n"
     "                     [--rg FILE] [--dot FILE] [--json] [-C DIR] protocol_name\n"
     "       prospex-check --promela FILE [-b size] [-w size] [-C DIR] protocol_name\n"
+    "       prospex-check --sweep [MAX] [-w size] [--json] [--max-states N] [--max-arcs N] [-C DIR] protocol_name\n"
     "  -b size         channel capacity (default 10, at most 64)\n"
     "  -w size         flow-control window (default 10, at most the capacity)\n"
     "  -n levels       explore this many levels, the start included (default: until a level adds no state)\n"
@@ -46,6 +54,9 @@ const char usage_text[] =
     "  --rg FILE       write the RG file (the tables as they stand, whatever the verdict)\n"
     "  --dot FILE      write the RG as a Graphviz graph with the error states marked\n"
     "  --json          print the report as one JSON document\n"
+    "  --msc FILE      write the path to an error state as a message sequence chart (SVG)\n"
+    "  --state N       the state whose path --msc draws (default: the first error state found)\n"
+    "  --sweep [MAX]   find the least capacity up to MAX (default 64) that never overflows\n"
     "  -C DIR          read the protocol in DIR (FILE names stay relative to the starting folder)\n"
     "  --promela FILE  write a Promela model of the protocol for SPIN instead of exploring\n"
     "  -d, --verbose   also print the file loader's traces on standard error\n"
@@ -64,6 +75,10 @@ struct options {
     std::string rg_file, dot_file, directory, protocol, promela_file;
     bool json = false;
     bool verbose = false, quiet = false;
+    std::string msc_file;
+    int msc_state = -1;
+    int sweep_max = 0;  // 0: no sweep
+    bool window_given = false;
 };
 
 int usage(const char* problem)
@@ -93,7 +108,7 @@ struct option_rule {
 
 const option_rule option_table[] = {
     {"-b", true, [](options& o, const char* v, std::string& p) { return channel_size(v, o.capacity, p, "-b"); }},
-    {"-w", true, [](options& o, const char* v, std::string& p) { return channel_size(v, o.window, p, "-w"); }},
+    {"-w", true, [](options& o, const char* v, std::string& p) { o.window_given = true; return channel_size(v, o.window, p, "-w"); }},
     {"-n", true,
      [](options& o, const char* v, std::string& p) {
          long long n = 0;
@@ -107,16 +122,24 @@ const option_rule option_table[] = {
      }},
     {"--max-states", true,
      [](options& o, const char* v, std::string& p) {
-         if (!whole_integer(v, o.max_states) || o.max_states < 1 || o.max_states > INT_MAX / 2) {
+         if (!whole_integer(v, o.max_states) || o.max_states < 1) {
              p = std::string("--max-states ") + v + ": a positive whole number is needed";
+             return false;
+         }
+         if (o.max_states > INT_MAX / 2) {
+             p = std::string("--max-states ") + v + ": at most " + std::to_string(INT_MAX / 2) + " states";
              return false;
          }
          return true;
      }},
     {"--max-arcs", true,
      [](options& o, const char* v, std::string& p) {
-         if (!whole_integer(v, o.max_arcs) || o.max_arcs < 1 || o.max_arcs > INT_MAX / 2) {
+         if (!whole_integer(v, o.max_arcs) || o.max_arcs < 1) {
              p = std::string("--max-arcs ") + v + ": a positive whole number is needed";
+             return false;
+         }
+         if (o.max_arcs > INT_MAX / 2) {
+             p = std::string("--max-arcs ") + v + ": at most " + std::to_string(INT_MAX / 2) + " arcs";
              return false;
          }
          return true;
@@ -128,6 +151,18 @@ const option_rule option_table[] = {
     {"-C", true, [](options& o, const char* v, std::string&) { o.directory = v; return true; }},
     {"-d", false, set_verbose}, {"--verbose", false, set_verbose},
     {"-q", false, set_quiet},   {"--quiet", false, set_quiet},
+    {"--msc", true, [](options& o, const char* v, std::string&) { o.msc_file = v; return true; }},
+    {"--state", true,
+     [](options& o, const char* v, std::string& p) {
+         long long n = 0;
+         if (!whole_integer(v, n) || n < 0 || n > INT_MAX) {
+             p = std::string("--state ") + v + ": a state number is needed";
+             return false;
+         }
+         o.msc_state = static_cast<int>(n);
+         return true;
+     }},
+    {"--sweep", false, [](options& o, const char*, std::string&) { o.sweep_max = max_channel_capacity; return true; }},
 };
 
 // 0 parsed, 2 bad usage (reported), -1 help asked, -2 version asked
@@ -150,15 +185,31 @@ int parse(int argc, char** argv, options& o)
         if (rule->takes_value) {
             if (k + 1 >= argc) return usage((std::string(arg) + " needs a value").c_str());
             value = argv[++k];
+            // a file or folder option given "" would be ignored or run something else
+            for (const char* named : {"--rg", "--dot", "--promela", "-C"})
+                if (!*value && !std::strcmp(arg, named))
+                    return usage((std::string(arg) + " needs a name, not an empty one").c_str());
         }
         std::string problem;
         if (!rule->apply(o, value, problem)) return usage(problem.c_str());
+        long long sweep_max = 0;
+        if (!std::strcmp(arg, "--sweep") && k + 1 < argc && whole_integer(argv[k + 1], sweep_max)) {  // MAX is optional
+            if (sweep_max < 1 || sweep_max > max_channel_capacity)
+                return usage(("--sweep " + std::string(argv[k + 1]) + ": the capacities go from 1 to " +
+                              std::to_string(max_channel_capacity)).c_str());
+            o.sweep_max = static_cast<int>(sweep_max);
+            ++k;
+        }
     }
     if (o.protocol.empty()) return usage("no protocol name given");
     if (o.protocol.size() >= static_cast<size_t>(protocol_name_size)) return usage("the protocol name is too long");
     if (o.window > o.capacity) return usage("window size should not be bigger than buffer");
     if (!o.promela_file.empty() && (!o.rg_file.empty() || !o.dot_file.empty() || o.json || o.levels_given))
         return usage("--promela writes only the model: it takes no -n, --rg, --dot or --json");
+    if (!o.promela_file.empty() && !o.msc_file.empty()) return usage("--promela writes only the model: it takes no --msc");
+    if (o.msc_state >= 0 && o.msc_file.empty()) return usage("--state names the end state of the --msc chart");
+    if (o.sweep_max && (!o.promela_file.empty() || !o.msc_file.empty() || !o.rg_file.empty() || !o.dot_file.empty() || o.levels_given))
+        return usage("--sweep explores to the end and writes no file: it takes no -n, --rg, --dot, --msc or --promela");
     return 0;
 }
 
@@ -303,23 +354,8 @@ bool has_successor(int k)
     return false;
 }
 
-std::string json_string(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-            out += buffer;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
+// a name for other tools: the tool's names are Latin-1, JSON and DOT are UTF-8
+std::string for_tools(const std::string& text) { return utf8_from_latin1(text); }
 
 std::string joined(const std::vector<std::string>& names)
 {
@@ -329,16 +365,16 @@ std::string joined(const std::vector<std::string>& names)
     return out;
 }
 
-std::string json_list(const std::vector<std::string>& names)
+json json_names(const std::vector<std::string>& names)
 {
-    std::string out = "[";
-    for (size_t k = 0; k < names.size(); ++k) out += (k ? ", " : "") + json_string(names[k]);
-    return out + "]";
+    json list = json::array();
+    for (const std::string& name : names) list.push_back(for_tools(name));
+    return list;
 }
 
 struct outcome {
     bool complete;
-    const char* stop;     // "none", "overflow", "window", "state_table", "arc_table", "depth"
+    const char* stop;     // "none", "overflow", "window", "state_table", "arc_table", "memory", "depth"
     std::string reason;   // for people
 };
 
@@ -353,6 +389,8 @@ outcome judge(const options& o, const exploration_result& explored)
         return {false, "state_table", "stopped: the state table is full (" + std::to_string(max_states) + " states; raise --max-states)"};
     case stop_reason::arc_table:
         return {false, "arc_table", "stopped: the arc table is full (" + std::to_string(max_arcs) + " arcs; raise --max-arcs)"};
+    case stop_reason::memory:
+        return {false, "memory", "stopped: out of memory (the report holds what was found until then)"};
     default:
         break;
     }
@@ -378,19 +416,19 @@ void print_error_state_text(const char* kind, int k)
     }
 }
 
-std::string error_state_json(int k)
+json error_state_json(int k)
 {
-    std::string out = "{\"state\": " + std::to_string(k) + ", \"machine1\": " + json_string(node_label(1, ss[k].pn[1])) +
-                      ", \"machine2\": " + json_string(node_label(0, ss[k].pn[0])) +
-                      ", \"channel_1_to_2\": " + json_list(channel_names(k, 1)) +
-                      ", \"channel_2_to_1\": " + json_list(channel_names(k, 0)) + ", \"path\": [";
-    std::vector<int> arcs = path_to(k);
-    for (size_t n = 0; n < arcs.size(); ++n) {
-        step s = describe_arc(arcs[n]);
-        out += std::string(n ? ", " : "") + "{\"machine\": " + std::to_string(s.machine) + ", \"kind\": \"" + s.kind +
-               "\", \"message\": " + json_string(s.message) + "}";
+    json path = json::array();
+    for (int a : path_to(k)) {
+        step s = describe_arc(a);
+        path.push_back({{"machine", s.machine}, {"kind", s.kind}, {"message", for_tools(s.message)}});
     }
-    return out + "]}";
+    return {{"state", k},
+            {"machine1", for_tools(node_label(1, ss[k].pn[1]))},
+            {"machine2", for_tools(node_label(0, ss[k].pn[0]))},
+            {"channel_1_to_2", json_names(channel_names(k, 1))},
+            {"channel_2_to_1", json_names(channel_names(k, 0))},
+            {"path", path}};
 }
 
 std::vector<int> numbers_of(const state_list& list)
@@ -398,6 +436,21 @@ std::vector<int> numbers_of(const state_list& list)
     std::vector<int> out;
     for (const STATELST& entry : list) out.push_back(decode_ref(entry.ssno));
     return out;
+}
+
+// A DOT string of lines: in quotes, with a quote and a backslash escaped so that a name is drawn
+// as it is, and the lines joined by DOT's line break "\n"; UTF-8, DOT's default charset.
+std::string dot_string(const std::vector<std::string>& lines)
+{
+    std::string out = "\"";
+    for (size_t k = 0; k < lines.size(); ++k) {
+        if (k) out += "\\n";
+        for (char c : for_tools(lines[k])) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+    }
+    return out + "\"";
 }
 
 int write_dot(FILE* stream, void*)
@@ -408,22 +461,58 @@ int write_dot(FILE* stream, void*)
     for (int k : numbers_of(rg[0]->proper_termination)) mark[k] = 'P';
     std::fprintf(stream, "digraph rg {\n  node [shape=box, fontname=\"monospace\"];\n");
     for (int k = 0; k <= cssno; ++k) {
-        std::string text = std::to_string(k) + "\\n" + node_label(1, ss[k].pn[1]) + " | " + node_label(0, ss[k].pn[0]) +
-                           "\\n" + state_channel(k, 1) + " | " + state_channel(k, 0);
-        std::string quoted = json_string(text);  // a JSON string is a valid DOT string here
-        // json_string escaped the backslashes of \n: undo that for DOT's line breaks
-        for (size_t at = 0; (at = quoted.find("\\\\n", at)) != std::string::npos;) quoted.replace(at, 3, "\\n");
+        std::string label = dot_string({std::to_string(k),
+                                        std::string(node_label(1, ss[k].pn[1])) + " | " + node_label(0, ss[k].pn[0]),
+                                        std::string(state_channel(k, 1)) + " | " + state_channel(k, 0)});
         const char* style = mark[k] == 'D'   ? ", style=filled, fillcolor=red, xlabel=\"deadlock\""
                             : mark[k] == 'U' ? ", style=filled, fillcolor=orange, xlabel=\"unspecified reception\""
                             : mark[k] == 'P' ? ", style=filled, fillcolor=palegreen, xlabel=\"proper termination\""
                                              : "";
-        std::fprintf(stream, "  s%d [label=%s%s];\n", k, quoted.c_str(), style);
+        std::fprintf(stream, "  s%d [label=%s%s];\n", k, label.c_str(), style);
     }
     for (int a = 0; a <= arc_no; ++a)
         std::fprintf(stream, "  s%d -> s%d [label=%s];\n", arc[a].srcssno, decode_ref(arc[a].dstssno),
-                     json_string(arc[a].label).c_str());
+                     dot_string({arc[a].label}).c_str());
     std::fprintf(stream, "}\n");
     return std::ferror(stream) ? 1 : 0;
+}
+
+int write_text(FILE* stream, void* text)
+{
+    const std::string& t = *static_cast<std::string*>(text);
+    return std::fwrite(t.data(), 1, t.size(), stream) == t.size() ? 0 : 1;
+}
+
+// The report as one JSON document: a member a line, and each error state (with its path) on a
+// line of its own. Every text is valid UTF-8 already; "replace" guards the document all the same.
+void print_json_report(const json& report)
+{
+    auto text = [](const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); };
+    std::printf("{");
+    const char* separator = "\n";
+    for (const auto& [key, value] : report.items()) {
+        std::printf("%s %s: ", separator, text(key).c_str());
+        if (value.is_array() && !value.empty()) {
+            std::printf("[");
+            for (size_t k = 0; k < value.size(); ++k) std::printf("%s\n  %s", k ? "," : "", text(value[k]).c_str());
+            std::printf("\n ]");
+        } else {
+            std::printf("%s", text(value).c_str());
+        }
+        separator = ",\n";
+    }
+    std::printf("\n}\n");
+}
+
+// memory that runs out while the report or the files are written: said, with status 2 as for
+// a file that cannot be written
+[[noreturn]] void out_of_memory_after_exploring()
+{
+    static const char text[] = "prospex-check: out of memory while writing the report or the files\n";
+    std::fflush(stdout);
+    ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
+    (void)written;
+    std::_Exit(2);
 }
 
 int fail_input(const char* what)
@@ -452,6 +541,7 @@ int main(int argc, char** argv)
     o.rg_file = absolute(o.rg_file);
     o.dot_file = absolute(o.dot_file);
     o.promela_file = absolute(o.promela_file);
+    o.msc_file = absolute(o.msc_file);
     if (!o.directory.empty() && chdir(o.directory.c_str()) != 0)
         return fail_input(("cannot enter the folder " + o.directory).c_str());
 
@@ -467,30 +557,36 @@ int main(int argc, char** argv)
     int failed = load_protocol();
     traces_back();
     if (failed) {
+        // the loader names the file and the reason on the message line
         std::string why = message_line(txtmsg_line);
-        if (why.empty() || why == "File not found!") {
-            char names[file_name_size];
-            std::snprintf(names, sizeof names, "%s.process.names", protocol_name);
-            FILE* probe = std::fopen(names, "r");
-            if (!probe) {
-                why = std::string("cannot read ") + names;
-            } else {
-                std::fclose(probe);
-                why = "cannot read the machine file " + std::string(P[0].name) + " or " + P[1].name;
-            }
-        }
-        return fail_input(why.c_str());
+        return fail_input(why.empty() ? ("cannot load the protocol " + o.protocol).c_str() : why.c_str());
     }
 
     if (!o.promela_file.empty())
         return write_promela(o.promela_file.c_str(), BB, WS) ? fail_input(message_line(txtmsg_line).c_str()) : 0;
+    if (o.sweep_max) {
+        sweep_result sweep;
+        traces_to_stderr();
+        int refused = sweep_capacities(o.sweep_max, o.window_given ? o.window : 0, sweep);
+        traces_back();
+        if (refused) return fail_input(message_line(txtmsg_line).c_str());
+        std::fputs((o.json ? sweep_json(sweep) : sweep_text(sweep)).c_str(), stdout);
+        return sweep.exit_status;
+    }
 
     traces_to_stderr();
     start_progress();
     exploration_result explored = explore_from_initial(o.levels);
     end_progress();
     traces_back();
+    // the exploration stops itself when memory runs out; later, there is nothing to stop
+    std::set_new_handler(out_of_memory_after_exploring);
     if (explored.stop == stop_reason::refused) return fail_input(message_line(txtmsg_line).c_str());
+    int chart_state = o.msc_state >= 0 ? o.msc_state : first_error_state();
+    if (!o.msc_file.empty() && chart_state < 0)
+        return usage("--msc: no deadlock or unspecified reception was found; name the end state with --state");
+    if (!o.msc_file.empty() && chart_state > cssno)
+        return usage(("--state " + std::to_string(chart_state) + ": the RG has states 0 to " + std::to_string(cssno)).c_str());
 
     outcome result = judge(o, explored);
     const state_list& deadlocks = rg[0]->deadlock;
@@ -515,29 +611,34 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "prospex-check: %s\n", message_line(txtmsg_line).c_str());
         write_status = 2;
     }
+    msc_chart chart;
+    std::string svg = o.msc_file.empty() || build_msc(chart_state, chart) ? "" : msc_svg_text(chart);
+    if (!o.msc_file.empty() && (svg.empty() || write_file_atomically(o.msc_file.c_str(), write_text, &svg))) {
+        std::fprintf(stderr, "prospex-check: %s\n", message_line(txtmsg_line).c_str());
+        write_status = 2;
+    }
 
     if (o.json) {
-        std::printf("{\"protocol\": %s, \"machine1\": %s, \"machine2\": %s,\n", json_string(o.protocol).c_str(),
-                    json_string(P[1].name).c_str(), json_string(P[0].name).c_str());
-        std::printf(" \"capacity\": %d, \"window\": %d, \"depth\": %s,\n", BB, WS,
-                    o.levels_given ? std::to_string(o.levels).c_str() : "null");
-        std::printf(" \"states\": %d, \"arcs\": %d, \"levels\": %d, \"complete\": %s, \"stop\": \"%s\", \"stop_reason\": %s,\n",
-                    cssno + 1, arc_no + 1, explored.levels, result.complete ? "true" : "false", result.stop,
-                    json_string(result.reason).c_str());
-        std::printf(" \"proper_terminations\": %zu,\n \"deadlocks\": [", rg[0]->proper_termination.size());
-        bool first = true;
-        for (int k : numbers_of(deadlocks)) {
-            std::printf("%s\n  %s", first ? "" : ",", error_state_json(k).c_str());
-            first = false;
-        }
-        std::printf("],\n \"unspecified_receptions\": [");
-        first = true;
-        for (int k : numbers_of(receptions)) {
-            std::printf("%s\n  %s", first ? "" : ",", error_state_json(k).c_str());
-            first = false;
-        }
-        std::printf("],\n \"verdict\": %s, \"exit_status\": %d}\n", json_string(verdict).c_str(),
-                    write_status ? write_status : status);
+        json report = {{"protocol", for_tools(o.protocol)},
+                       {"machine1", for_tools(P[1].name)},
+                       {"machine2", for_tools(P[0].name)},
+                       {"capacity", BB},
+                       {"window", WS},
+                       {"depth", o.levels_given ? json(o.levels) : json(nullptr)},
+                       {"states", cssno + 1},
+                       {"arcs", arc_no + 1},
+                       {"levels", explored.levels},
+                       {"complete", result.complete},
+                       {"stop", result.stop},
+                       {"stop_reason", result.reason},
+                       {"proper_terminations", rg[0]->proper_termination.size()}};
+        json& deadlock_list = report["deadlocks"] = json::array();
+        for (int k : numbers_of(deadlocks)) deadlock_list.push_back(error_state_json(k));
+        json& reception_list = report["unspecified_receptions"] = json::array();
+        for (int k : numbers_of(receptions)) reception_list.push_back(error_state_json(k));
+        report["verdict"] = verdict;
+        report["exit_status"] = write_status ? write_status : status;
+        print_json_report(report);
     } else {
         std::printf("protocol %s: machine 1 %s, machine 2 %s\n", o.protocol.c_str(), P[1].name, P[0].name);
         std::printf("channel capacity %d, window %d, depth %s\n", BB, WS,
@@ -550,6 +651,8 @@ int main(int argc, char** argv)
         for (int k : numbers_of(receptions)) print_error_state_text("unspecified reception", k);
         std::printf("verdict: %s\n", verdict);
     }
+    // the tables are left to the system: tearing down millions of records would only cost time
     std::fflush(stdout);
-    return write_status ? write_status : status;
+    std::fflush(stderr);
+    _exit(write_status ? write_status : status);
 }

@@ -155,13 +155,13 @@ int complete_protocol_or_rg_name(const char* text)
 {
     char line[256];
     if (mode == command_mode::load_protocol) {
-        if (!copy_name(protocol_name, text)) {
+        if (std::strlen(text) >= static_cast<size_t>(protocol_name_size)) {
             warning("The protocol name %s is too long (at most %d characters)", text,
                     protocol_name_size - 1);
             reset_canvas_reader();
             return 1;
         }
-        load_protocol();
+        load_protocol(text);  // takes the name over only when the protocol was loaded
     }
     if (mode == command_mode::store_protocol) {
         char names_file[file_name_size];

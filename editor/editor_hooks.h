@@ -1,5 +1,6 @@
 // What the editor's readers and completions ask of the window: notices, the one-second pause,
-// the pop-up frame, node labels and machine names. The shell fills the table
+// a message cleared later by a timer, the pop-up frame, node labels and machine names. The shell
+// fills the table
 // at start-up; a null member does nothing (a null notice answers "no"), so the editor's logic
 // runs in tests without a display.
 #pragma once
@@ -12,6 +13,9 @@ struct editor_hook_table {
     // a modal notice: 1 for the yes button, 0 for no, -1 when it could not be shown
     int (*notice)(const char* line1, const char* line2, const char* yes, const char* no);
     void (*pause_one_second)();
+    // clears the put_text line after milliseconds, unless it shows another text by then; the
+    // event loop runs on meanwhile (null: the line stays)
+    void (*clear_message_later)(int milliseconds);
     void (*draw_machine_name)();
     void (*write_node_label)(g_node* n);  // drawing it again erases it
     void (*set_cursor)(int which);        // one of the cursor_* values below

@@ -4,8 +4,8 @@
 #include "editor/position.h"
 
 #include <unistd.h>
-
 #include "editor/canvas_entry.h"
+#include "editor/editor_hooks.h"
 #include "files/protocol_files.h"
 #include "model/command_modes.h"
 #include "model/graph.h"
@@ -26,10 +26,8 @@ void position_reader(canvas_event* event)
         mode = command_mode::none;
         reset_canvas_reader();
         clear_msg();
-        put_text("Operation cancelled!");
-        canvas_flush();
-        sleep(1);
-        clear_message();
+        put_text("Operation cancelled!");  // shown for a second; the window stays live meanwhile
+        if (editor_hooks.clear_message_later) editor_hooks.clear_message_later(1000);
         return;
     }
     if (mode == command_mode::zoom_centre) {

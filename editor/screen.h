@@ -43,7 +43,7 @@ void feedback_refresh();
 
 // The action in progress (a node, edge, rest point or label being placed or moved): its cancel
 // ends it, leaving the model sound and the canvas equal to the model. A command chosen while an
-// action runs cancels it first (cancel_action), so no action is left half done under another.
+// action runs cancels it first (cancel_editor_action), so none is left half done under another.
 using action_cancel_fn = void (*)();
 void begin_editor_action(action_cancel_fn cancel);
 void end_editor_action();

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "model/message_lines.h"
@@ -31,17 +33,25 @@ mode_t permissions_for(const char* path)
 int open_atomic(atomic_file& file, const char* path)
 {
     file.stream = nullptr;
+    file.error = 0;
     file.path = path ? path : "";
-    if (file.path.empty()) return 1;
+    if (file.path.empty()) {
+        file.error = ENOENT;
+        return 1;
+    }
     file.temp_path = file.path + ".tmpXXXXXX";
     std::vector<char> name(file.temp_path.begin(), file.temp_path.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());
-    if (fd < 0) return 1;
+    if (fd < 0) {
+        file.error = errno;
+        return 1;
+    }
     file.temp_path = name.data();
     fchmod(fd, permissions_for(path));
     file.stream = fdopen(fd, "w");
     if (!file.stream) {
+        file.error = errno;
         close(fd);
         unlink(file.temp_path.c_str());
         return 1;
@@ -52,13 +62,16 @@ int open_atomic(atomic_file& file, const char* path)
 int commit_atomic(atomic_file& file)
 {
     if (!file.stream) return 1;
-    bool failed = std::fflush(file.stream) != 0 || std::ferror(file.stream) != 0;
-    if (!failed && fsync(fileno(file.stream)) != 0) failed = true;
-    if (std::fclose(file.stream) != 0) failed = true;
+    // the reason of the first step that fails; a write that failed earlier left its errno
+    int error = 0;
+    if (std::fflush(file.stream) != 0 || std::ferror(file.stream) != 0) error = errno ? errno : EIO;
+    if (!error && fsync(fileno(file.stream)) != 0) error = errno;
+    if (std::fclose(file.stream) != 0 && !error) error = errno;
     file.stream = nullptr;
-    if (!failed && std::rename(file.temp_path.c_str(), file.path.c_str()) != 0) failed = true;
-    if (failed) unlink(file.temp_path.c_str());
-    return failed ? 1 : 0;
+    if (!error && std::rename(file.temp_path.c_str(), file.path.c_str()) != 0) error = errno;
+    if (error) unlink(file.temp_path.c_str());
+    file.error = error;
+    return error ? 1 : 0;
 }
 
 void abandon_atomic(atomic_file& file)
@@ -72,17 +85,18 @@ int write_file_atomically(const char* path, int (*writer)(FILE* stream, void* co
 {
     atomic_file file;
     if (open_atomic(file, path) != 0) {
-        warning("Sorry, couldn't open %s", path ? path : "");
+        warning("Sorry, couldn't open %s: %s", path ? path : "", std::strerror(file.error));
         return 1;
     }
+    errno = 0;
     if (writer(file.stream, context) != 0) {
         // a writer reports its own refusals; a failed stream is reported here
-        if (std::ferror(file.stream)) warning("Sorry, couldn't write %s", path);
+        if (std::ferror(file.stream)) warning("Sorry, couldn't write %s: %s", path, std::strerror(errno ? errno : EIO));
         abandon_atomic(file);
         return 1;
     }
     if (commit_atomic(file) != 0) {
-        warning("Sorry, couldn't write %s", path);
+        warning("Sorry, couldn't write %s: %s", path, std::strerror(file.error));
         return 1;
     }
     return 0;

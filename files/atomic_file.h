@@ -12,15 +12,16 @@ struct atomic_file {
     FILE* stream = nullptr;  // open for writing while the file is being written
     std::string path;        // the file to replace
     std::string temp_path;   // the temporary file beside it
+    int error = 0;           // errno of the step that failed (open_atomic, commit_atomic)
 };
 
 // Opens a temporary file beside path for writing; 0 go on, 1 when it cannot be created
-// (nothing shown: the caller reports "Sorry, couldn't open %s").
+// (nothing shown: the caller reports "Sorry, couldn't open %s: <why>", why from error).
 int open_atomic(atomic_file& file, const char* path);
 
 // Flushes and closes the stream and renames the temporary file over the target; 0 when the
 // target now holds the text, 1 when a write, the close or the rename failed (the temporary file
-// is removed and the target is left as it was).
+// is removed, the target is left as it was and error says why).
 int commit_atomic(atomic_file& file);
 
 // Closes and removes the temporary file, leaving the target untouched.
@@ -28,8 +29,8 @@ void abandon_atomic(atomic_file& file);
 
 // Writes a whole file through writer (0 go on; 1 stop, after reporting why unless the stream
 // failed) and replaces path with it.
-// Reports "Sorry, couldn't open %s" or "Sorry, couldn't write %s" on the message line itself.
-// Returns 0 when the file was written, 1 otherwise.
+// Reports "Sorry, couldn't open %s: <why>" or "Sorry, couldn't write %s: <why>" on the message
+// line itself. Returns 0 when the file was written, 1 otherwise.
 int write_file_atomically(const char* path, int (*writer)(FILE* stream, void* context), void* context);
 
 }  // namespace prospex

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "files/atomic_file.h"
+#include "files/input_file.h"
 #include "model/draw_hooks.h"
 #include "model/graph_edit.h"
 #include "model/integer_text.h"
@@ -286,6 +287,17 @@ struct reader {
         if (static_cast<int>(out.size()) != length)
             return fail_at(source.line, "the text of %s has %d characters, its length field says %d", owner,
                            static_cast<int>(out.size()), length);
+        return 0;
+    }
+
+    // a whole machine file ends with its end line "***"; anything after it is refused, as the
+    // RG reader refuses text after its last section
+    int end_of_file()
+    {
+        std::string extra;
+        const char* error = nullptr;
+        if (read_text_line(source, extra, &error) == 0 || error)
+            return fail_at(source.line, "unexpected text after the end line \"***\"");
         return 0;
     }
 
@@ -711,6 +723,10 @@ int read_text_line(text_source& source, std::string& line, const char** error)
     case line_status::newline:
     case line_status::unterminated:
         ++source.line;
+        if (!line.empty() && line.back() == '\r') {
+            if (error) *error = "the line ends in a carriage return (DOS line ends)";
+            return 1;
+        }
         return 0;
     case line_status::end:
         return 1;
@@ -790,7 +806,7 @@ int load_graph_from_file(GRAPH* graph, FILE* stream, const char* name)
     text_source source{stream, name ? name : "(stream)"};
     reader in(source);
     section s;
-    if (!graph || !stream || parse_section(in, s, section_numbering::file_numbers)) return 1;
+    if (!graph || !stream || parse_section(in, s, section_numbering::file_numbers) || in.end_of_file()) return 1;
     console_trace(stdout, "first_link->no = %d, last_link->no = %d\n", s.first_link, s.last_link);
     GRAPH* staging = build_graph(s, section_numbering::file_numbers);
     take_graph_objects(graph, staging);
@@ -806,15 +822,16 @@ int load_file(const char* name, load_placement placement, int offset_x, int offs
         return 1;
     }
     FILE* stream = nullptr;
-    for (int attempt = 0; attempt < 3 && !stream; ++attempt) stream = std::fopen(name, "r");
+    std::string why;
+    for (int attempt = 0; attempt < 3 && !stream; ++attempt) stream = open_input_file(name, why);
     if (!stream) {
-        warning("Sorry, couldn't open %s", name);
+        warning("Sorry, couldn't open %s: %s", name, why.c_str());
         return 1;
     }
     text_source source{stream, name};
     reader in(source);
     section s;
-    int failed = parse_section(in, s, section_numbering::file_numbers);
+    int failed = parse_section(in, s, section_numbering::file_numbers) || in.end_of_file();
     std::fclose(stream);
     if (failed) return 1;
     console_trace(stdout, "Finish loading %s\n", name);

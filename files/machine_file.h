@@ -33,7 +33,8 @@ int file_name_ok_or_yes(const char* path);  // asks the hook, or answers 1 when 
 constexpr int max_text_line = 65536;
 
 // Reads one text line (without its newline) into line and counts it; 0 go on, 1 at the end of
-// the stream or on a read error, a NUL byte or a line longer than max_text_line (*error says which).
+// the stream or on a read error, a NUL byte, a line longer than max_text_line or one that ends
+// in a carriage return (*error says which).
 int read_text_line(text_source& source, std::string& line, const char** error);
 
 // Writes graph in the machine file layout (file numbers) to an open stream, and the trace
@@ -52,8 +53,9 @@ int save_machine_section(const GRAPH* graph, FILE* stream);
 int read_machine_section(GRAPH* graph, text_source& source, section_numbering numbering);
 
 // Reads one machine graph file from an open stream into graph (as read_machine_section with file
-// numbers), with the trace "first_link->no = %d, last_link->no = %d\n". The caller opens and
-// closes the stream; name is used in messages (null gives "(stream)"). 0 go on, 1 stop.
+// numbers; text after the end line "***" is refused), with the trace "first_link->no = %d,
+// last_link->no = %d\n". The caller opens and closes the stream; name is used in messages (null
+// gives "(stream)"). 0 go on, 1 stop.
 int load_graph_from_file(GRAPH* graph, FILE* stream, const char* name = nullptr);
 
 // Moves every object, counter and list head of source into target, whose own objects are freed

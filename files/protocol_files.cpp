@@ -1,13 +1,18 @@
 // Loading and creating a protocol: the process names file and the two machine files, then the
 // side-by-side display. Called by start-up, the "load protocol" completion, the name entry and
-// the "Create Protocol Frame". A machine file that is bad leaves that machine's graph as it was.
+// the "Create Protocol Frame". A load is all or nothing: names and machines are read into
+// staging and replace the protocol in memory only when everything has been read.
 #include "files/protocol_files.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "files/input_file.h"
 #include "files/machine_file.h"
 #include "model/draw_hooks.h"
 #include "model/message_lines.h"
@@ -27,11 +32,18 @@ int bad_names_file(const char* file, const char* what)
     return 1;
 }
 
-// reads machine i's file into its graph when the file exists; 0 read, 1 bad file, -1 no file
+// reads machine i's file into its graph when the file exists; 0 read, 1 bad file or one that
+// cannot be opened (reported), -1 no file
 int read_machine(int i)
 {
-    FILE* stream = std::fopen(P[i].name, "r");
-    if (!stream) return -1;
+    struct stat info;
+    if (stat(P[i].name, &info) != 0 && errno == ENOENT) return -1;
+    std::string why;
+    FILE* stream = open_input_file(P[i].name, why);
+    if (!stream) {
+        warning("Sorry, couldn't open %s: %s", P[i].name, why.c_str());
+        return 1;
+    }
     int result = load_graph_from_file(P[i].g, stream, P[i].name);
     std::fclose(stream);
     return result;
@@ -48,8 +60,12 @@ void show_protocol()
 
 int read_process_names(const char* file, char* machine1, char* machine2)
 {
-    FILE* stream = std::fopen(file, "r");
-    if (!stream) return 1;
+    std::string why;
+    FILE* stream = open_input_file(file, why);
+    if (!stream) {
+        warning("Sorry, couldn't open %s: %s", file, why.c_str());
+        return 1;
+    }
     std::string words[3];
     int count = 0;
     std::string word;
@@ -99,27 +115,48 @@ int read_process_names(const char* file, char* machine1, char* machine2)
     return 0;
 }
 
-int load_protocol()
+int load_protocol() { return load_protocol(protocol_name); }
+
+int load_protocol(const char* protocol)
 {
     clear_message();
     show_message_item("Reading in the machines of the protocol");
-    std::snprintf(file_name, sizeof file_name, "%s.process.names", protocol_name);
-    console_trace(stdout, "%s\n", file_name);
-    FILE* probe = std::fopen(file_name, "r");
-    if (!probe) {
-        put_text("File not found!");
+    if (std::strlen(protocol) >= static_cast<size_t>(protocol_name_size)) {
+        warning("The protocol name %s is too long (at most %d characters)", protocol, protocol_name_size - 1);
         return 1;
     }
-    std::fclose(probe);
-    if (read_process_names(file_name, P[1].name, P[0].name)) return 1;
-    console_trace(stdout, "P1 = %s, P2 = %s\n", P[1].name, P[0].name);
+    std::snprintf(file_name, sizeof file_name, "%s.process.names", protocol);
+    console_trace(stdout, "%s\n", file_name);
+    // everything is read into staging first: names, then machine 2 and machine 1
+    char names[2][process_name_size];
+    if (read_process_names(file_name, names[1], names[0])) return 1;
+    console_trace(stdout, "P1 = %s, P2 = %s\n", names[1], names[0]);
+    GRAPH* staged[2] = {nullptr, nullptr};
     for (int i = 0; i <= 1; ++i) {
-        FILE* stream = std::fopen(P[i].name, "r");
-        if (!stream) return 1;  // a missing machine file stops the load without a message
-        console_trace(stdout, "loading %s\n", P[i].name);
-        int failed = load_graph_from_file(P[i].g, stream, P[i].name);
+        std::string why;
+        FILE* stream = open_input_file(names[i], why);
+        if (!stream) {
+            warning("Sorry, couldn't open %s: %s", names[i], why.c_str());
+            free_graph(staged[0]);
+            return 1;
+        }
+        console_trace(stdout, "loading %s\n", names[i]);
+        staged[i] = new_graph(1, i == 1 ? 1 : 2);
+        int failed = load_graph_from_file(staged[i], stream, names[i]);
         std::fclose(stream);
-        if (failed) return 1;
+        if (failed) {
+            free_graph(staged[0]);
+            free_graph(staged[1]);
+            return 1;
+        }
+    }
+    // all read: the protocol replaces the one in memory as a whole
+    if (protocol != protocol_name) copy_name(protocol_name, protocol);
+    for (int i = 0; i <= 1; ++i) {
+        copy_name(P[i].name, names[i]);
+        take_graph_objects(P[i].g, staged[i]);
+        P[i].g->type = 1;
+        free_graph(staged[i]);
     }
     show_protocol();
     return 0;

@@ -6,16 +6,19 @@
 namespace prospex {
 
 // Reads the process names file: two whitespace-separated words, machine 1's full name then
-// machine 2's, into the given fields (each of process_name_size). A missing or extra word, a
-// name longer than 39 characters or one holding '/' is reported ("Bad process names file ...")
-// and leaves both fields unchanged. 0 go on, 1 stop (a file that cannot be opened is not
-// reported: the callers say what that means for them).
+// machine 2's, into the given fields (each of process_name_size). A file that cannot be opened
+// ("Sorry, couldn't open <file>: <why>"; only a regular file is opened), a missing or extra
+// word, a name longer than 39 characters or one holding '/' is reported ("Bad process names
+// file ...") and leaves both fields unchanged. 0 go on, 1 stop.
 int read_process_names(const char* file, char* machine1, char* machine2);
 
-// Loads the protocol named by protocol_name: the process names file, then machine 2 and
-// machine 1 from their files; stops silently at a missing machine file; then shows the protocol
-// (draw_hooks.paint_canvas and display_protocol). 0 go on, 1 stop.
-int load_protocol();
+// Loads the protocol named protocol: the process names file, then machine 2 and machine 1 from
+// their files, all into staging. Only when everything has been read do protocol_name, both
+// machine names and both graphs take the new protocol, followed by draw_hooks.paint_canvas and
+// display_protocol. A file that cannot be opened or read is reported (naming it and why) and
+// leaves everything as it was. 0 go on, 1 stop.
+int load_protocol(const char* protocol);
+int load_protocol();  // the protocol named by protocol_name
 
 // The file work of the "Create Protocol Frame"'s "DO IT!": takes the three typed names over
 // (a name too long for its field refuses all three), writes "<protocol>.process.names" after the

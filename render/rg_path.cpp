@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "analysis/msc.h"
 #include "model/graph_edit.h"
 #include "model/message_lines.h"
 #include "render/rg_layout.h"
@@ -52,7 +53,7 @@ int show_path(int ref, int i, int y)
     int s = decode_ref(ref);
     if (s < 0 || s > cssno || ss[s].parentarcno == -1) return 0;
     arc_list arcs;
-    if (!parent_chain(s, arcs)) {
+    if (!path_arcs_to(s, arcs)) {
         warning("The path to state %d can't be followed in the tables.", s);
         return 0;
     }

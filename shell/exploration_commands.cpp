@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "analysis/explore.h"
 #include "analysis/msg_table.h"
@@ -28,6 +29,7 @@
 #include "render/state_detail.h"
 #include "shell/machine_commands.h"
 #include "shell/popup_completion.h"
+#include "shell/path_chart_command.h"
 #include "shell/window.h"
 
 namespace prospex {
@@ -61,6 +63,19 @@ void pause_one_second()
     canvas_flush();
     tk_process_pending();
     sleep(1);
+}
+
+// the put_text line a timer is to clear, and the timer's work: a line that shows another text
+// by then is left alone
+std::string line_to_clear;
+void clear_message_if_unchanged()
+{
+    if (message_line(txtmsg_line) == line_to_clear) clear_message();
+}
+void clear_message_later(int milliseconds)
+{
+    line_to_clear = message_line(txtmsg_line);
+    tk_after(milliseconds, clear_message_if_unchanged);
 }
 
 void hook_write_node_label(g_node* n) { write_node_label(n); }
@@ -123,6 +138,7 @@ const menu_entry exploration_menu[] = {
     {"load  RG from file", LOAD_RG_proc},
     {"redisplay", REDISPLAY_proc},
     {"Exit to Edit Machine", EDIT_MACHINE_proc},
+    {"show path as chart", SHOW_PATH_CHART_proc},
 };
 const int exploration_menu_size = sizeof exploration_menu / sizeof *exploration_menu;
 
@@ -326,6 +342,7 @@ void install_exploration_commands()
     editor_hooks.popup_set_field2 = popup_field2;
     editor_hooks.popup_field2_value = popup_field2_value;
     editor_hooks.pause_one_second = pause_one_second;
+    editor_hooks.clear_message_later = clear_message_later;
     editor_hooks.draw_machine_name = draw_machine_name;
     editor_hooks.write_node_label = hook_write_node_label;
     load_rg_from_file_hook = load_rg_from_file;

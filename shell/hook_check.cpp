@@ -67,10 +67,11 @@ std::vector<std::string> unbound_hooks()
     note(unbound, table, "highlight_arc_and_link", rg_view_hooks.highlight_arc_and_link);
     note(unbound, table, "dim_highlight_arc_and_link", rg_view_hooks.dim_highlight_arc_and_link);
 
-    static_assert(names_every_member<editor_hook_table>(11));
+    static_assert(names_every_member<editor_hook_table>(12));
     table = "editor_hooks";
     note(unbound, table, "notice", editor_hooks.notice);
     note(unbound, table, "pause_one_second", editor_hooks.pause_one_second);
+    note(unbound, table, "clear_message_later", editor_hooks.clear_message_later);
     note(unbound, table, "draw_machine_name", editor_hooks.draw_machine_name);
     note(unbound, table, "write_node_label", editor_hooks.write_node_label);
     note(unbound, table, "set_cursor", editor_hooks.set_cursor);

@@ -4,6 +4,7 @@
 // Called by the frame's "DO IT!" button (shell) and by the tests.
 #include "shell/popup_completion.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -125,7 +126,36 @@ void machine_command(const char* data)
 
 }  // namespace
 
-int depth_value(const char* text) { return atoi_value(text); }
+int depth_value(const char* text)
+{
+    const char* p = text;
+    while (*p == ' ' || *p == '\t') ++p;
+    long long value = 0;
+    const char* digits = p;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > INT_MAX) return 0;
+    }
+    while (*p == ' ' || *p == '\t') ++p;
+    if (p == digits || *p != '\0' || value < 1) return 0;
+    return static_cast<int>(value);
+}
+
+namespace {
+
+// the depth of an exploration typed in the pop-up; 0, after saying so on the message line and
+// showing the pop-up again for a correction, when the answer is not a depth
+int typed_depth(const char* text)
+{
+    int depth = depth_value(text);
+    if (depth == 0) {
+        warning("The depth must be a whole number of levels from 1 to %d, not \"%.40s\"", INT_MAX, text);
+        if (editor_hooks.popup_show) editor_hooks.popup_show(true);
+    }
+    return depth;
+}
+
+}  // namespace
 
 void relabel_node(const char* text) { relabel_picked_node(text); }
 
@@ -152,12 +182,14 @@ void popup_data_complete(const char* data)
         }
         return;
     case entry_purpose::depth_from_initial:
+        if (!typed_depth(data)) return;
         number = depth_value(data);
         paint_canvas();
         exploreRG0();
         sw = entry_purpose::depth_from_state;
         return;
     case entry_purpose::depth_from_state:
+        if (!typed_depth(data)) return;
         number = depth_value(data);
         mode = command_mode::place_explored_level;
         show_message_item("please point the place where the root of the RG should be.");

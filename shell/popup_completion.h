@@ -11,7 +11,8 @@ constexpr int popup_text_size = 300;
 // pop-up hooks when `sw` needs it). The frame has already been hidden by the caller.
 void popup_data_complete(const char* data);
 
-// the depth a typed answer gives, as atoi reads it (values beyond int saturate)
+// the depth a depth answer gives: a whole number from 1 to INT_MAX, blanks around it allowed;
+// 0 when the answer is not one ("0", "-5", "abc", "12abc", a number beyond INT_MAX)
 int depth_value(const char* text);
 
 // `node` whose label the pop-up changes (`sw` node_label), picked by the node label command

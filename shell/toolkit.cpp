@@ -145,9 +145,17 @@ void notice_answer(Widget, XtPointer client, XtPointer call)
 bool tk_initialize(int* argc, char** argv, rgb foreground, rgb background)
 {
     XtSetLanguageProc(nullptr, nullptr, nullptr);
+    // the program's own options, declared so that the toolkit neither takes -d for an
+    // abbreviation of -display nor a value of -b or -w for one of its options: it skips them
+    // and leaves them in argv for the program's parser
+    static XrmOptionDescRec own_options[] = {
+        {const_cast<char*>("-d"), nullptr, XrmoptionSkipNArgs, nullptr},
+        {const_cast<char*>("-b"), nullptr, XrmoptionSkipArg, nullptr},
+        {const_cast<char*>("-w"), nullptr, XrmoptionSkipArg, nullptr},
+    };
     XtToolkitInitialize();
     app_context = XtCreateApplicationContext();
-    app_display = XtOpenDisplay(app_context, nullptr, nullptr, "Prospex", nullptr, 0, argc, argv);
+    app_display = XtOpenDisplay(app_context, nullptr, nullptr, "Prospex", own_options, XtNumber(own_options), argc, argv);
     if (!app_display) {
         // the toolkit's own message and exit status
         String name = XDisplayName(nullptr);
@@ -482,6 +490,14 @@ XFontStruct* tk_font(const char* name) { return XLoadQueryFont(app_display, name
 XFontStruct* tk_frame_font() { return XLoadQueryFont(app_display, "fixed"); }
 
 void tk_main_loop() { XtAppMainLoop(app_context); }
+
+void tk_after(int milliseconds, void (*proc)())
+{
+    XtAppAddTimeOut(
+        app_context, static_cast<unsigned long>(milliseconds),
+        [](XtPointer client, XtIntervalId*) { reinterpret_cast<void (*)()>(client)(); },
+        reinterpret_cast<XtPointer>(proc));
+}
 
 void tk_process_pending()
 {

@@ -90,6 +90,8 @@ XFontStruct* tk_font(const char* name);
 XFontStruct* tk_frame_font();
 
 void tk_main_loop();
+// runs proc once from the main loop after milliseconds (a toolkit timer; nothing blocks)
+void tk_after(int milliseconds, void (*proc)());
 // runs pending events without blocking (for tests and pauses)
 void tk_process_pending();
 

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -21,6 +23,7 @@
 #include "files/machine_file.h"
 #include "files/protocol_files.h"
 #include "fixture.h"
+#include "model/message_lines.h"
 #include "model/protocol.h"
 
 using namespace prospex;
@@ -78,11 +81,11 @@ protected:
         ASSERT_EQ(write_process_names((std::string(protocol) + ".process.names").c_str()), 0);
         ASSERT_EQ(chdir(home), 0);
     }
-    run_result run(std::vector<std::string> args)
+    run_result run(std::vector<std::string> args) { return run_program(checker_program, std::move(args)); }
+    run_result run_program(std::string program, std::vector<std::string> args)
     {
         std::string out = log_folder + "/out", err = log_folder + "/err";
         std::vector<char*> argv;
-        std::string program = checker_program;
         argv.push_back(program.data());
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -183,10 +186,16 @@ TEST_F(CheckerTest, BadUsageAndUnreadableInputsExitWithTwo)
         {{"-n"}, "-n needs a value"},
         {{"-n", "x", "ra"}, "whole number"},
         {{"--max-states", "0", "ra"}, "positive whole number"},
+        {{"--max-states", "2147483648", "ra"}, "--max-states 2147483648: at most 1073741823 states"},
+        {{"--max-arcs", "2147483648", "ra"}, "--max-arcs 2147483648: at most 1073741823 arcs"},
+        {{"--rg", "", "ra"}, "--rg needs a name, not an empty one"},
+        {{"--dot", "", "ra"}, "--dot needs a name, not an empty one"},
+        {{"--promela", "", "ra"}, "--promela needs a name, not an empty one"},
+        {{"ra", "-C", ""}, "-C needs a name, not an empty one"},
         {{"--frobnicate", "ra"}, "unknown option --frobnicate"},
         {{"ra", "other"}, "only one protocol name"},
         {{"-C", "/nonexistent/folder", "ra"}, "cannot enter the folder"},
-        {{"missing"}, "cannot read missing.process.names"},
+        {{"missing"}, "Sorry, couldn't open missing.process.names: No such file or directory"},
         {{"nl"}, "edge 1 from node 1 has no label"},
     };
     for (const usage_case& c : cases) {
@@ -202,12 +211,66 @@ TEST_F(CheckerTest, BadUsageAndUnreadableInputsExitWithTwo)
     ASSERT_EQ(std::remove((folder + "/ra.R").c_str()), 0);
     run_result r = run({"-C", folder, "ra"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("cannot read the machine file ra.R"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("prospex-check: Sorry, couldn't open ra.R: No such file or directory"), std::string::npos)
+        << r.err;
     // usage text on bad usage, and on request on standard output
     EXPECT_NE(run({}).err.find("usage: prospex-check"), std::string::npos);
     run_result help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("exit status: 0 complete"), std::string::npos);
+}
+
+// Running out of memory stops the exploration like a full table: said, reported with what was
+// found, exit status 3. The protocol floods a 64-message channel with two messages in any order,
+// so every state brings a new channel content; the tables are sized to fit the memory limit.
+TEST_F(CheckerTest, RunningOutOfMemoryIsAStopLikeAFullTable)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address-space limit";
+#endif
+    fresh_tool();
+    make_machine(1, "fl.S", 1, {{1, 1, "-a"}, {1, 1, "-b"}});
+    make_machine(0, "fl.R", 1, {{1, 1, "+a"}, {1, 1, "+b"}});
+    write_protocol("fl");
+    struct memory_case {
+        const char* format;
+        std::vector<std::string> expected;  // parts of standard output
+    } cases[] = {
+        {"text",
+         {"exploration: stopped: out of memory (the report holds what was found until then)\n",
+          "verdict: incomplete: no error state found so far\n"}},
+        {"--json", {"\"complete\": false", "\"stop\": \"memory\"", "\"exit_status\": 3"}},
+    };
+    for (const memory_case& c : cases) {
+        SCOPED_TRACE(c.format);
+        std::vector<std::string> args = {"-c", "ulimit -v 200000 && exec \"$0\" \"$@\"", PROSPEX_CHECK, "-b", "64", "-w",
+                                         "64", "--max-states", "2000000", "--max-arcs", "8000000", "-C", folder, "fl"};
+        if (std::string(c.format) == "--json") args.push_back("--json");
+        std::string rg_file = log_folder + "/fl.rg";
+        if (std::string(c.format) == "text") args.insert(args.end(), {"--rg", rg_file});
+        run_result r = run_program("/bin/sh", args);
+        EXPECT_EQ(r.status, 3) << r.err;
+        for (const std::string& part : c.expected) EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+        // some states were found, fewer than the table holds
+        size_t at = r.out.find("states");
+        ASSERT_NE(at, std::string::npos);
+        long states = std::atol(r.out.c_str() + r.out.find_first_of("0123456789", at));
+        EXPECT_GT(states, 1000);
+        EXPECT_LT(states, 2000000);
+        if (std::string(c.format) != "text") continue;
+        // the expansion cut short was taken back whole: the tables written are an RG that the
+        // reader's checks of every state, arc and list accept
+        fresh_tool(2000000, 8000000);
+        FILE* in = std::fopen(rg_file.c_str(), "r");
+        ASSERT_NE(in, nullptr);
+        ::testing::internal::CaptureStdout();
+        int loaded = load_rg(in, rg_file.c_str());
+        ::testing::internal::GetCapturedStdout();
+        std::fclose(in);
+        EXPECT_EQ(loaded, 0) << message_line(txtmsg_line);
+        EXPECT_EQ(cssno + 1, states);
+        fresh_tool();
+    }
 }
 
 TEST_F(CheckerTest, WritesTheRGFileTheWindowWouldStore)
@@ -246,13 +309,50 @@ TEST_F(CheckerTest, JsonReportHoldsTheSameFacts)
     write_protocol("dl");
     run_result r = run({"--json", "-C", folder, "dl"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out.front(), '{');
-    for (const char* part : {"\"states\": 3", "\"arcs\": 2", "\"complete\": true", "\"stop\": \"none\"",
-                             "{\"state\": 2, \"machine1\": \"2\", \"machine2\": \"2\", \"channel_1_to_2\": [], "
-                             "\"channel_2_to_1\": [], \"path\": [{\"machine\": 1, \"kind\": \"send\", \"message\": \"x\"}, "
-                             "{\"machine\": 2, \"kind\": \"receive\", \"message\": \"x\"}]}",
-                             "\"unspecified_receptions\": []", "\"exit_status\": 1}"})
-        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+    nlohmann::json report = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << r.out;
+    EXPECT_EQ(report["states"], 3);
+    EXPECT_EQ(report["arcs"], 2);
+    EXPECT_EQ(report["complete"], true);
+    EXPECT_EQ(report["stop"], "none");
+    EXPECT_EQ(report["deadlocks"], nlohmann::json::parse(R"([{"state": 2, "machine1": "2", "machine2": "2",
+        "channel_1_to_2": [], "channel_2_to_1": [], "path": [{"machine": 1, "kind": "send", "message": "x"},
+        {"machine": 2, "kind": "receive", "message": "x"}]}])"));
+    EXPECT_EQ(report["unspecified_receptions"], nlohmann::json::array());
+    EXPECT_EQ(report["exit_status"], 1);
+}
+
+// Names are Latin-1 (the window's fonts): JSON and DOT get them as UTF-8, and DOT draws every
+// name as it is, a backslash or a quote included.
+TEST_F(CheckerTest, NamesReachOtherToolsAsUtf8AndAsTheyAre)
+{
+    fresh_tool();
+    make_machine(1, "u.S", 2, {{1, 2, "-nak\xe9"}});
+    make_machine(0, "u.R", 2, {{1, 2, "+other"}});
+    struct named_node {
+        int machine, node;
+        const char* label;
+    } labels[] = {{1, 1, "a\\nb"}, {0, 1, "say \"hi\""}, {1, 2, "\xe9t\xe9"}};  // a real backslash, quotes
+    for (const named_node& n : labels) {
+        g_node* node = search_node(P[n.machine].g, n.node);
+        free_text(node->label);
+        node->label = copy_text(n.label);
+    }
+    write_protocol("u");
+    std::string dot_file = log_folder + "/u.dot";
+    run_result r = run({"--json", "--dot", dot_file, "-C", folder, "u"});
+    EXPECT_EQ(r.status, 1);
+    nlohmann::json report = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << "not a JSON document (invalid UTF-8?):\n" << r.out;
+    const nlohmann::json& reception = report["unspecified_receptions"][0];
+    EXPECT_EQ(reception["channel_1_to_2"], nlohmann::json::array({"nak\u00e9"}));
+    EXPECT_EQ(reception["path"][0]["message"], "nak\u00e9");
+    std::string dot = read_all(dot_file);
+    // state 0: both machines at their first node; the backslash and the quotes escaped
+    EXPECT_NE(dot.find("  s0 [label=\"0\\na\\\\nb | say \\\"hi\\\"\\n | \"];"), std::string::npos) << dot;
+    // state 1: machine 1 at "\xe9t\xe9" in UTF-8, the message's abbreviation 'n' in the channel
+    EXPECT_NE(dot.find("  s1 [label=\"1\\n\xc3\xa9t\xc3\xa9 | say \\\"hi\\\"\\nn | \""), std::string::npos) << dot;
+    EXPECT_NE(dot.find("s0 -> s1 [label=\"P1-n\"];"), std::string::npos) << dot;
 }
 
 }  // namespace

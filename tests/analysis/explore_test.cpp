@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <set>
+#include <string>
 #include <tuple>
 
 #include "analysis/explore.h"
@@ -238,8 +239,9 @@ TEST(Explore, TableOverflowsStopWithTheirMessagesAndLeaveConsistentTables)
         stop_reason reason;
         const char* message;
     } cases[] = {
-        {10, 1000, stop_reason::state_table, "*** System state overflow! increase MAXSSNO & recompile"},
-        {1000, 10, stop_reason::arc_table, "*** ARC array overflow! increase MAXARCNO & recompile."},
+        {10, 1000, stop_reason::state_table,
+         "*** System state overflow! The state table holds 10 states: explore fewer levels"},
+        {1000, 10, stop_reason::arc_table, "*** ARC array overflow! The arc table holds 10 arcs: explore fewer levels"},
     };
     for (const overflow_case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -412,6 +414,60 @@ TEST(ErrorStates, ShowRGRebuildsTheListsOfTheExploration)
     show_rg();
     EXPECT_EQ(refs(rg[0]->deadlock), deadlocks);
     for (int k = 0; k <= cssno; ++k) EXPECT_EQ(ss[k].marks, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The channel pool names each content once, across table growth and text chunks, and appends
+// and pops agree with the texts, for short contents and for ones longer than any channel holds.
+TEST(ChannelPool, EachContentHasOneIdThroughGrowth)
+{
+    reset_channel_pool();
+    EXPECT_EQ(channel_id("", 0), 0);
+    EXPECT_STREQ(channel_text(0), "");
+    std::vector<std::string> texts;
+    std::vector<int> ids;
+    // every content of up to 4 messages over 8 letters (4681 contents), built by appending
+    std::vector<int> level = {0};
+    std::vector<std::string> level_texts = {""};
+    for (int length = 1; length <= 4; ++length) {
+        std::vector<int> next;
+        std::vector<std::string> next_texts;
+        for (size_t k = 0; k < level.size(); ++k)
+            for (char m = 'a'; m < 'i'; ++m) {
+                next.push_back(channel_append(level[k], m));
+                next_texts.push_back(level_texts[k] + m);
+            }
+        level.swap(next);
+        level_texts.swap(next_texts);
+        ids.insert(ids.end(), level.begin(), level.end());
+        texts.insert(texts.end(), level_texts.begin(), level_texts.end());
+    }
+    std::set<int> distinct(ids.begin(), ids.end());
+    EXPECT_EQ(distinct.size(), ids.size());
+    EXPECT_EQ(distinct.count(0), 0u);
+    for (size_t k = 0; k < ids.size(); ++k) {
+        ASSERT_STREQ(channel_text(ids[k]), texts[k].c_str());
+        ASSERT_EQ(channel_length(ids[k]), static_cast<int>(texts[k].size()));
+        ASSERT_EQ(channel_id(texts[k].c_str(), static_cast<int>(texts[k].size())), ids[k]);
+        ASSERT_STREQ(channel_text(channel_pop(ids[k])), texts[k].c_str() + 1);
+    }
+    // contents past the longest channel and past a text chunk still round-trip
+    for (size_t length : {size_t{64}, size_t{65}, size_t{300}, size_t{3} << 20}) {
+        std::string text(length, 'q');
+        int id = channel_id(text.c_str(), static_cast<int>(length));
+        EXPECT_EQ(channel_length(id), static_cast<int>(length));
+        EXPECT_EQ(channel_text(id), text);
+        int longer = channel_append(id, 'r');
+        EXPECT_EQ(channel_text(longer), text + 'r');
+        std::string popped = text.substr(1) + 'r';
+        EXPECT_EQ(channel_pop(longer), channel_id(popped.c_str(), static_cast<int>(popped.size())));
+    }
+    EXPECT_STREQ(channel_text(ids[0]), texts[0].c_str());  // earlier texts did not move
+    reset_channel_pool();
+    EXPECT_STREQ(channel_text(ids[0]), "");  // a stale id reads as empty
 }
 
 }  // namespace

@@ -177,8 +177,8 @@ TEST_F(ListingTest, FilesThatCannotBeWrittenAreReported)
         const char* blocked;
         const char* message;
     } cases[] = {
-        {"message_table", "Couldn't write message_table"},
-        {"msgtbl", "sort of message_table into msgtbl failed"},
+        {"message_table", "Sorry, couldn't write message_table: Is a directory"},
+        {"msgtbl", "Sorry, couldn't write msgtbl: Is a directory"},
     };
     for (const failure_case& c : cases) {
         SCOPED_TRACE(c.blocked);
@@ -190,6 +190,35 @@ TEST_F(ListingTest, FilesThatCannotBeWrittenAreReported)
         EXPECT_TRUE(lines.empty());
         rmdir(c.blocked);
     }
+}
+
+// The listing's files are replaced through temporary files of their own: a link planted at any
+// fixed name beside them ("message_table.tmp", "msgtbl.tmp") or at the files themselves is
+// never written through.
+TEST_F(ListingTest, PlantedLinksAreNotWrittenThrough)
+{
+    const char* planted[] = {"message_table.tmp", "msgtbl.tmp", "message_table", "msgtbl"};
+    for (const char* link : planted) {
+        std::string precious = std::string("precious_") + link;
+        std::ofstream(precious) << "keep me\n";
+        ASSERT_EQ(symlink(precious.c_str(), link), 0);
+    }
+    resolve_all({"req", "ack"});
+    ASSERT_EQ(print_msg_table(), 0) << message_line(txtmsg_line);
+    for (const char* link : planted) EXPECT_EQ(file_text((std::string("precious_") + link).c_str()), "keep me\n");
+    // the files themselves are new regular files in place of the links
+    struct stat info;
+    ASSERT_EQ(lstat("message_table", &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(file_text("message_table"), "r req\na ack\n");
+    EXPECT_EQ(file_text("msgtbl"), "a ack\nr req\n");
+    EXPECT_EQ(lines.size(), 6u);
+    for (const char* link : {"message_table.tmp", "msgtbl.tmp"}) {
+        ASSERT_EQ(lstat(link, &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << link;
+        std::remove(link);
+    }
+    for (const char* link : planted) std::remove((std::string("precious_") + link).c_str());
 }
 
 TEST(MessageTableSection, ReadsBackWhatItWrites)

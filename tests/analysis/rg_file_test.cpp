@@ -2,6 +2,7 @@
 // reader's refusal of malformed files, which leaves everything as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "fixture.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
+#include "tests/support/bounded_call.h"
 
 using namespace prospex;
 using namespace prospex_test;
@@ -128,13 +130,21 @@ TEST(RgFile, ReadsBackWhatItWrites)
         msg_table_copy table;
         take_msg_table(table);
         int node_counter = P[1].g->node_no;
+        std::string names[2] = {P[0].name, P[1].name};
 
         // something else in the tables and machines, larger
         fresh_tool();
         other_protocol();
         number = 20;
         exploreRG0();
+        copy_name(P[1].g->name, "shown.before");  // as the protocol display names the graphs
+        copy_name(P[0].g->name, "shown.before");
         ASSERT_EQ(load_text(text), 0) << message_line(txtmsg_line);
+        // each machine and its graph carry the loaded name ("Exit to Edit Machine" offers it)
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(P[i].name, names[i]);
+            EXPECT_EQ(P[i].g->name, names[i]);
+        }
         EXPECT_EQ(tables_text(), tables);
         EXPECT_EQ(saved_rg(), text);
         EXPECT_EQ(msgno, table.msgno);
@@ -181,6 +191,7 @@ TEST(RgFile, MalformedFilesAreRefusedAndChangeNothing)
         const char* message;
     } cases[] = {
         {"empty file", nullptr, "", "line 1"},
+        {"DOS line ends", "name of M1 = ra.S\n", "name of M1 = ra.S\r\n", "line 1: the line ends in a carriage return"},
         {"bad name line", "name of M1 = ra.S", "name M1 = ra.S", "\"name of M1 = \" expected"},
         {"name with a blank", "name of M2 = ra.R", "name of M2 = ra R", "without blanks"},
         {"machine of kind 2", "name of M2 = ra.R\n1\n", "name of M2 = ra.R\n2\n", "Bad RG file test.rg"},
@@ -299,8 +310,22 @@ TEST(RgFile, LoadFromFileAsksAndReportsAFileThatIsNotThere)
     EXPECT_EQ(asked, 1);
     rg_load_confirm_hook = nullptr;
     EXPECT_EQ(load_rg_from_file("/nonexistent/x.rg"), 1);
-    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open /nonexistent/x.rg");
+    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open /nonexistent/x.rg: No such file or directory");
     EXPECT_EQ(tables_text(), tables);
+    // a FIFO is refused at once, and a directory is named as one
+    char pattern[] = "/tmp/prospex_rg_odd_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string fifo = std::string(pattern) + "/fifo.rg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::string& odd : {fifo, std::string(pattern)}) {
+        bounded_result r = bounded_call([&] { return load_rg_from_file(odd.c_str()); });
+        EXPECT_FALSE(r.blocked);
+        EXPECT_EQ(r.result, 1);
+        EXPECT_EQ(r.message, "Sorry, couldn't open " + odd + ": " +
+                                 (odd == fifo ? "it is not a regular file" : "it is a directory"));
+    }
+    std::remove(fifo.c_str());
+    rmdir(pattern);
 }
 
 TEST(RgFile, StoreReplacesTheFileAndReportsAFolderItCannotWrite)
@@ -321,7 +346,7 @@ TEST(RgFile, StoreReplacesTheFileAndReportsAFolderItCannotWrite)
     std::remove(name.c_str());
     rmdir(pattern);
     EXPECT_EQ(store_rg_to_file("/nonexistent/folder/t.rg"), 1);
-    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open /nonexistent/folder/t.rg");
+    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open /nonexistent/folder/t.rg: No such file or directory");
 }
 
 TEST(RgFile, TablesBeyondNinetyNineNinetyNineNineRoundTrip)

@@ -98,8 +98,9 @@ TEST_F(PopupCompletion, DepthAnswers)
 {
     struct Case {
         const char* text;
-        int value;
-    } cases[] = {{"8", 8}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"99999999999999", 2147483647}};
+        int value;  // 0: not a depth
+    } cases[] = {{"8", 8},   {" 12 ", 12}, {"1", 1},     {"2147483647", 2147483647}, {"0", 0},
+                 {"-5", 0},  {"abc", 0},   {"12abc", 0}, {"", 0},                    {"99999999999999", 0}};
     for (const Case& c : cases) EXPECT_EQ(depth_value(c.text), c.value) << c.text;
 
     sw = entry_purpose::depth_from_state;
@@ -107,6 +108,29 @@ TEST_F(PopupCompletion, DepthAnswers)
     EXPECT_EQ(number, 8);
     EXPECT_EQ(mode, command_mode::place_explored_level);
     EXPECT_EQ(message_line(msg_item_line), "please point the place where the root of the RG should be.");
+}
+
+// an answer that is not a depth of at least 1 is refused on the message line, nothing is
+// explored, and the pop-up comes back for a correction with the purpose unchanged
+TEST_F(PopupCompletion, WhatIsNotADepthIsRefused)
+{
+    for (entry_purpose purpose : {entry_purpose::depth_from_initial, entry_purpose::depth_from_state}) {
+        for (const char* text : {"0", "-5", "abc", "99999999999999"}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(purpose)) + " " + text);
+            sw = purpose;
+            mode = command_mode::explore_from_initial;
+            number = 8;
+            frame_shows = 0;
+            clear_msg();
+            popup_data_complete(text);
+            EXPECT_EQ(message_line(txtmsg_line), std::string("The depth must be a whole number of levels from 1 to "
+                                                             "2147483647, not \"") + text + "\"");
+            EXPECT_EQ(number, 8);
+            EXPECT_EQ(sw, purpose);
+            EXPECT_EQ(mode, command_mode::explore_from_initial);
+            EXPECT_EQ(frame_shows, 1);
+        }
+    }
 }
 
 TEST_F(PopupCompletion, LoadMachineKeepsTheProtocolName)
@@ -122,6 +146,17 @@ TEST_F(PopupCompletion, LoadMachineKeepsTheProtocolName)
     ASSERT_NE(g->first_node, nullptr);
     EXPECT_STREQ(g->first_node->label, "Idle");
     EXPECT_EQ(g->type, 1);
+}
+
+TEST_F(PopupCompletion, AProtocolThatCannotBeLoadedLeavesTheProtocolName)
+{
+    sw = entry_purpose::protocol_or_rg_name;
+    mode = command_mode::load_protocol;
+    ::testing::internal::CaptureStdout();
+    popup_data_complete("nothing");
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_STREQ(protocol_name, "temp");
+    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open nothing.process.names: No such file or directory");
 }
 
 TEST_F(PopupCompletion, RefusedSaveKeepsTheFileAndItsMessage)

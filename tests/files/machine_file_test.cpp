@@ -299,6 +299,50 @@ INSTANTIATE_TEST_SUITE_P(
         bad_case{16, "**", 16, "expected the end line \"***\""},
         bad_case{16, "<cut>", 16, "the file ends before the end line \"***\""}));
 
+// a whole machine file ends at its end line, as an RG file ends at its message table; both
+// readers refuse what follows, and name a carriage return at a line's end
+TEST_F(machine_file_test, whole_files_refuse_text_after_the_end_line_and_dos_line_ends)
+{
+    std::string dos;
+    for (char c : small_file) dos += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    struct whole_file_case {
+        const char* what;
+        std::string text;
+        const char* message;  // after "Bad machine file <name>: "
+    } cases[] = {
+        {"a line after the end line", small_file + "more\n", "line 17: unexpected text after the end line \"***\""},
+        {"an empty line after it", small_file + "\n", "line 17: unexpected text after the end line \"***\""},
+        {"a very long line after it", small_file + std::string(100000, 'x'),
+         "line 17: unexpected text after the end line \"***\""},
+        {"DOS line ends", dos, "line 1: the line ends in a carriage return (DOS line ends)"},
+    };
+    for (const whole_file_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_text_file("m.S", c.text);
+        GRAPH* m = new_graph(1, 2);
+        FILE* stream = std::fopen("m.S", "r");
+        ASSERT_NE(stream, nullptr);
+        std::string expected = std::string("Bad machine file m.S: ") + c.message;
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(load_graph_from_file(m, stream, "m.S"), 1);
+        EXPECT_EQ(message_line(txtmsg_line), expected);
+        clear_msg();
+        EXPECT_EQ(load_file("m.S", load_placement::replace), 1);
+        EXPECT_EQ(message_line(txtmsg_line), expected);
+        ::testing::internal::GetCapturedStdout();
+        std::fclose(stream);
+        EXPECT_EQ(m->first_node, nullptr);
+        free_graph(m);
+    }
+    EXPECT_EQ(g->first_node, nullptr);
+    EXPECT_TRUE(drawn.empty());
+    // the end line without its newline is still the end of the file
+    write_text_file("m.S", small_file.substr(0, small_file.size() - 1));
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(load_file("m.S", load_placement::replace), 0) << message_line(txtmsg_line);
+    ::testing::internal::GetCapturedStdout();
+}
+
 TEST_F(machine_file_test, load_graph_from_file_traces_the_link_heads_and_keeps_the_graph_identity)
 {
     write_text_file("m", small_file);
@@ -397,7 +441,7 @@ TEST_F(machine_file_test, load_file_failures_leave_the_current_graph_and_draw_no
     build_node(g, 1, 1);
     std::string before = graph_text(g);
     EXPECT_EQ(load_file("missing", load_placement::replace), 1);
-    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open missing");
+    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open missing: No such file or directory");
     write_text_file("bad", "1\n1 0 0 0\n");
     EXPECT_EQ(load_file("bad", load_placement::replace), 1);
     EXPECT_EQ(message_line(txtmsg_line), "Bad machine file bad: line 3: the file ends before first_node->no");
@@ -432,14 +476,14 @@ TEST_F(machine_file_test, failed_writes_are_reported_and_leave_the_old_file)
     EXPECT_EQ(folder(), (std::vector<std::string>{"p.S"}));
     // a folder that cannot be written to
     EXPECT_EQ(store_graph_file(g, "no_such_folder/x.S"), 1);
-    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open no_such_folder/x.S");
+    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open no_such_folder/x.S: No such file or directory");
     // a target that cannot be replaced: the rename fails after the write
     free_text(a->label);
     a->label = copy_text("1");
     std::filesystem::create_directory("taken");
     write_text_file("taken/inside", "x");
     EXPECT_EQ(store_graph_file(g, "taken"), 1);
-    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't write taken");
+    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't write taken: Is a directory");
     EXPECT_EQ(folder(), (std::vector<std::string>{"p.S", "taken"}));
 }
 

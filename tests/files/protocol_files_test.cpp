@@ -21,10 +21,10 @@ protected:
         }
     }
 
-    int load_capturing()
+    int load_capturing(const char* protocol = nullptr)
     {
         testing::internal::CaptureStdout();
-        int result = load_protocol();
+        int result = protocol ? load_protocol(protocol) : load_protocol();
         std::fflush(stdout);
         captured_stdout = testing::internal::GetCapturedStdout();
         return result;
@@ -106,42 +106,70 @@ TEST_F(protocol_files_test, load_protocol_reads_machine_2_then_machine_1_and_sho
     EXPECT_EQ(DY, 4);
 }
 
-TEST_F(protocol_files_test, a_missing_process_names_file_changes_nothing)
+// a protocol that cannot be loaded as a whole leaves the one in memory exactly as it was, so that
+// "store protocol" afterwards writes what was loaded before
+struct failed_load_case {
+    const char* what;
+    void (*prepare)();  // writes the protocol "mix" into the test folder
+    const char* message;
+};
+
+void first_12_lines_of_reqack_client_as_mixc()
 {
-    copy_name(protocol_name, "nothing");
-    EXPECT_EQ(load_capturing(), 1);
-    EXPECT_EQ(message_line(txtmsg_line), "File not found!");
-    EXPECT_STREQ(P[1].name, "M1");
-    EXPECT_TRUE(drawn.empty());
+    std::ifstream in("reqack.client");
+    std::string line, text;
+    for (int k = 0; k < 12 && std::getline(in, line); ++k) text += line + "\n";
+    write_text_file("mixc", text);
 }
 
-TEST_F(protocol_files_test, a_missing_machine_2_file_stops_silently_before_machine_1)
+void mix_names() { write_text_file("mix.process.names", "mixc\nmixs\n"); }
+void connect_b_as_mixs() { std::filesystem::copy_file("connect.B", "mixs"); }
+
+void PrintTo(const failed_load_case& c, std::ostream* out) { *out << c.what; }
+
+class failed_load : public protocol_files_test, public ::testing::WithParamInterface<failed_load_case> {};
+
+TEST_P(failed_load, leaves_the_loaded_protocol_as_it_was_and_says_why)
 {
+    const failed_load_case& c = GetParam();
     copy_example("reqack");
-    std::filesystem::remove("reqack.server");
+    copy_example("connect");
     copy_name(protocol_name, "reqack");
-    build_node(P[1].g, 1, 1);
-    std::string machine1_before = graph_text(P[1].g);
-    put_text("old text");
-    EXPECT_EQ(load_capturing(), 1);
-    EXPECT_EQ(captured_stdout, "reqack.process.names\nP1 = reqack.client, P2 = reqack.server\n");
-    EXPECT_EQ(message_line(txtmsg_line), "");
-    EXPECT_EQ(message_line(msg_item_line), "Reading in the machines of the protocol");
-    EXPECT_EQ(graph_text(P[1].g), machine1_before);
+    ASSERT_EQ(load_capturing(), 0);
+    std::string machine1 = graph_text(P[1].g), machine2 = graph_text(P[0].g);
+    drawn.clear();
+    c.prepare();
+    EXPECT_EQ(load_capturing("mix"), 1);
+    EXPECT_EQ(message_line(txtmsg_line), c.message);
+    EXPECT_STREQ(protocol_name, "reqack");
+    EXPECT_STREQ(P[1].name, "reqack.client");
+    EXPECT_STREQ(P[0].name, "reqack.server");
+    EXPECT_EQ(graph_text(P[1].g), machine1);
+    EXPECT_EQ(graph_text(P[0].g), machine2);
     EXPECT_TRUE(drawn.empty());
+    // what "store protocol" writes now is the protocol that was loaded
+    ASSERT_EQ(store_protocol("after"), 0);
+    EXPECT_EQ(file_text("after.process.names"), "after.client\nafter.server\n");
+    EXPECT_EQ(file_text("after.client"), file_text("reqack.client"));
+    EXPECT_EQ(file_text("after.server"), file_text("reqack.server"));
 }
 
-TEST_F(protocol_files_test, a_bad_machine_file_stops_the_load_with_its_message)
-{
-    copy_example("reqack");
-    write_text_file("reqack.client", "1\n");
-    copy_name(protocol_name, "reqack");
-    EXPECT_EQ(load_capturing(), 1);
-    EXPECT_EQ(message_line(txtmsg_line), "Bad machine file reqack.client: line 2: the file ends before the object counts");
-    EXPECT_EQ(P[1].g->first_node, nullptr);
-    EXPECT_NE(P[0].g->first_node, nullptr);  // machine 2 was read before
-    EXPECT_TRUE(drawn.empty());
-}
+INSTANTIATE_TEST_SUITE_P(
+    table, failed_load,
+    ::testing::Values(
+        failed_load_case{"no_names_file", [] {}, "Sorry, couldn't open mix.process.names: No such file or directory"},
+        failed_load_case{"machine_2_missing", [] { mix_names(); first_12_lines_of_reqack_client_as_mixc(); },
+                         "Sorry, couldn't open mixs: No such file or directory"},
+        failed_load_case{"machine_1_missing", [] { mix_names(); connect_b_as_mixs(); },
+                         "Sorry, couldn't open mixc: No such file or directory"},
+        failed_load_case{"machine_1_cut_short",
+                         [] {
+                             mix_names();
+                             first_12_lines_of_reqack_client_as_mixc();
+                             connect_b_as_mixs();
+                         },
+                         "Bad machine file mixc: line 13: the file ends before first_rspt->no"}),
+    [](const auto& test_info) { return std::string(test_info.param.what); });
 
 TEST_F(protocol_files_test, create_protocol_writes_the_names_file_and_reads_existing_machines)
 {
@@ -172,12 +200,10 @@ TEST_F(protocol_files_test, create_protocol_with_no_machine_files_reports_both_a
               "Machine1 a.S not exist, use machine menu to specify it, or specify another machine name.");
     EXPECT_EQ(drawn.size(), 4u);
     EXPECT_EQ(machine_exist[0], 0);  // nothing drew the machines in this test
-    // loading it again finds the same names in the same order
-    copy_name(P[1].name, "x");
-    copy_name(P[0].name, "y");
+    // loading it again finds the same names in the same order: machine 2, a.R, is opened first
     EXPECT_EQ(load_capturing(), 1);  // the machine files do not exist
-    EXPECT_STREQ(P[1].name, "a.S");
-    EXPECT_STREQ(P[0].name, "a.R");
+    EXPECT_EQ(captured_stdout, "a.process.names\nP1 = a.S, P2 = a.R\n");
+    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open a.R: No such file or directory");
 }
 
 TEST_F(protocol_files_test, create_protocol_refusals)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -187,7 +188,7 @@ TEST_P(example_display, both_machines_and_the_channels_are_drawn_where_the_files
 
 INSTANTIATE_TEST_SUITE_P(examples, example_display,
                          ::testing::Values(example_case{"reqack"}, example_case{"connect"}, example_case{"window"}),
-                         [](const auto& info) { return std::string(info.param.protocol); });
+                         [](const auto& test) { return std::string(test.param.protocol); });
 
 TEST(window, menus_open_from_their_buttons)
 {
@@ -238,9 +239,9 @@ TEST(window, quit_asks_first_and_exits_with_status_zero_on_confirm)
 void edit_machine_1(tool_session& s)
 {
     s.click_centre(s.panel_item(10));
-    std::vector<geometry> items = s.posted_menu_items();
-    ASSERT_GE(items.size(), 3u);
-    s.click_centre(items.back());
+    std::vector<geometry> items = s.posted_menu_items(18);
+    ASSERT_EQ(items.size(), 18u);
+    s.click_centre(items[16]);  // title, separator, then "Exit to Edit Machine" is the 15th item
     geometry n = s.notice();
     ASSERT_NE(n.w, 0u);
     s.answer_notice(n, true);
@@ -272,6 +273,53 @@ TEST(window, a_zoom_choice_then_a_click_redraws_centred_on_the_point)
     }
     // the pointed graph point (406, 295) is now at the centre: nothing of the old picture is left
     EXPECT_EQ(p.ink_in(0, 0, 300, 300), 0);
+}
+
+// the panel's put_text line (at y 15) as pixels, and whether anything is written on it
+struct message_strip {
+    std::vector<unsigned char> rgb;
+    bool written = false;
+    bool operator==(const message_strip& o) const { return rgb == o.rgb; }
+};
+
+message_strip put_text_strip(tool_session& s)
+{
+    rgb_picture panel = s.window_picture(s.panel());
+    message_strip strip;
+    for (int y = 15; y < 29 && y < panel.height; y++)
+        for (int x = 10; x < 600 && x < panel.width; x++) {
+            const unsigned char* p = &panel.rgb[(static_cast<size_t>(y) * panel.width + x) * 3];
+            strip.rgb.insert(strip.rgb.end(), p, p + 3);
+            strip.written = strip.written || p[0] != 128 || p[1] != 128 || p[2] != 128;
+        }
+    return strip;
+}
+
+TEST(window, ctrl_c_during_a_zoom_centring_shows_its_message_then_a_timer_clears_it)
+{
+    tool_session s;
+    ASSERT_TRUE(s.start(colour_program, {"reqack"}));
+    settled(s);
+    s.choose_menu_item(200, 1);  // "1/2": the prompt to point at the centre
+    message_strip prompt = put_text_strip(s);
+    ASSERT_TRUE(prompt.written);
+    s.move_to(s.canvas(), 500, 400);
+    s.xdotool("key ctrl+c");
+    message_strip cancelled;
+    for (int i = 0; i < 100; i++) {
+        cancelled = put_text_strip(s);
+        if (cancelled.written && !(cancelled == prompt)) break;
+        pause_ms(20);
+    }
+    EXPECT_TRUE(cancelled.written && !(cancelled == prompt)) << "\"Operation cancelled!\" never shown";
+    s.screenshot("zoom_cancelled");
+    bool cleared = false;
+    for (int i = 0; i < 150 && !cleared; i++) {
+        cleared = !put_text_strip(s).written;
+        if (!cleared) pause_ms(20);
+    }
+    EXPECT_TRUE(cleared);
+    EXPECT_TRUE(s.running());
 }
 
 TEST(window, switching_the_drawing_mode_redraws_curves)
@@ -335,6 +383,76 @@ TEST(window, a_bad_command_line_ends_with_status_one_after_the_toolkit_took_its_
         while (std::fgets(line, sizeof line, f)) out += line;
         std::fclose(f);
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
+}
+
+// a fresh machine has only the listed packages: taking a picture calls no outside program
+TEST(window, a_screenshot_is_the_window_as_a_png_without_outside_programs)
+{
+    tool_session s;
+    ASSERT_TRUE(s.start(colour_program, {"reqack"}));
+    settled(s);
+    std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", "", 1);  // no program can be found while the picture is taken
+    s.screenshot("example_reqack_in_process");
+    setenv("PATH", path.c_str(), 1);
+    rgb_picture written, shown = s.window_picture(s.base);
+    ASSERT_TRUE(read_png(screenshot_dir + "/example_reqack_in_process.png", written));
+    EXPECT_EQ(written.width, shown.width);
+    EXPECT_EQ(written.height, shown.height);
+    EXPECT_TRUE(written.rgb == shown.rgb);
+    // the panel's grey (128, 128, 128), the canvas's white and the drawing's black are all there
+    int grey = 0, white = 0, black = 0;
+    for (size_t k = 0; k + 2 < written.rgb.size(); k += 3) {
+        int r = written.rgb[k], g = written.rgb[k + 1], b = written.rgb[k + 2];
+        grey += r == 128 && g == 128 && b == 128;
+        white += r == 255 && g == 255 && b == 255;
+        black += r == 0 && g == 0 && b == 0;
+    }
+    EXPECT_GT(grey, 50000);
+    EXPECT_GT(white, 500000);
+    EXPECT_GT(black, 1000);
+}
+
+// -d, -b and -w are the program's own: the toolkit must not take -d for -display, nor the
+// word after -d for a display name, in any order the usage allows
+TEST(window, the_programs_own_options_work_after_the_toolkits_in_any_order)
+{
+    struct {
+        std::vector<std::string> args;
+        int status;           // the program's exit status (0: it ran and was quit)
+        const char* printed;  // in its standard output
+    } cases[] = {
+        {{"-d", "reqack"}, 0, "protocol name = reqack"},
+        {{"-d", "-b", "4", "-w", "4", "reqack"}, 0, "protocol name = reqack"},
+        {{"-xrm", "*foo: bar", "-w", "4", "-d", "-b", "4", "reqack"}, 0, "protocol name = reqack"},
+        {{"-b", "4", "-d", "-w", "5", "reqack"}, 1, "window size should not be bigger than buffer"},
+        {{"-d", "-b", "4", "-w", "5", "reqack"}, 1, "window size should not be bigger than buffer"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        tool_session s;
+        ASSERT_TRUE(s.start(colour_program, c.args, c.status == 0));
+        if (c.status == 0) {
+            settled(s);
+            s.click_centre(s.panel_item(480));  // "Quit", then "Confirm": the traces are flushed
+            geometry n = s.notice();
+            ASSERT_NE(n.w, 0u);
+            s.answer_notice(n, true);
+        }
+        EXPECT_EQ(s.wait_exit(10000), c.status);
+        std::string out[2];  // standard output and standard error
+        for (int k = 0; k < 2; ++k) {
+            FILE* f = std::fopen((s.workdir + (k ? "/stderr.txt" : "/stdout.txt")).c_str(), "r");
+            ASSERT_NE(f, nullptr);
+            char text[256];
+            while (std::fgets(text, sizeof text, f)) out[k] += text;
+            std::fclose(f);
+        }
+        EXPECT_NE(out[0].find(c.printed), std::string::npos) << out[0];
+        EXPECT_EQ(out[1].find("Can't open display"), std::string::npos) << out[1];
     }
 }
 

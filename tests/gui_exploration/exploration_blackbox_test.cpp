@@ -27,7 +27,7 @@ std::string slurp(const std::string& path) { return prospex::file_text(path); }
 enum item {
     create_protocol, load_protocol, show_protocol, store_protocol, rg_from_initial_state,
     rg_from_specific_state, show_path, show_details, show_rg, show_message_table, move_rg,
-    store_rg, load_rg, redisplay, exit_to_edit_machine
+    store_rg, load_rg, redisplay, exit_to_edit_machine, show_path_as_chart
 };
 
 // canvas positions of RG 0's states in a chain-shaped RG (one state a level): root at 570, 35
@@ -59,8 +59,8 @@ public:
         geometry button = panel_item(10);
         ASSERT_NE(button.w, 0u) << "no Protocol button";
         click_centre(button);
-        std::vector<geometry> items = posted_menu_items(17);
-        ASSERT_EQ(items.size(), 17u) << "the State Exploration menu: title, separator and 15 items";
+        std::vector<geometry> items = posted_menu_items(18);
+        ASSERT_EQ(items.size(), 18u) << "the State Exploration menu: title, separator and 16 items";
         click_centre(items[static_cast<size_t>(which) + 2]);
         EXPECT_TRUE(wait_menus_closed()) << "the menu stays posted";
     }
@@ -276,6 +276,25 @@ TEST(ExplorationBlackBox, DetailsLeaveNoHighlightBehind)
     s.click_canvas(rg_x, rg_y(2));
     s.popup("2");
     s.click_canvas(200, 400);
+
+    // show path as chart: the state of level 2 pointed in the RG; the chart's two lifelines
+    // are the only long vertical lines on the canvas
+    s.choose(show_rg);
+    s.choose(show_path_as_chart);
+    s.click_canvas(rg_x, rg_y(2));
+    std::vector<unsigned long> chart = s.canvas_pixels();
+    census cc(chart);
+    int lifelines = 0;
+    for (int x = 0; x < 1000; x++) {
+        int run = 0, longest = 0;
+        for (int y = 0; y < 700; y++) {
+            run = chart[static_cast<size_t>(y) * 1000 + x] != cc.background ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        lifelines += longest >= 100;
+    }
+    EXPECT_EQ(lifelines, 2) << "the chart's lifelines are not on the canvas";
+    s.screenshot("blackbox_path_chart");
 
     // show details: a state, an arc, the middle button; no highlight is left behind
     s.choose(show_rg);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analysis/rg.h"
@@ -23,6 +25,8 @@
 #include "analysis/rg_lists.h"
 #include "editor/canvas_entry.h"
 #include "editor/editor_hooks.h"
+#include "editor/position.h"
+#include "render/state_detail.h"
 #include "files/protocol_files.h"
 #include "model/command_modes.h"
 #include "model/message_lines.h"
@@ -37,6 +41,7 @@
 #include "shell/mode_table.h"
 #include "shell/toolkit.h"
 #include "shell/window.h"
+#include "tests/support/png_file.h"
 
 namespace prospex {
 namespace {
@@ -193,14 +198,9 @@ protected:
     // keeps the canvas as a PNG under the build folder
     static void save_png(const std::string& file)
     {
-        std::string dir = PROSPEX_SHOTS;
-        std::string command = "mkdir -p " + dir;
-        ASSERT_EQ(std::system(command.c_str()), 0);
         pixels s = snapshot();
-        std::string ppm = dir + "/" + file + ".ppm";
-        FILE* out = std::fopen(ppm.c_str(), "wb");
-        ASSERT_NE(out, nullptr);
-        std::fprintf(out, "P6\n%d %d\n255\n", canvas_width, canvas_height);
+        rgb_picture picture{canvas_width, canvas_height, {}};
+        picture.rgb.reserve(s.p.size() * 3);
         Colormap map = DefaultColormap(display, DefaultScreen(display));
         std::map<unsigned long, std::array<unsigned char, 3>> colours;  // one query per pixel value
         for (unsigned long pixel : s.p) {
@@ -214,11 +214,10 @@ protected:
                                                    static_cast<unsigned char>(colour.green >> 8),
                                                    static_cast<unsigned char>(colour.blue >> 8)}).first;
             }
-            std::fwrite(found->second.data(), 1, 3, out);
+            picture.rgb.insert(picture.rgb.end(), found->second.begin(), found->second.end());
         }
-        std::fclose(out);
-        command = "pnmtopng " + ppm + " > " + dir + "/" + file + ".png && rm -f " + ppm;
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::string why;
+        EXPECT_TRUE(write_png(std::string(PROSPEX_SHOTS) + "/" + file + ".png", picture, &why)) << why;
     }
     static bool on_canvas(const g_node* n)
     {
@@ -255,6 +254,26 @@ protected:
         return row;
     }
 };
+
+// Ctrl-C during a zoom centring: the window shows "Operation cancelled!" (the reader returns to
+// the loop at once instead of sleeping) and a timer clears the line about a second later
+TEST_F(ExplorationGui, CancellingAZoomCentringShowsItsMessageUntilATimerClearsIt)
+{
+    load("reqack");
+    HALF_proc();
+    ASSERT_EQ(canvas_reader, position_reader);
+    key(3);
+    EXPECT_EQ(mode, command_mode::none);
+    EXPECT_STREQ(tk_message_text(txtmsg_item), "Operation cancelled!");
+    bool cleared = false;
+    for (int waited = 0; waited < 5000 && !cleared; waited += 20) {
+        pump();
+        cleared = std::string(tk_message_text(txtmsg_item)).empty();
+        if (!cleared) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(cleared) << tk_message_text(txtmsg_item);
+    zoom = oldzoom = 1;
+}
 
 TEST_F(ExplorationGui, StoredRgOfEveryExampleIsTheCheckersFile)
 {

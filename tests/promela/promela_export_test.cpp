@@ -258,7 +258,7 @@ TEST(promela_export, a_file_that_cannot_be_written_is_reported_and_leaves_nothin
     std::string folder = make_folder();
     std::string missing = folder + "/no/such/folder/model.pml";
     EXPECT_EQ(write_promela(missing.c_str(), 10, 10), 1);
-    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open " + missing);
+    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open " + missing + ": No such file or directory");
 
     // a successful write replaces the file whole and leaves no temporary file beside it
     std::string path = folder + "/model.pml";

@@ -4,8 +4,9 @@
 // unspecified reception), and SPIN naming the stop where the exploration stopped.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -28,17 +29,15 @@ struct check_report {
 check_report parse_report(const std::string& json)
 {
     check_report r;
-    std::smatch m;
-    if (!std::regex_search(json, m, std::regex(R"re("states": (\d+), "arcs": (\d+),.*"complete": (true|false), "stop": "(\w+)")re")))
-        return r;
-    r.states = std::atoll(m[1].str().c_str());
-    r.arcs = std::atoll(m[2].str().c_str());
-    r.complete = m[3] == "true";
-    r.stop = m[4];
-    r.deadlock = json.find("\"deadlocks\": []") == std::string::npos;
-    r.unspecified = json.find("\"unspecified_receptions\": []") == std::string::npos;
-    r.read = json.find("\"deadlocks\": [") != std::string::npos &&
-             json.find("\"unspecified_receptions\": [") != std::string::npos;
+    nlohmann::json report = nlohmann::json::parse(json, nullptr, false);
+    if (report.is_discarded() || !report.is_object()) return r;
+    r.states = report.value("states", -1LL);
+    r.arcs = report.value("arcs", -1LL);
+    r.complete = report.value("complete", false);
+    r.stop = report.value("stop", "");
+    r.deadlock = report.contains("deadlocks") && !report["deadlocks"].empty();
+    r.unspecified = report.contains("unspecified_receptions") && !report["unspecified_receptions"].empty();
+    r.read = report.contains("deadlocks") && report.contains("unspecified_receptions") && r.states >= 0;
     return r;
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "editor/position.h"
+
+#include <vector>
+#include "editor/editor_hooks.h"
 #include "model/canvas_event.h"
 #include "model/command_modes.h"
 #include "model/graph.h"
@@ -75,15 +78,22 @@ TEST_F(centring, other_events_are_ignored)
     }
 }
 
+std::vector<int> timers;  // the delays clear_message_later was asked for
+
 TEST_F(centring, ctrl_c_abandons_the_command_and_keeps_the_factor)
 {
+    timers.clear();
+    editor_hooks.clear_message_later = [](int milliseconds) { timers.push_back(milliseconds); };
     canvas_event e = press(3, 0, 0);
     position_reader(&e);
     EXPECT_EQ(mode, command_mode::none);
     EXPECT_EQ(zoom, 2);
     EXPECT_EQ(DX, -6);
     EXPECT_EQ(canvas_reader, canvas_basereader);
-    EXPECT_EQ(message_line(txtmsg_line), "");  // "Operation cancelled!" shown for a second
+    // the message stays when the reader returns, so that the window shows it; a timer clears it
+    EXPECT_EQ(message_line(txtmsg_line), "Operation cancelled!");
+    EXPECT_EQ(timers, std::vector<int>{1000});
+    editor_hooks = {};
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -417,15 +418,46 @@ std::vector<unsigned long> x_session::canvas_pixels()
     return pixels;
 }
 
-// the base frame as shots_dir/<name>.png
+// the window's pixels as red, green and blue, one colour query per distinct pixel value
+rgb_picture x_session::window_picture(Window w)
+{
+    rgb_picture picture;
+    XSync(dpy, False);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, w, &a)) return picture;
+    XImage* image = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
+                              ZPixmap);
+    if (!image) return picture;
+    picture.width = a.width;
+    picture.height = a.height;
+    picture.rgb.resize(static_cast<size_t>(a.width) * a.height * 3);
+    std::map<unsigned long, XColor> colours;
+    for (int y = 0; y < a.height; y++)
+        for (int x = 0; x < a.width; x++) {
+            unsigned long pixel = XGetPixel(image, x, y);
+            auto found = colours.find(pixel);
+            if (found == colours.end()) {
+                XColor colour{};
+                colour.pixel = pixel;
+                XQueryColor(dpy, a.colormap, &colour);
+                found = colours.emplace(pixel, colour).first;
+            }
+            unsigned char* out = &picture.rgb[(static_cast<size_t>(y) * a.width + x) * 3];
+            out[0] = static_cast<unsigned char>(found->second.red >> 8);
+            out[1] = static_cast<unsigned char>(found->second.green >> 8);
+            out[2] = static_cast<unsigned char>(found->second.blue >> 8);
+        }
+    XDestroyImage(image);
+    return picture;
+}
+
+// the base frame as shots_dir/<name>.png, written in-process
 void x_session::screenshot(const std::string& name) { screenshot_of(base, name); }
 
 void x_session::screenshot_of(Window w, const std::string& name)
 {
-    XSync(dpy, False);
-    std::string line = "mkdir -p " + shots_dir + " && xwd -display " + display_name + " -silent -id " +
-                       std::to_string(w) + " | xwdtopnm 2>/dev/null | pnmtopng > " + shots_dir + "/" + name + ".png";
-    EXPECT_EQ(std::system(line.c_str()), 0) << line;
+    std::string why;
+    EXPECT_TRUE(write_png(shots_dir + "/" + name + ".png", window_picture(w), &why)) << why;
 }
 
 }  // namespace prospex

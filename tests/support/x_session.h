@@ -1,6 +1,6 @@
 // What the black-box GUI tests share for driving the real program on an X server of their own:
 // the server, the program's run in a scratch copy of the examples, the window tree, xdotool,
-// waiting for a condition and screenshots. Include it after <gtest/gtest.h> (Xlib's macros break
+// waiting for a condition and screenshots (PNG, written in-process). Include it after <gtest/gtest.h> (Xlib's macros break
 // gtest's headers).
 //
 // Waiting: the program handles its events in the order the server sent them, so input needs no
@@ -15,6 +15,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/support/png_file.h"
 
 namespace prospex {
 
@@ -101,6 +103,8 @@ struct x_session {
     geometry frame_do_it(const geometry& frame);
 
     std::vector<unsigned long> canvas_pixels();
+    rgb_picture window_picture(Window w);
+    // shots_dir/<name>.png of the base frame; needs no outside program
     void screenshot(const std::string& name);
     void screenshot_of(Window w, const std::string& name);  // another top window, such as a frame
 };

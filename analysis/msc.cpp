@@ -1,0 +1,387 @@
+// Builds the message sequence chart of a path and lays it out. The events follow the parent
+// arcs of the end state; sends and receptions are paired by replaying both channels as FIFO
+// queues, so the messages left in them are exactly the end state's channel contents.
+// Called by the checker's SVG writer and the window's "show path as chart".
+#include "analysis/msc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+#include "analysis/explore.h"
+#include "analysis/msg_table.h"
+#include "model/message_lines.h"
+#include "model/protocol.h"
+
+namespace prospex {
+
+namespace {
+
+// machine index (P[1] machine 1, P[0] machine 2) of a chart machine number, and back
+int index_of(int machine) { return machine == 1 ? 1 : 0; }
+int machine_of(int index) { return index == 1 ? 1 : 2; }
+
+std::string node_text(int i, int no)
+{
+    const g_node* n = P[i].g ? search_node(P[i].g, no) : nullptr;
+    return n && n->label ? n->label : "";
+}
+
+std::string message_name(char abbreviation)
+{
+    for (int k = 1; k <= msgno; ++k)
+        if (msgtbl[k].msg == abbreviation) return msgtbl[k].mes;
+    return std::string(1, abbreviation);
+}
+
+const g_link* machine_edge(int i, int no)
+{
+    for (const g_link* e = P[i].g ? P[i].g->first_link : nullptr; e; e = e->next)
+        if (e->no == no) return e;
+    return nullptr;
+}
+
+// the text of an arc as the machine's edge shows it: the message name of a send or reception
+// (the label without its sign), the whole label of an internal transition
+std::string step_text(const ARC& a)
+{
+    const g_link* e = machine_edge(arc_processno(a), a.edgeno);
+    const char* label = e && e->label && e->label->name ? e->label->name : nullptr;
+    char kind = a.label[2];
+    if (kind == ' ') return label ? label : std::string(1, a.label[3]);
+    if (label && label[0] == kind) return label + 1;
+    return message_name(a.label[3]);
+}
+
+std::string channel_names(const char* content)
+{
+    std::string names;
+    for (const char* c = content; *c; ++c) names += (names.empty() ? "" : " ") + message_name(*c);
+    return names;
+}
+
+// the message machine index i cannot receive in state k (its input's head), or 0 when it can
+char stuck_message(int k, int i)
+{
+    const char* input = state_channel(k, 1 - i);
+    if (!input[0]) return 0;
+    const g_node* n = P[i].g ? search_node(P[i].g, ss[k].pn[i]) : nullptr;
+    if (finalnode(n)) return input[0];
+    if (!rcvnode(n)) return 0;
+    for (const g_link* e = n->outlink; e; e = e->outlink)
+        if (e->label && e->label->abn == input[0]) return 0;
+    return input[0];
+}
+
+void add(msc_chart& chart, msc_event event) { chart.events.push_back(std::move(event)); }
+
+}  // namespace
+
+bool path_arcs_to(int k, arc_list& arcs)
+{
+    arc_list reversed;
+    for (int s = k; ss[s].parentarcno != -1;) {
+        int a = ss[s].parentarcno;
+        if (a < 0 || a > arc_no || static_cast<int>(reversed.size()) > cssno) return false;
+        reversed.push_back(a);
+        s = arc[a].srcssno;
+        if (s < 0 || s > cssno) return false;
+    }
+    arcs.assign(reversed.rbegin(), reversed.rend());
+    return true;
+}
+
+const char* msc_kind_name(msc_kind kind)
+{
+    switch (kind) {
+    case msc_kind::lane: return "lane";
+    case msc_kind::state: return "state";
+    case msc_kind::send: return "send";
+    case msc_kind::receive: return "receive";
+    case msc_kind::internal: return "internal";
+    case msc_kind::queued: return "queued";
+    case msc_kind::in_flight: return "in-flight";
+    case msc_kind::property: return "property";
+    case msc_kind::stuck: return "stuck";
+    case msc_kind::channel: return "channel";
+    }
+    return "";
+}
+
+int first_error_state()
+{
+    int first = -1;
+    for (const state_list* list : {&rg[0]->deadlock, &rg[0]->unspecified_reception})
+        for (const STATELST& entry : *list) {
+            int k = decode_ref(entry.ssno);
+            if (k <= cssno && (first < 0 || k < first)) first = k;
+        }
+    return first;
+}
+
+int build_msc(int k, msc_chart& chart)
+{
+    chart = msc_chart{};
+    if (!ss || k < 0 || k > cssno) {
+        warning("There is no state %d.", k);
+        return 1;
+    }
+    arc_list arcs;
+    if (!path_arcs_to(k, arcs)) {
+        warning("The path to state %d can't be followed in the tables.", k);
+        return 1;
+    }
+    chart.end_state = k;
+    chart.root = arcs.empty() ? k : arc[arcs.front()].srcssno;
+    chart.steps = static_cast<int>(arcs.size());
+    chart.title = std::string(protocol_name) + ": path to state " + std::to_string(k);
+    if (chart.root != 0) chart.title += " from state " + std::to_string(chart.root);
+
+    add(chart, {msc_kind::lane, 0, 1, -1, -1, -1, P[1].name});
+    add(chart, {msc_kind::lane, 0, 2, -1, -1, -1, P[0].name});
+    for (int machine : {1, 2}) {
+        int i = index_of(machine);
+        add(chart, {msc_kind::state, 0, machine, -1, -1, chart.root, node_text(i, ss[chart.root].pn[i])});
+    }
+    // channel[m]: the messages machine m has sent that the other has not received, oldest first
+    std::deque<int> channel[3];
+    for (int machine : {1, 2}) {
+        for (const char* c = state_channel(chart.root, index_of(machine)); *c; ++c) {
+            int id = static_cast<int>(chart.messages.size());
+            chart.messages.push_back({machine, 0, -1, message_name(*c)});
+            channel[machine].push_back(id);
+            add(chart, {msc_kind::queued, 0, machine, id, -1, -1, chart.messages[id].name});
+        }
+    }
+    int row = 0;
+    for (int a : arcs) {
+        ++row;
+        const ARC& step = arc[a];
+        int i = arc_processno(step);
+        int machine = machine_of(i);
+        std::string text = step_text(step);
+        if (step.label[2] == '-') {
+            int id = static_cast<int>(chart.messages.size());
+            chart.messages.push_back({machine, row, -1, text});
+            channel[machine].push_back(id);
+            add(chart, {msc_kind::send, row, machine, id, a, -1, text});
+        } else if (step.label[2] == '+') {
+            int id = -1;
+            std::deque<int>& input = channel[3 - machine];
+            if (!input.empty()) {
+                id = input.front();
+                input.pop_front();
+                chart.messages[id].receive_row = row;
+            }
+            add(chart, {msc_kind::receive, row, machine, id, a, -1, text});
+        } else {
+            add(chart, {msc_kind::internal, row, machine, -1, a, -1, text});
+        }
+        int reached = decode_ref(step.dstssno);
+        add(chart, {msc_kind::state, row, machine, -1, -1, reached, node_text(i, ss[reached].pn[i])});
+    }
+    for (int machine : {1, 2})
+        for (int id : channel[machine])
+            add(chart, {msc_kind::in_flight, ++row, machine, id, -1, -1, chart.messages[id].name});
+    ++row;
+    add(chart, {msc_kind::property, row, 0, -1, -1, k, state_property(k)});
+    if (ss[k].property == unspecified_reception_property)
+        for (int machine : {1, 2})
+            if (char m = stuck_message(k, index_of(machine)))
+                add(chart, {msc_kind::stuck, row, machine, -1, -1, k, message_name(m)});
+    for (int machine : {1, 2})
+        add(chart, {msc_kind::channel, row, machine, -1, -1, k, channel_names(state_channel(k, index_of(machine)))});
+    return 0;
+}
+
+// ---- layout ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr int margin = 8;
+constexpr int title_y = 12;
+constexpr int lane_name_y = 34;
+constexpr int lifeline_top = 46;
+constexpr int gap_to_text = 8;     // between a lifeline and the texts beside it
+constexpr int box_half_height = 10;
+constexpr int head_length = 10;
+constexpr int marker_radius = 6;
+constexpr int in_flight_offset = 50;  // the in-flight markers' columns, either side of the middle
+
+int row_y(int row) { return lifeline_top + msc_row_height * row; }
+// the middle of the band below a row, where the states reached by the row's step are written
+int state_y(int row) { return row_y(row) + msc_row_height / 2; }
+
+const std::string& lane_name(const msc_chart& chart, int machine) { return chart.events[machine - 1].text; }
+
+void line(msc_drawing& out, int event, std::initializer_list<msc_point> points) { out.lines.push_back({points, event}); }
+
+void text(msc_drawing& out, int event, int x, int y, const std::string& t) { out.texts.push_back({x, y, t, event}); }
+
+// the two strokes of an arrow head at tip, for an arrow coming from from
+void arrow_head(msc_drawing& out, int event, msc_point from, msc_point tip)
+{
+    double angle = std::atan2(static_cast<double>(tip.y - from.y), static_cast<double>(tip.x - from.x));
+    for (double turn : {0.45, -0.45}) {
+        int x = tip.x - static_cast<int>(std::lround(head_length * std::cos(angle + turn)));
+        int y = tip.y - static_cast<int>(std::lround(head_length * std::sin(angle + turn)));
+        line(out, event, {{x, y}, tip});
+    }
+}
+
+void diamond(msc_drawing& out, int event, int x, int y)
+{
+    int r = marker_radius;
+    line(out, event, {{x - r, y}, {x, y - r}, {x + r, y}, {x, y + r}, {x - r, y}});
+}
+
+// where a message line leaves or reaches a lane: one pixel off the lifeline, so that the
+// exclusive-or drawing never cancels the lifeline's own pixels
+int lane_end(const msc_drawing& out, int machine, int towards) { return out.lane_x[machine] + (towards > out.lane_x[machine] ? 1 : -1); }
+
+}  // namespace
+
+void lay_out_msc(const msc_chart& chart, msc_drawing& out)
+{
+    out = msc_drawing{};
+    // widths of the columns: the state numbers, each lane's states and boxes, the messages
+    int number_width = msc_text_width("state " + std::to_string(std::max(chart.end_state, chart.root)));
+    int label_width[3] = {0, 0, 0}, box_width[3] = {0, 0, 0}, name_width[3] = {0, 0, 0};
+    int message_width = 0;
+    int last_row = 0;
+    for (const msc_event& e : chart.events) {
+        int w = msc_text_width(e.text);
+        last_row = std::max(last_row, e.row);
+        switch (e.kind) {
+        case msc_kind::lane: name_width[e.machine] = w; break;
+        case msc_kind::state: label_width[e.machine] = std::max(label_width[e.machine], w); break;
+        case msc_kind::internal: box_width[e.machine] = std::max(box_width[e.machine], w + 12); break;
+        case msc_kind::send:
+        case msc_kind::queued: message_width = std::max(message_width, w); break;
+        default: break;
+        }
+    }
+    int left_of_lane1 = std::max({label_width[1] + gap_to_text, name_width[1] / 2, box_width[1] / 2});
+    int right_of_lane2 = std::max({label_width[2] + gap_to_text, name_width[2] / 2, box_width[2] / 2});
+    int gap = std::max({240, message_width + 2 * gap_to_text + 40, (box_width[1] + box_width[2]) / 2 + 40,
+                        (name_width[1] + name_width[2]) / 2 + 24});
+    out.lane_x[1] = margin + number_width + 16 + left_of_lane1;
+    out.lane_x[2] = out.lane_x[1] + gap;
+    int channel_x = (out.lane_x[1] + out.lane_x[2]) / 2;
+    // Messages in flight end at a marker in their channel's column, machine 1's left of the
+    // middle, machine 2's right of it, each with its note towards the middle: arrows reach
+    // the markers from their own side only, so no arrow crosses a note.
+    auto flight_x = [&](int sender) { return channel_x + (sender == 1 ? -1 : 1) * in_flight_offset; };
+    auto flight_tip = [&](int sender, int row) {
+        return msc_point{flight_x(sender) + (sender == 1 ? -1 : 1) * (marker_radius + 1), row_y(row)};
+    };
+    int end_y = row_y(last_row);  // the lifelines' bottom: below the last step's band and in-flight row
+
+    text(out, -1, margin, title_y, chart.title);
+    // the lifelines, broken around the boxes of internal steps so no text lies on a line
+    for (int machine : {1, 2}) {
+        int x = out.lane_x[machine];
+        int top = lifeline_top;
+        for (const msc_event& e : chart.events) {
+            if (e.kind != msc_kind::internal || e.machine != machine) continue;
+            line(out, -1, {{x, top}, {x, row_y(e.row) - box_half_height - 1}});
+            top = row_y(e.row) + box_half_height + 1;
+        }
+        line(out, -1, {{x, top}, {x, end_y}});
+    }
+
+    int footer_y = end_y + 24;
+    for (size_t n = 0; n < chart.events.size(); ++n) {
+        const msc_event& e = chart.events[n];
+        int event = static_cast<int>(n);
+        int lane = e.machine ? out.lane_x[e.machine] : 0;
+        int w = msc_text_width(e.text);
+        switch (e.kind) {
+        case msc_kind::lane:
+            text(out, event, lane - w / 2, lane_name_y, e.text);
+            break;
+        case msc_kind::state:
+            // the system state's number once per band, in the left column
+            if (e.row > 0 || e.machine == 1) text(out, event, margin, state_y(e.row), "state " + std::to_string(e.state));
+            text(out, event, e.machine == 1 ? lane - gap_to_text - w : lane + gap_to_text, state_y(e.row), e.text);
+            break;
+        case msc_kind::send:
+        case msc_kind::queued: {
+            const msc_message& m = chart.messages[e.message];
+            int towards = m.sender == 1 ? out.lane_x[2] : out.lane_x[1];
+            msc_point from = e.kind == msc_kind::queued ? msc_point{channel_x, lifeline_top + 4}
+                                                         : msc_point{lane_end(out, m.sender, towards), row_y(e.row)};
+            msc_point to = {lane_end(out, 3 - m.sender, lane), row_y(m.receive_row)};
+            if (m.receive_row < 0) {
+                for (const msc_event& f : chart.events)
+                    if (f.kind == msc_kind::in_flight && f.message == e.message) to = flight_tip(m.sender, f.row);
+            }
+            line(out, event, {from, to});
+            if (e.kind == msc_kind::queued) {
+                diamond(out, event, channel_x, lifeline_top + 4 - marker_radius - 1);
+                text(out, event, channel_x + gap_to_text + marker_radius, lifeline_top - 2, e.text);
+            } else if (m.sender == 1) {
+                text(out, event, lane + gap_to_text, row_y(e.row) - 12, e.text);
+            } else {
+                text(out, event, lane - gap_to_text - w, row_y(e.row) - 12, e.text);
+            }
+            break;
+        }
+        case msc_kind::receive: {
+            msc_point tip = {lane_end(out, e.machine, channel_x), row_y(e.row)};
+            msc_point from = tip;
+            if (e.message >= 0) {
+                const msc_message& m = chart.messages[e.message];
+                from = m.send_row > 0 ? msc_point{lane_end(out, m.sender, lane), row_y(m.send_row)}
+                                      : msc_point{channel_x, lifeline_top + 4};
+                arrow_head(out, event, from, tip);
+            } else {  // a reception the tables give no send for: its name beside the lane
+                text(out, event, e.machine == 1 ? lane + gap_to_text : lane - gap_to_text - w, row_y(e.row), e.text);
+            }
+            break;
+        }
+        case msc_kind::internal:
+            line(out, event,
+                 {{lane - box_width[e.machine] / 2, row_y(e.row) - box_half_height},
+                  {lane + box_width[e.machine] / 2, row_y(e.row) - box_half_height},
+                  {lane + box_width[e.machine] / 2, row_y(e.row) + box_half_height},
+                  {lane - box_width[e.machine] / 2, row_y(e.row) + box_half_height},
+                  {lane - box_width[e.machine] / 2, row_y(e.row) - box_half_height}});
+            text(out, event, lane - w / 2, row_y(e.row), e.text);
+            break;
+        case msc_kind::in_flight: {
+            const msc_message& m = chart.messages[e.message];
+            msc_point tip = flight_tip(m.sender, e.row);
+            msc_point from = m.send_row > 0 ? msc_point{lane_end(out, m.sender, channel_x), row_y(m.send_row)}
+                                            : msc_point{channel_x, lifeline_top + 4};
+            arrow_head(out, event, from, tip);
+            diamond(out, event, flight_x(m.sender), row_y(e.row));
+            std::string note = "in flight";
+            int x = m.sender == 1 ? flight_x(1) + marker_radius + 4 : flight_x(2) - marker_radius - 4 - msc_text_width(note);
+            text(out, event, x, row_y(e.row), note);
+            break;
+        }
+        case msc_kind::property:
+            text(out, event, margin, footer_y,
+                 "state " + std::to_string(e.state) + ": " + (e.text.empty() ? std::string("no property") : e.text));
+            footer_y += 20;
+            break;
+        case msc_kind::stuck:
+            text(out, event, margin, footer_y, lane_name(chart, e.machine) + " cannot receive " + e.text);
+            footer_y += 20;
+            break;
+        case msc_kind::channel:
+            text(out, event, margin, footer_y,
+                 "channel " + lane_name(chart, e.machine) + " -> " + lane_name(chart, 3 - e.machine) + ": " +
+                     (e.text.empty() ? std::string("(empty)") : e.text));
+            footer_y += 20;
+            break;
+        }
+    }
+    int width = out.lane_x[2] + right_of_lane2 + margin;
+    for (const msc_text& t : out.texts) width = std::max(width, t.x + msc_text_width(t.text) + margin);
+    out.width = width;
+    out.height = footer_y;
+}
+
+}  // namespace prospex

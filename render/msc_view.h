@@ -1,0 +1,30 @@
+// The window's message sequence chart of the path to a state: the chart the checker writes as
+// SVG, laid out the same way, held as a graph of its own (lines as edges, texts as labels), so
+// that redisplay, zoom and "move RG" draw and move it as they do an RG drawing.
+#pragma once
+
+#include "analysis/msc.h"
+#include "model/graph.h"
+
+namespace prospex {
+
+// GRAPH.type of the chart's graph (0 RG drawing, 1 machine, 3 path drawing)
+constexpr int chart_graph_type = 4;
+
+// the chart's graph; null until a chart was shown
+extern GRAPH* chart_graph;
+
+// Builds the chart of the path to state k into chart_graph and makes it the current graph,
+// its top left corner at window position 20, 20 (nothing is drawn: the caller draws the
+// graph). Returns 0, or 1 with a message when k has no chart (the current graph is kept).
+int show_path_chart(int k);
+
+// Builds the graph of a laid-out chart into the current graph, replacing its objects: an edge
+// per line (straight, its inner points as rest points, arcno the RG arc of the line's step or
+// -1) and a label per text, attached to the first edge of its event or free.
+void build_chart_graph(const msc_chart& chart, const msc_drawing& drawing);
+
+// frees the chart's graph (tests, exit)
+void release_path_chart();
+
+}  // namespace prospex

@@ -1,0 +1,44 @@
+// The "show path as chart" command: waits for a pointing at a state node of the current RG or
+// path drawing, then clears the canvas and draws the chart of that state's path, which becomes
+// the current graph (so zoom, "move RG" and redisplay work on it; "show RG" goes back).
+#include "shell/path_chart_command.h"
+
+#include <cstdio>
+
+#include "analysis/rg.h"
+#include "model/command_modes.h"
+#include "render/protocol_view.h"
+#include "render/state_detail.h"
+#include "files/protocol_files.h"
+#include "model/message_lines.h"
+#include "model/protocol.h"
+#include "render/draw.h"
+#include "render/msc_view.h"
+#include "shell/window.h"
+
+namespace prospex {
+
+void SHOW_PATH_CHART_proc()
+{
+    end_state_detail();
+    clear_msg();
+    mode = command_mode::show_path_chart;
+    set_canvas_cursor(node_cursor);
+    put_text("Please point to the end state of the path.");
+}
+
+void pick_path_chart_end(canvas_event* event)
+{
+    // only RG and path drawings show states; a machine's nodes name none
+    g_node* n = g && (g->type == 0 || g->type == 3) ? pick_state_node(event->x, event->y) : nullptr;
+    if (!n) return;
+    int k = decode_ref(n->ssno);
+    if (show_path_chart(k) == 0) {
+        paint_canvas();
+        draw_graph();
+        warning("The chart of the path to state %d.", k);
+    }
+    reset_canvas_reader();
+}
+
+}  // namespace prospex

@@ -1,0 +1,278 @@
+// "show path as chart" on a real X server: the menu item, pointing at a state of an RG or a
+// path drawing, the chart on the canvas against the checker's SVG of the same state, and
+// redisplay, zoom, "move RG" and "show RG" on the chart. Screenshots go under the build folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/rg.h"
+#include "chart_picture.h"
+#include "editor/editor_hooks.h"
+#include "editor/position.h"
+#include "model/command_modes.h"
+#include "model/message_lines.h"
+#include "model/protocol.h"
+#include "model/startup.h"
+#include "render/canvas.h"
+#include "render/msc_view.h"
+#include "render/rg_path.h"
+#include "shell/exploration_commands.h"
+#include "shell/path_chart_command.h"
+#include "shell/toolkit.h"
+#include "shell/window.h"
+#include "tests/support/png_file.h"
+
+using namespace prospex_test;
+
+namespace prospex {
+namespace {
+
+std::string workdir;
+
+class ChartGui : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/prospex_chart_gui_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        workdir = pattern;
+        ASSERT_EQ(std::system(("cp " + std::string(PROSPEX_EXAMPLES) + "/* " + workdir).c_str()), 0);
+        ASSERT_EQ(chdir(workdir.c_str()), 0);
+        static char program[] = "prospex";
+        static char* argv[] = {program, nullptr};
+        int argc = 1;
+        ASSERT_EQ(init_windows(&argc, argv), 0) << "no X display";
+        create_graph_records();
+        create_rg_records();
+        ASSERT_EQ(init_canvas_window(), 0);
+        editor_hooks.notice = [](const char*, const char*, const char*, const char*) { return 1; };
+    }
+    static void TearDownTestSuite()
+    {
+        release_path_chart();
+        ASSERT_EQ(chdir("/"), 0);
+        ASSERT_EQ(std::system(("rm -rf " + workdir).c_str()), 0);
+    }
+    void SetUp() override
+    {
+        zoom = 1;
+        LOAD_proc();
+        answer("connect");
+        ANALYZE_proc();
+        answer("8");
+        ASSERT_EQ(g, rg[0]->g);
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i) tk_process_pending();
+        canvas_flush();
+    }
+    void answer(const char* text)
+    {
+        ASSERT_TRUE(tk_frame_shown(subframe));
+        tk_set_field_value(popupData_item, text);
+        popupData_proc();
+        settle();
+    }
+    // a press and release at a window pixel
+    void press(int code, int action, int wx, int wy)
+    {
+        for (bool release : {false, true}) {
+            canvas_event e{code, action, release, wx, wy};
+            canvas_selected(&e);
+        }
+        settle();
+    }
+    void click(int x, int y) { press(ms_left, action_select, (x + DX) / zoom, (y + DY) / zoom); }
+
+    // the first node of a drawing that shows state k
+    static g_node* node_of(GRAPH* graph, int k)
+    {
+        for (g_node* n = graph->first_node; n; n = n->next)
+            if (decode_ref(n->ssno) == k) return n;
+        return nullptr;
+    }
+    void chart_of(GRAPH* graph, int k)
+    {
+        g_node* n = node_of(graph, k);
+        ASSERT_NE(n, nullptr);
+        SHOW_PATH_CHART_proc();
+        EXPECT_EQ(mode, command_mode::show_path_chart);
+        EXPECT_EQ(message_line(txtmsg_line), "Please point to the end state of the path.");
+        click(n->x, n->y);
+        ASSERT_EQ(g, chart_graph);
+        EXPECT_EQ(g->type, chart_graph_type);
+        EXPECT_EQ(canvas_reader, canvas_basereader);
+        EXPECT_EQ(message_line(txtmsg_line), "The chart of the path to state " + std::to_string(k) + ".");
+    }
+
+    static std::vector<unsigned long> canvas()
+    {
+        canvas_flush();
+        XSync(display, False);
+        XImage* image = XGetImage(display, backing, 0, 0, canvas_width, canvas_height, AllPlanes, ZPixmap);
+        std::vector<unsigned long> pixels(static_cast<size_t>(canvas_width) * canvas_height);
+        for (int y = 0; y < canvas_height; ++y)
+            for (int x = 0; x < canvas_width; ++x) pixels[static_cast<size_t>(y) * canvas_width + x] = XGetPixel(image, x, y);
+        XDestroyImage(image);
+        return pixels;
+    }
+    // ink pixels in the window column of a lifeline, over the lifeline's length
+    static int lifeline_ink(const std::vector<unsigned long>& pixels, int lane)
+    {
+        const g_link* lifeline = nullptr;
+        for (const g_link* l = chart_graph->first_link; l && !lifeline; l = l->next)
+            if (l->src_port.x == lane && l->dst_port.x == lane) lifeline = l;
+        if (!lifeline) return 0;
+        int x = (lane + DX) / zoom, ink = 0;
+        for (int y = (lifeline->src_port.y + DY) / zoom; y <= (lifeline->dst_port.y + DY) / zoom; ++y)
+            if (x >= 0 && x < canvas_width && y >= 0 && y < canvas_height)
+                ink += pixels[static_cast<size_t>(y) * canvas_width + x] != background_pixel;
+        return ink;
+    }
+    static int lane(int machine)
+    {
+        msc_chart chart;
+        msc_drawing drawing;
+        build_msc(decode_ref(node_of(rg[0]->g, 10)->ssno), chart);
+        lay_out_msc(chart, drawing);
+        return drawing.lane_x[machine];
+    }
+    // keeps the canvas as a PNG under the build folder
+    static void save_png(const std::string& name)
+    {
+        std::vector<unsigned long> pixels = canvas();
+        rgb_picture picture;
+        picture.width = canvas_width;
+        picture.height = canvas_height;
+        picture.rgb.reserve(pixels.size() * 3);
+        Colormap map = DefaultColormap(display, DefaultScreen(display));
+        std::map<unsigned long, std::array<unsigned char, 3>> colours;  // one query per pixel value
+        for (unsigned long p : pixels) {
+            auto known = colours.find(p);
+            if (known == colours.end()) {
+                XColor colour;
+                colour.pixel = p;
+                XQueryColor(display, map, &colour);
+                known = colours.emplace(p, std::array<unsigned char, 3>{static_cast<unsigned char>(colour.red >> 8),
+                                                                        static_cast<unsigned char>(colour.green >> 8),
+                                                                        static_cast<unsigned char>(colour.blue >> 8)})
+                            .first;
+            }
+            picture.rgb.insert(picture.rgb.end(), known->second.begin(), known->second.end());
+        }
+        std::string why;
+        ASSERT_TRUE(write_png(std::string(PROSPEX_SHOTS) + "/" + name + ".png", picture, &why)) << why;
+    }
+};
+
+TEST_F(ChartGui, MenuEndsWithTheChart)
+{
+    const menu_entry& last = exploration_menu[exploration_menu_size - 1];
+    EXPECT_STREQ(last.label, "show path as chart");
+    EXPECT_EQ(last.proc, SHOW_PATH_CHART_proc);
+}
+
+TEST_F(ChartGui, PointedStatesChartIsTheCheckersChart)
+{
+    // connect's deadlock is state 10
+    ASSERT_NO_FATAL_FAILURE(chart_of(rg[0]->g, 10));
+    std::string svg_file = workdir + "/connect_10.svg";
+    std::string command = std::string(PROSPEX_CHECK) + " --msc " + svg_file + " connect >/dev/null 2>&1";
+    ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
+    std::ifstream in(svg_file);
+    std::stringstream svg;
+    svg << in.rdbuf();
+    chart_picture checker, window = graph_picture(chart_graph);
+    std::string error;
+    ASSERT_TRUE(read_svg_picture(svg.str(), checker, error)) << error;
+    EXPECT_EQ(window.lines, checker.lines);
+    EXPECT_EQ(window.arcs, checker.arcs);
+    EXPECT_EQ(window.arcs.size(), 4u);
+    std::sort(window.texts.begin(), window.texts.end());
+    std::sort(checker.texts.begin(), checker.texts.end());
+    EXPECT_EQ(window.texts, checker.texts);
+
+    std::vector<unsigned long> shown = canvas();
+    EXPECT_GT(lifeline_ink(shown, lane(1)), 150);
+    EXPECT_GT(lifeline_ink(shown, lane(2)), 150);
+    save_png("chart_connect_deadlock");
+    REDISPLAY_proc();
+    EXPECT_TRUE(canvas() == shown) << "redisplay draws another picture";
+}
+
+TEST_F(ChartGui, ZoomMoveAndShowRgWorkOnTheChart)
+{
+    ASSERT_NO_FATAL_FAILURE(chart_of(rg[0]->g, 10));
+    HALF_proc();
+    EXPECT_EQ(mode, command_mode::zoom_centre);
+    press(ms_left, action_select, 200, 150);
+    EXPECT_EQ(zoom, 2);
+    EXPECT_EQ(g, chart_graph);
+    std::vector<unsigned long> half = canvas();
+    EXPECT_GT(lifeline_ink(half, lane(1)), 70);
+    save_png("chart_connect_deadlock_half");
+    REDISPLAY_proc();
+    EXPECT_TRUE(canvas() == half);
+    NORMAL_proc();
+    press(ms_left, action_select, 500, 350);
+    EXPECT_EQ(zoom, 1);
+
+    // "move RG": take the chart by a point on machine 1's lifeline and put it 60, 40 further
+    int old_dx = chart_graph->DX, old_dy = chart_graph->DY;
+    MOVE_GRAPH_proc();
+    click(lane(1), 100);
+    press(ms_left, action_select, (lane(1) + DX) + 60, (100 + DY) + 40);
+    press(ms_middle, 0, 0, 0);
+    EXPECT_EQ(chart_graph->DX, old_dx + 60);
+    EXPECT_EQ(chart_graph->DY, old_dy + 40);
+    EXPECT_EQ(g, chart_graph);
+    std::vector<unsigned long> moved = canvas();
+    EXPECT_GT(lifeline_ink(moved, lane(2)), 150);
+    REDISPLAY_proc();
+    EXPECT_TRUE(canvas() == moved);
+
+    SHOW_RG_proc();
+    EXPECT_EQ(g, rg[0]->g);
+    EXPECT_EQ(DX, rg[0]->g->DX);
+    EXPECT_EQ(lifeline_ink(canvas(), lane(1)) < 100, true);
+}
+
+TEST_F(ChartGui, PathDrawingStatesHaveChartsAndOtherPointingsDoNothing)
+{
+    SHOW_PATH_CHART_proc();
+    click(-5000, -5000);  // no state there
+    EXPECT_EQ(g, rg[0]->g);
+    EXPECT_EQ(mode, command_mode::show_path_chart);
+
+    SHOW_PATH_proc();
+    g_node* deadlock = node_of(rg[0]->g, 10);
+    click(deadlock->x, deadlock->y);
+    click(0, 300 - DY);
+    ASSERT_EQ(g, path[0].g);
+    ASSERT_NO_FATAL_FAILURE(chart_of(path[0].g, 10));
+    save_png("chart_from_path");
+
+    EDIT_MACHINE_proc();  // the notice's first button: machine 1
+    popupCancel_proc();
+    ASSERT_EQ(g, P[1].g);
+    SHOW_PATH_CHART_proc();
+    click(P[1].g->first_node->x, P[1].g->first_node->y);  // a machine's node is no state
+    EXPECT_EQ(g, P[1].g);
+}
+
+}  // namespace
+}  // namespace prospex
