@@ -606,7 +606,7 @@ TEST_F(editor_x, sub_graph_commands_keep_the_model_and_the_canvas_true)
     drag_rectangle(100, 100, 450, 250);
     editor_hooks.notice = nullptr;
     rmdir("sgfail.piece");
-    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't write sgfail.piece");
+    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't write sgfail.piece: Is a directory");
     EXPECT_EQ(message_line(hightxtmsg_line).find("saveed"), std::string::npos);
     EXPECT_EQ(mode, command_mode::abandoned);
     EXPECT_EQ(canvas_reader, canvas_basereader);

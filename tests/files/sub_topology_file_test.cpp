@@ -160,7 +160,7 @@ TEST_F(sub_topology_test, a_file_that_cannot_be_written_is_reported_and_nothing_
 {
     GRAPH* m = bordered_machine();
     EXPECT_EQ(store_sub_topology(m, rect_between(100, 100, 300, 300), "no_such_folder/x.S"), 1);
-    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open no_such_folder/x.S");
+    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open no_such_folder/x.S: No such file or directory");
     EXPECT_TRUE(folder().empty());
     free_graph(m);
 }
