@@ -2,6 +2,7 @@
 // a selection is dragged, the selected nodes and the edges with a selected end (with their
 // labels) are held out of redraws, moved in the model as the pointer goes and shown as feedback
 // with the rectangle; when the action ends the touched window area is redrawn from the model.
+// Started by the area commands' mode table rows (shell/subgraph_commands).
 #include "editor/area_select.h"
 
 #include <cstdio>

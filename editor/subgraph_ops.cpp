@@ -1,6 +1,6 @@
 // The sub-graph operations. Invariant: after each of them check_graph() holds for the graph and
 // a machine graph with nodes has an initial node when it had one before; a selection refers only
-// to objects of the graph until the graph changes.
+// to objects of the graph until the graph changes. Called by the area readers and the tests.
 #include "editor/subgraph_ops.h"
 
 #include <algorithm>

@@ -1,7 +1,8 @@
 // The real prospex on its own Xvfb display, driven with xdotool as a user reuses a piece of a
 // machine: on the bundled request/acknowledge protocol, "save   subgraph" over the first three
-// states of the client, "create machine" in its place, "place  subgraph" with the middle button,
-// "store protocol", and prospex-check on what was stored. Screenshots show each stage.
+// states of the client, "create machine" in its place, "place  subgraph" twice (unshifted, then
+// shifted), "remove subgraph" of the second copy, "move   subgraph" of one state, "store
+// protocol", and prospex-check on what was stored. Screenshots show each stage.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,7 +30,7 @@ using prospex::file_text;
 constexpr int protocol_button = 10, machine_button = 110;
 constexpr size_t protocol_entries = 18, machine_entries = 22;
 enum protocol_item { store_protocol = 3, exit_to_edit_machine = 14 };
-enum machine_item { create_machine = 0, save_subgraph = 12, place_subgraph = 13 };
+enum machine_item { create_machine = 0, save_subgraph = 12, place_subgraph = 13, move_subgraph = 14, remove_subgraph = 15 };
 
 // machine 1 of a loaded protocol is drawn with the offsets (-6, 5)
 constexpr int client_dx = -6, client_dy = 5;
@@ -169,6 +170,37 @@ TEST(SubgraphBlackBox, APieceOfTheClientIsSavedPlacedIntoANewMachineStoredAndChe
     pause_ms(500);
     s.screenshot("subgraph_4_placed");
 
+    // a second copy shifted by the point clicked: the view is now at (300, 5), so the window
+    // point (700, 100) shifts it by (400, 95), to the window column x 870
+    s.machine_menu(place_subgraph);
+    s.retype_on_canvas("piece");
+    s.retype_on_canvas("part");
+    s.click(s.canvas(), 700, 100);
+    pause_ms(500);
+    s.screenshot("subgraph_5_placed_twice");
+
+    // "remove subgraph" takes the second copy away again
+    s.machine_menu(remove_subgraph);
+    s.click(s.canvas(), 920, 520);  // from the lower right corner
+    s.move_to(s.canvas(), 870, 300);
+    s.move_to(s.canvas(), 820, 150);
+    s.click(s.canvas(), 820, 150, 2);
+    pause_ms(300);
+    s.screenshot("subgraph_6_removed");
+
+    // "move   subgraph" takes state 3 (window 470, 375) 100 to the right; its edge follows
+    s.machine_menu(move_subgraph);
+    s.click(s.canvas(), 440, 345);
+    s.move_to(s.canvas(), 500, 405);
+    s.click(s.canvas(), 500, 405, 2);
+    s.move_to(s.canvas(), 550, 405);
+    s.move_to(s.canvas(), 600, 405);
+    pause_ms(300);
+    s.screenshot("subgraph_7_dragged");
+    s.click(s.canvas(), 600, 405, 2);
+    pause_ms(300);
+    s.screenshot("subgraph_8_moved");
+
     // store the protocol; what was stored is checked by prospex-check
     s.protocol_menu(store_protocol);
     s.popup({"fresh"});
@@ -177,7 +209,8 @@ TEST(SubgraphBlackBox, APieceOfTheClientIsSavedPlacedIntoANewMachineStoredAndChe
     EXPECT_EQ(file_text(s.file("fresh.process.names")), "fresh.M\nfresh.server\n");
     std::string stored = file_text(s.file("fresh.M"));
     EXPECT_EQ(labels_of(stored), labels_of(piece)) << stored;
-    s.screenshot("subgraph_5_stored");
+    EXPECT_NE(stored.find(" 0 270 370 0 "), std::string::npos) << "state 3 not moved to (270, 370):\n" << stored;
+    s.screenshot("subgraph_9_stored");
 
     // the stored protocol explores as the piece with the bundled server does
     std::ofstream(s.file("piece.process.names")) << "piece.part\nreqack.server\n";
