@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@
 
 namespace prospex {
 
+bool keep_all_arcs = true;
 stop_reason last_stop = stop_reason::none;
 int last_levels = 0;
 void (*explore_progress)(int depth) = nullptr;
@@ -31,12 +33,12 @@ namespace {
 constexpr uint8_t listed_mark = 1;  // the state is in the level list being built
 int exploring_depth = 0;             // the depth of the level explore1level is making
 
-// ---- the duplicate index: open addressing over state numbers. A slot holds the state's number
-// plus one in its low half (0: empty) and a tag from the state's hash in its high half, so that
-// a probe reads the state table only when the tags agree.
+// ---- the duplicate index: open addressing over state numbers. A 4-byte slot holds the
+// state's number plus one in its low state_bits (0: empty) and a tag from the state's hash in
+// the bits above, so that a probe reads the state table only when the tags agree.
 // zeroed slot memory straight from the system, on large pages where it can
 struct slot_array {
-    uint64_t* data = nullptr;
+    uint32_t* data = nullptr;
     size_t count = 0;
 
     slot_array() = default;
@@ -45,18 +47,18 @@ struct slot_array {
     ~slot_array() { reset(); }
     void reset()
     {
-        if (data) munmap(data, count * sizeof(uint64_t));
+        if (data) munmap(data, count * sizeof(uint32_t));
         data = nullptr;
         count = 0;
     }
     void allocate(size_t n)
     {
         reset();
-        void* memory = mmap(nullptr, n * sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* memory = mmap(nullptr, n * sizeof(uint32_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         // as any allocation of the exploration: explore1level stops the exploration on it
         if (memory == MAP_FAILED) throw std::bad_alloc();
-        madvise(memory, n * sizeof(uint64_t), MADV_HUGEPAGE);
-        data = static_cast<uint64_t*>(memory);
+        madvise(memory, n * sizeof(uint32_t), MADV_HUGEPAGE);
+        data = static_cast<uint32_t*>(memory);
         count = n;
     }
     void swap(slot_array& other)
@@ -66,22 +68,32 @@ struct slot_array {
     }
     size_t size() const { return count; }
     bool empty() const { return count == 0; }
-    uint64_t& operator[](size_t k) { return data[k]; }
-    uint64_t operator[](size_t k) const { return data[k]; }
-    const uint64_t* begin() const { return data; }
-    const uint64_t* end() const { return data + count; }
+    uint32_t& operator[](size_t k) { return data[k]; }
+    uint32_t operator[](size_t k) const { return data[k]; }
+    const uint32_t* begin() const { return data; }
+    const uint32_t* end() const { return data + count; }
 };
+
+// the bits a slot needs for the numbers (plus one) of a table of n states
+int state_bits_for(int n)
+{
+    int bits = 1;
+    while (bits < 31 && (uint32_t{1} << bits) <= static_cast<uint32_t>(n)) ++bits;
+    return bits;
+}
 
 struct state_index {
     slot_array slots;
     int covered = 0;  // states 0..covered-1 are entered
     int used = 0;
+    int state_bits = 0;  // for the table size it was made for
+    uint32_t state_mask = 0;
 
     static uint64_t hash(const STATE& s)
     {
-        uint64_t key = static_cast<uint16_t>(s.pn[0]) | (static_cast<uint64_t>(static_cast<uint16_t>(s.pn[1])) << 16) |
-                       (static_cast<uint64_t>(static_cast<uint32_t>(s.c[0])) << 32);
-        key ^= static_cast<uint64_t>(static_cast<uint32_t>(s.c[1])) * 0x9E3779B97F4A7C15ull;
+        uint64_t key = s.c[0] ^ (static_cast<uint64_t>(static_cast<uint16_t>(s.pn[0])) << 48);
+        key *= 0x9E3779B97F4A7C15ull;
+        key ^= s.c[1] ^ static_cast<uint64_t>(static_cast<uint16_t>(s.pn[1]));
         key ^= key >> 31;
         key *= 0xBF58476D1CE4E5B9ull;
         key ^= key >> 29;
@@ -91,25 +103,27 @@ struct state_index {
     }
     static bool equal(const STATE& a, const STATE& b)
     {
-        return a.pn[0] == b.pn[0] && a.pn[1] == b.pn[1] && a.c[0] == b.c[0] && a.c[1] == b.c[1];
+        return a.c[0] == b.c[0] && a.c[1] == b.c[1] && a.pn[0] == b.pn[0] && a.pn[1] == b.pn[1];
     }
-    static uint64_t tag_of(uint64_t h) { return h & 0xFFFFFFFF00000000ull; }
-    static int state_of(uint64_t slot) { return static_cast<int>(slot & 0xFFFFFFFFu) - 1; }
+    uint32_t tag_of(uint64_t h) const { return static_cast<uint32_t>(h >> 32) & ~state_mask; }
+    int state_of(uint32_t slot) const { return static_cast<int>(slot & state_mask) - 1; }
     void clear()
     {
         slots.reset();
         covered = used = 0;
+        state_bits = state_bits_for(max_states);
+        state_mask = state_bits >= 32 ? ~uint32_t{0} : (uint32_t{1} << state_bits) - 1;
     }
     // the slot holding a state equal to s, or the empty slot where it would go
     size_t probe(const STATE& s, uint64_t h) const
     {
         size_t mask = slots.size() - 1;
         size_t at = static_cast<size_t>(h) & mask;
-        uint64_t tag = tag_of(h);
+        uint32_t tag = tag_of(h);
         for (;; at = (at + 1) & mask) {
-            uint64_t slot = slots[at];
+            uint32_t slot = slots[at];
             if (slot == 0) return at;
-            if (tag_of(slot) == tag && equal(ss[state_of(slot)], s)) return at;
+            if ((slot & ~state_mask) == tag && equal(ss[state_of(slot)], s)) return at;
         }
     }
     void grow()
@@ -118,7 +132,7 @@ struct state_index {
         slot_array bigger;
         bigger.allocate(size);  // the index is unchanged when this fails
         size_t mask = size - 1;
-        for (uint64_t slot : slots) {
+        for (uint32_t slot : slots) {
             if (!slot) continue;
             size_t at = static_cast<size_t>(hash(ss[state_of(slot)])) & mask;
             while (bigger[at]) at = (at + 1) & mask;
@@ -131,14 +145,15 @@ struct state_index {
         slots[at] = tag_of(h) | static_cast<uint32_t>(k + 1);
         ++used;
     }
+    // kept at most three quarters full
     void make_room()
     {
-        if (static_cast<size_t>(used + 1) * 2 > slots.size()) grow();
+        if (static_cast<size_t>(used + 1) * 4 > slots.size() * 3) grow();
     }
     // enters states covered..n-1; an equal state already entered keeps its lower number
     void cover(int n)
     {
-        if (covered > n) clear();
+        if (covered > n || state_bits != state_bits_for(max_states)) clear();
         while (covered < n) {
             make_room();
             uint64_t h = hash(ss[covered]);
@@ -177,6 +192,76 @@ g_node* machine_node(int i, int no)
     return machine_nodes[i][no];
 }
 
+// ---- looking ahead: expanding a level reads the duplicate index and the state table at random
+// places. The successors of states a few places further on in the level are worked out early
+// and the memory is asked ahead of time for their index slots and, a little later, for the
+// states those slots name. Only hints: the exploration itself does not depend on them.
+constexpr int look_ahead = 6;
+constexpr int most_keys = 32;
+
+// the successors of state s as the expansion would make them, up to most_keys of them
+int successor_keys(int s, STATE* keys)
+{
+    const STATE& from = ss[s];
+    int count = 0;
+    for (int i : {1, 0}) {
+        g_node* n = machine_node(i, from.pn[i]);
+        if (!n) continue;
+        char head = channel_head(from.c[1 - i]);
+        bool received = false;
+        for (g_link* e = n->outlink; e && count < most_keys; e = e->outlink) {
+            bool receive = receives(e);
+            if (receive && (received || !e->label || e->label->abn != head || head == 0)) continue;
+            STATE& key = keys[count++];
+            key.c[0] = from.c[0];
+            key.c[1] = from.c[1];
+            key.pn[1 - i] = from.pn[1 - i];
+            key.pn[i] = static_cast<short>(e->dst_port.node ? e->dst_port.node->no : 0);
+            if (receive) {
+                key.c[1 - i] = channel_pop(from.c[1 - i]);
+                received = true;
+            } else if (sends(e)) {
+                key.c[i] = channel_append(from.c[i], e->label->abn);
+            }
+        }
+    }
+    return count;
+}
+
+// the successors' hashes of one state ahead, from asking for their slots to asking for states
+struct looked_ahead {
+    int count = 0;
+    uint64_t hashes[most_keys];
+};
+looked_ahead ahead[2 * look_ahead + 1];
+
+void ask_for_slots(int s, looked_ahead& out)
+{
+    out.count = 0;
+    const state_index& idx = index();
+    if (idx.slots.empty() || ss[s].out_count > 0) return;
+    STATE keys[most_keys];
+    out.count = successor_keys(s, keys);
+    size_t mask = idx.slots.size() - 1;
+    for (int k = 0; k < out.count; ++k) {
+        out.hashes[k] = state_index::hash(keys[k]);
+        __builtin_prefetch(idx.slots.begin() + (static_cast<size_t>(out.hashes[k]) & mask));
+    }
+}
+
+void ask_for_states(const looked_ahead& in)
+{
+    const state_index& idx = index();
+    if (idx.slots.empty()) return;
+    size_t mask = idx.slots.size() - 1;
+    for (int k = 0; k < in.count; ++k) {
+        uint64_t h = in.hashes[k];
+        uint32_t slot = idx.slots[static_cast<size_t>(h) & mask];
+        int found = idx.state_of(slot);
+        if (slot && (slot & ~idx.state_mask) == idx.tag_of(h) && found <= cssno) __builtin_prefetch(&ss[found]);
+    }
+}
+
 // the no-duplicate append of a level list; a state is marked only once it is in the list
 void append_level(state_list& list, int ref)
 {
@@ -200,7 +285,7 @@ void draw_level(state_list& list, int depth)
 int finish_successor(g_link* e, int i, int s, int r)
 {
     int t = cssno;
-    if (arc_no + 1 >= max_arcs) {
+    if (arcs_found() >= max_arcs) {
         // give the candidate up too, so that no state is left without the arc that made it
         --cssno;
         warning("*** ARC array overflow! The arc table holds %d arcs: explore fewer levels", max_arcs);
@@ -218,6 +303,12 @@ int finish_successor(g_link* e, int i, int s, int r)
         checkproperty(ref, r);
     }
     append_level(outstatelst, ref);
+    if (!keep_all_arcs && is_repeat_ref(ref)) {
+        // counted only: the arc table holds the arcs that made states
+        ++arcs_not_kept;
+        ++ss[s].out_count;
+        return 0;
+    }
     if (insertarc(i, e, ref, s)) return 1;
     outarclst.push_back(arc_no);
     return 0;
@@ -237,7 +328,7 @@ int existeq(int& found, int n)
     uint64_t h = state_index::hash(ss[n]);
     size_t at = idx.probe(ss[n], h);
     if (idx.slots[at]) {
-        found = state_index::state_of(idx.slots[at]);
+        found = idx.state_of(idx.slots[at]);
         return 1;
     }
     idx.enter(at, n, h);
@@ -275,7 +366,7 @@ int createss(g_link* e, int i, int s)
 
 int insertarc(int i, g_link* e, int ref, int s)
 {
-    if (arc_no + 1 >= max_arcs) {
+    if (arcs_found() >= max_arcs) {
         warning("*** ARC array overflow! The arc table holds %d arcs: explore fewer levels", max_arcs);
         last_stop = stop_reason::arc_table;
         return 1;
@@ -284,14 +375,11 @@ int insertarc(int i, g_link* e, int ref, int s)
     ARC& a = arc[arc_no];
     a.srcssno = s;
     a.dstssno = ref;
-    a.edgeno = e->no;
+    a.edgeno = static_cast<uint16_t>(e->no);
     char kind = label_text(e)[0];
-    a.label[0] = 'P';
-    a.label[1] = i == 1 ? '1' : '2';
-    a.label[2] = (kind == '-' || kind == '+') ? kind : ' ';
-    a.label[3] = e->label ? e->label->abn : 0;
-    a.label[4] = 0;
-    a.label[5] = 0;
+    a.by_machine1 = i == 1;
+    a.kind = (kind == '-' || kind == '+') ? kind : ' ';
+    a.abn = e->label ? e->label->abn : 0;
     STATE& source = ss[s];
     if (source.out_count == 0) source.out_first = arc_no;
     ++source.out_count;
@@ -306,13 +394,13 @@ void checkproperty(int ref, int r)
     bool unsp[2] = {false, false};
     for (int i : {1, 0}) {
         n[i] = machine_node(i, state.pn[i]);
-        int input = state.c[1 - i];
+        channel_word input = state.c[1 - i];
         if (input == 0) continue;
         if (finalnode(n[i])) {
             unsp[i] = true;
             continue;
         }
-        char head = channel_text(input)[0];
+        char head = channel_head(input);
         bool receivable = false;
         for (g_link* e = n[i]->outlink; e; e = e->outlink) {
             if (e->label && e->label->abn == head) {
@@ -375,9 +463,9 @@ int explore1state(int ref, int r)
             e->reachable = 1;
             if (newssarc(e, i, s, r)) return 1;
         }
-        int input = ss[s].c[1 - i];
+        channel_word input = ss[s].c[1 - i];
         if (input == 0) continue;
-        char head = channel_text(input)[0];
+        char head = channel_head(input);
         for (g_link* e = n->outlink; e; e = e->outlink) {
             if (!receives(e) || e->label->abn != head) continue;
             e->reachable = 1;
@@ -395,7 +483,7 @@ namespace {
 // what the expansion of one state may add to, so that an expansion cut short by running out
 // of memory can be taken back whole
 struct expansion_mark {
-    int states, arcs;
+    int states, arcs, arcs_counted;
     size_t level_states, level_arcs;
     size_t lists[3];
 };
@@ -404,6 +492,7 @@ expansion_mark mark_expansion(int r)
 {
     return {cssno,
             arc_no,
+            arcs_not_kept,
             outstatelst.size(),
             outarclst.size(),
             {rg[r]->deadlock.size(), rg[r]->unspecified_reception.size(), rg[r]->proper_termination.size()}};
@@ -428,6 +517,7 @@ void take_back_expansion(const expansion_mark& mark, int ref, int r)
     rg[r]->proper_termination.resize(mark.lists[2]);
     cssno = mark.states;
     arc_no = mark.arcs;
+    arcs_not_kept = mark.arcs_counted;
     STATE& s = ss[decode_ref(ref)];
     s.out_first = 0;
     s.out_count = 0;
@@ -442,7 +532,14 @@ int explore1level(const state_list& list, int r)
     outstatelst.clear();
     int stopped = 0;
     unsigned taken = 0;
-    for (const STATELST& entry : list) {
+    size_t size = list.size();
+    for (looked_ahead& a : ahead) a.count = 0;  // the first states of the level were not looked at
+    for (size_t at = 0; at < size; ++at) {
+        const STATELST& entry = list[at];
+        constexpr size_t ring = std::size(ahead);
+        if (at + 2 * look_ahead < size)
+            ask_for_slots(decode_ref(list[at + 2 * look_ahead].ssno), ahead[(at + 2 * look_ahead) % ring]);
+        if (at + look_ahead < size) ask_for_states(ahead[(at + look_ahead) % ring]);
         expansion_mark mark = mark_expansion(r);
         try {
             stopped = explore1state(entry.ssno, r);
@@ -524,6 +621,7 @@ void set_initial_state()
     s0.marks = 0;
     cssno = 0;
     arc_no = -1;
+    arcs_not_kept = 0;
 }
 
 exploration_result explore_from_initial(int depth)

@@ -55,6 +55,12 @@ void checkproperty(int ref, int r);
 int insertarc(int i, g_link* e, int ref, int s);
 void insertunexpl(state_list& list, int r);
 
+// True (the default): every arc found is stored. False: only the arc that made a state is
+// stored (its parent arc, for paths), the others are only counted in arcs_not_kept, and a
+// state's out_count counts the arcs found from it while out_first means nothing; for the
+// checker when no output needs the arcs. The counts, states and error lists are the same.
+extern bool keep_all_arcs;
+
 // why the last exploration ended
 extern stop_reason last_stop;
 extern int last_levels;

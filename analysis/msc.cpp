@@ -47,10 +47,10 @@ std::string step_text(const ARC& a)
 {
     const g_link* e = machine_edge(arc_processno(a), a.edgeno);
     const char* label = e && e->label && e->label->name ? e->label->name : nullptr;
-    char kind = a.label[2];
-    if (kind == ' ') return label ? label : std::string(1, a.label[3]);
+    char kind = a.kind;
+    if (kind == ' ') return label ? label : std::string(1, a.abn);
     if (label && label[0] == kind) return label + 1;
-    return message_name(a.label[3]);
+    return message_name(a.abn);
 }
 
 std::string channel_names(const char* content)
@@ -148,12 +148,12 @@ int build_msc(int k, msc_chart& chart)
         int i = arc_processno(step);
         int machine = machine_of(i);
         std::string text = step_text(step);
-        if (step.label[2] == '-') {
+        if (step.kind == '-') {
             int id = static_cast<int>(chart.messages.size());
             chart.messages.push_back({machine, row, -1, text});
             channel[machine].push_back(id);
             add(chart, {msc_kind::send, row, machine, id, a, -1, text});
-        } else if (step.label[2] == '+') {
+        } else if (step.kind == '+') {
             int id = -1;
             std::deque<int>& input = channel[3 - machine];
             if (!input.empty()) {

@@ -15,13 +15,14 @@
 
 namespace prospex {
 
-static_assert(sizeof(STATE) == 24, "a state record is 24 bytes");
-static_assert(sizeof(ARC) == 16, "an arc record is 16 bytes");
+static_assert(sizeof(STATE) == 32, "a state record is 32 bytes");
+static_assert(sizeof(ARC) == 12, "an arc record is 12 bytes");
 
 STATE* ss = nullptr;
 int cssno = 0;
 ARC* arc = nullptr;
 int arc_no = -1;
+int arcs_not_kept = 0;
 int max_states = 0;
 int max_arcs = 0;
 state_list outstatelst;
@@ -154,6 +155,79 @@ channel_pool& pool()
     return the_pool;
 }
 
+// ---- packed contents: message kinds get 7-bit codes as they are first seen
+constexpr int code_bits = 7;
+constexpr int max_codes = (1 << code_bits) - 1;
+
+struct message_codes {
+    uint8_t code_of[256] = {};  // 0: no code yet
+    char kind_of[max_codes + 1] = {};
+    int used = 0;
+
+    // the code of a message kind, given now when it has none and one is left; 0 when none is
+    int code(char message)
+    {
+        uint8_t& c = code_of[static_cast<unsigned char>(message)];
+        if (c == 0 && used < max_codes) {
+            c = static_cast<uint8_t>(++used);
+            kind_of[used] = message;
+        }
+        return c;
+    }
+};
+
+message_codes& codes()
+{
+    static message_codes the_codes;
+    return the_codes;
+}
+
+bool is_pooled(channel_word w) { return (w & pooled_channel) != 0; }
+
+int packed_length(channel_word w) { return w == 0 ? 0 : (64 - __builtin_clzll(w) + code_bits - 1) / code_bits; }
+
+// the text of a packed word into out (room for packed_channel_messages + 1); its length
+int unpack(channel_word w, char* out)
+{
+    int length = packed_length(w);
+    const message_codes& c = codes();
+    for (int k = 0; k < length; ++k)
+        out[k] = c.kind_of[(w >> (code_bits * (length - 1 - k))) & max_codes];
+    out[length] = 0;
+    return length;
+}
+
+// the word of a content: packed when it can be, else its pool entry
+channel_word word_of(std::string_view text)
+{
+    if (text.size() <= static_cast<size_t>(packed_channel_messages)) {
+        channel_word w = 0;
+        message_codes& c = codes();
+        size_t k = 0;
+        for (; k < text.size(); ++k) {
+            int code = c.code(text[k]);
+            if (code == 0) break;
+            w = w << code_bits | static_cast<channel_word>(code);
+        }
+        if (k == text.size()) return w;
+    }
+    return pooled_channel | static_cast<uint32_t>(pool().id_of(text));
+}
+
+// a pooled word's text (its length before it), or null for a stale word
+const char* pooled_entry(channel_word w)
+{
+    const channel_pool& p = pool();
+    size_t id = static_cast<uint32_t>(w);
+    return id > 0 && id < p.texts.size() ? p.texts[id] : nullptr;
+}
+
+std::string_view pooled_text(channel_word w)
+{
+    const char* text = pooled_entry(w);
+    return text ? std::string_view(text, channel_pool::length_of(text)) : std::string_view();
+}
+
 void* reserve(size_t bytes)
 {
     if (bytes == 0) bytes = 1;
@@ -172,45 +246,88 @@ void give_back(void* memory, size_t bytes)
 
 }  // namespace
 
-int channel_id(const char* text, int length) { return pool().id_of(std::string_view(text, length)); }
+channel_word channel_id(const char* text, int length) { return word_of(std::string_view(text, length)); }
 
-// an id from before the pool was last emptied (a stale state beyond cssno) reads as empty
-const char* channel_text(int id)
+// a packed word's text is entered in the pool the first time it is asked for, so that its
+// address stays valid as the pooled texts' do
+const char* channel_text(channel_word w)
 {
-    const channel_pool& p = pool();
-    return id > 0 && static_cast<size_t>(id) < p.texts.size() ? p.texts[id] : "";
-}
-
-int channel_length(int id)
-{
-    const channel_pool& p = pool();
-    return id > 0 && static_cast<size_t>(id) < p.texts.size() ? static_cast<int>(channel_pool::length_of(p.texts[id])) : 0;
-}
-
-int channel_append(int id, char message)
-{
+    if (is_pooled(w)) {
+        const char* text = pooled_entry(w);
+        return text ? text : "";
+    }
+    if (w == 0) return "";
+    char text[packed_channel_messages + 1];
+    int length = unpack(w, text);
     channel_pool& p = pool();
-    const char* known = p.texts[id];
-    size_t length = channel_pool::length_of(known);
-    char text[max_channel_capacity + 1];
-    if (length >= sizeof text) return p.id_of(std::string(known, length) + message);
-    std::memcpy(text, known, length);
-    text[length] = message;
-    return p.id_of(std::string_view(text, length + 1));
+    return p.texts[p.id_of(std::string_view(text, length))];
 }
 
-int channel_pop(int id)
+int channel_length(channel_word w)
 {
+    return is_pooled(w) ? static_cast<int>(pooled_text(w).size()) : packed_length(w);
+}
+
+char channel_head(channel_word w)
+{
+    if (is_pooled(w)) {
+        std::string_view text = pooled_text(w);
+        return text.empty() ? 0 : text[0];
+    }
+    if (w == 0) return 0;
+    return codes().kind_of[w >> (code_bits * (packed_length(w) - 1))];
+}
+
+channel_word channel_append(channel_word w, char message)
+{
+    if (!is_pooled(w) && packed_length(w) < packed_channel_messages) {
+        int code = codes().code(message);
+        if (code != 0) return w << code_bits | static_cast<channel_word>(code);
+    }
+    char text[packed_channel_messages + 1];
+    if (!is_pooled(w)) {  // a packed content that grows out of its word
+        int length = unpack(w, text);
+        text[length] = message;
+        return word_of(std::string_view(text, length + 1));
+    }
+    return word_of(std::string(pooled_text(w)) + message);
+}
+
+channel_word channel_pop(channel_word w)
+{
+    if (!is_pooled(w)) {
+        int length = packed_length(w);
+        return length <= 1 ? 0 : w & ((channel_word{1} << (code_bits * (length - 1))) - 1);
+    }
     channel_pool& p = pool();
-    if (p.popped[id] >= 0) return p.popped[id];
+    size_t id = static_cast<uint32_t>(w);
+    if (id == 0 || id >= p.texts.size()) return 0;
+    if (p.popped[id] >= 0) return pooled_channel | static_cast<uint32_t>(p.popped[id]);
     const char* text = p.texts[id];
     size_t length = channel_pool::length_of(text);
-    int result = length == 0 ? 0 : p.id_of(std::string_view(text + 1, length - 1));
-    p.popped[id] = result;
+    channel_word result = length == 0 ? 0 : word_of(std::string_view(text + 1, length - 1));
+    if (is_pooled(result)) p.popped[id] = static_cast<int>(static_cast<uint32_t>(result));
     return result;
 }
 
-void reset_channel_pool() { pool().reset(); }
+bool channel_fill_text(channel_word w, char* out)
+{
+    if (!is_pooled(w)) {
+        unpack(w, out);
+        return true;
+    }
+    std::string_view text = pooled_text(w);
+    if (text.size() > static_cast<size_t>(packed_channel_messages)) return false;
+    std::memcpy(out, text.data(), text.size());
+    out[text.size()] = 0;
+    return true;
+}
+
+void reset_channel_pool()
+{
+    pool().reset();
+    codes() = message_codes();
+}
 
 const char* property_text(char code)
 {
@@ -228,6 +345,21 @@ char property_code(const char* text)
     for (char code : {deadlock_property, unspecified_reception_property, proper_termination_property})
         if (std::strcmp(text, property_text(code)) == 0) return code;
     return -1;
+}
+
+arc_label_text arc_label(const ARC& a)
+{
+    return {{'P', a.by_machine1 ? '1' : '2', a.kind, a.abn, 0, 0}};
+}
+
+bool set_arc_label(ARC& a, const char* text)
+{
+    if (text[0] != 'P' || (text[1] != '1' && text[1] != '2') || (text[2] != '-' && text[2] != '+' && text[2] != ' '))
+        return false;
+    a.by_machine1 = text[1] == '1';
+    a.kind = text[2];
+    a.abn = text[3];
+    return true;
 }
 
 const char* state_channel(int k, int j) { return channel_text(ss[k].c[j]); }
@@ -254,6 +386,7 @@ int set_table_sizes(int states, int arcs)
     max_arcs = arcs;
     cssno = 0;
     arc_no = -1;
+    arcs_not_kept = 0;
     ss[0].parentarcno = -1;
     return 0;
 }
@@ -297,20 +430,22 @@ arc_list in_arcs(int k)
     return result;
 }
 
-void all_in_arcs(std::vector<int>& first, std::vector<int>& order)
+void all_in_arcs(std::vector<int>& first, std::vector<int>& order) { in_arcs_between(0, cssno + 1, first, order); }
+
+void in_arcs_between(int lo, int hi, std::vector<int>& first, std::vector<int>& order)
 {
-    int states = cssno + 1;
+    int states = std::max(0, hi - lo);
     first.assign(states + 1, 0);
     for (int a = 0; a <= arc_no; ++a) {
-        int k = decode_ref(arc[a].dstssno);
-        if (k >= 0 && k < states) ++first[k + 1];
+        unsigned k = static_cast<unsigned>(decode_ref(arc[a].dstssno) - lo);
+        if (k < static_cast<unsigned>(states)) ++first[k + 1];
     }
     for (int k = 0; k < states; ++k) first[k + 1] += first[k];
     order.assign(first[states], 0);
     std::vector<int> at(first.begin(), first.end() - 1);
     for (int a = 0; a <= arc_no; ++a) {
-        int k = decode_ref(arc[a].dstssno);
-        if (k >= 0 && k < states) order[at[k]++] = a;
+        unsigned k = static_cast<unsigned>(decode_ref(arc[a].dstssno) - lo);
+        if (k < static_cast<unsigned>(states)) order[at[k]++] = a;
     }
 }
 

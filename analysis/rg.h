@@ -1,6 +1,6 @@
 // The reachability graph's records: system states, arcs, state and arc lists, the two RG
-// records, and the tables they live in. States and arcs are stored compactly (a state is 24
-// bytes, an arc 16) so that the checker can hold tens of millions of them; the accessors below
+// records, and the tables they live in. States and arcs are stored compactly (a state is 32
+// bytes, an arc 12) so that the checker can hold tens of millions of them; the accessors below
 // give the texts (channel contents, properties, arc labels) that the records only encode.
 // Invariants: states 0..cssno and arcs 0..arc_no are in use; the arcs leaving a state are the
 // consecutive arcs out_first .. out_first + out_count - 1, and each of them has that state as
@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/graph.h"
@@ -24,14 +25,26 @@ struct MSGSEQ {
     char m[max_channel_capacity + 1];
 };
 
-// Channel contents are kept once each in a pool and named by a channel id; id 0 is the empty
-// channel. Ids stay valid until the pool is emptied (reset_channel_pool, used when the tables
-// are rebuilt from nothing).
-int channel_id(const char* text, int length);  // the id of a content, entering it when new
-const char* channel_text(int id);
-int channel_length(int id);
-int channel_append(int id, char message);  // the id of the content with one more message
-int channel_pop(int id);                   // the id of the content without its first message
+// A channel's content is named by a channel word, one word for each content, so that equal
+// words are equal contents. 0 is the empty channel. A content of at most packed_channel_messages
+// messages, each of a kind that has a 7-bit code, is the word itself: a code per message, the
+// oldest in the highest bits. Codes are given to message kinds as they are first seen, up to
+// 127. Any other content is kept once in a pool and its word is pooled_channel plus its index.
+// Words stay valid until the pool is emptied (reset_channel_pool, used when the tables are
+// rebuilt from nothing); a stale pooled word reads as empty.
+using channel_word = uint64_t;
+constexpr channel_word pooled_channel = channel_word{1} << 63;
+constexpr int packed_channel_messages = 9;
+
+channel_word channel_id(const char* text, int length);  // the word of a content
+const char* channel_text(channel_word w);  // its text; the address stays valid until the pool is emptied
+int channel_length(channel_word w);
+char channel_head(channel_word w);  // the oldest message; 0 for the empty channel
+channel_word channel_append(channel_word w, char message);  // the content with one more message
+channel_word channel_pop(channel_word w);  // the content without its oldest message
+// the text of a content of at most packed_channel_messages messages into out (room for that
+// many and a NUL), without keeping it; false, out untouched, for a longer content
+bool channel_fill_text(channel_word w, char* out);
 void reset_channel_pool();
 
 // ---- states ---------------------------------------------------------------------------
@@ -44,8 +57,8 @@ constexpr char proper_termination_property = 'P';
 
 // one system state
 struct STATE {
+    channel_word c[2];  // channel contents: c[1] carries machine 1 -> machine 2, c[0] the reverse
     short pn[2];        // pn[i]: number of machine i's current node (P[1] machine 1, P[0] machine 2)
-    int c[2];           // channel ids: c[1] carries machine 1 -> machine 2, c[0] the reverse
     int parentarcno;    // the arc that created the state; -1 for state 0 and loaded roots
     int out_first;      // first arc leaving the state (meaningful when out_count > 0)
     uint16_t out_count; // number of arcs leaving the state; non-zero once expanded with successors
@@ -63,14 +76,26 @@ char property_code(const char* text);     // the code of a property text; -1 whe
 
 // one RG arc: one transition of one machine
 struct ARC {
-    int srcssno;    // source state number
-    int dstssno;    // state reference of the destination (see the reference rule below)
-    short edgeno;   // number of the machine edge that fired
-    char label[6];  // "P%d%c%c": machine digit, '-', '+' or ' ', abbreviation
+    int srcssno;              // source state number
+    int dstssno;              // state reference of the destination (see the reference rule below)
+    uint16_t edgeno : 15;     // number of the machine edge that fired (1 .. SHRT_MAX)
+    uint16_t by_machine1 : 1; // 1 when machine 1 moved, 0 when machine 2 did
+    char kind;                // '-' a send, '+' a receive, ' ' an internal step
+    char abn;                 // abbreviation of the message (0 for an internal step without one)
 };
 
-// index of the machine that moved: 1 for machine 1, 0 for machine 2 (from the label)
-inline int arc_processno(const ARC& a) { return a.label[1] == '1' ? 1 : 0; }
+// index of the machine that moved: 1 for machine 1, 0 for machine 2
+inline int arc_processno(const ARC& a) { return a.by_machine1 ? 1 : 0; }
+
+// an arc's label as the RG file and the drawing show it: "P%d%c%c", the machine digit, the
+// kind and the abbreviation
+struct arc_label_text {
+    char text[6];
+};
+arc_label_text arc_label(const ARC& a);
+// sets machine, kind and abbreviation from such a label ("P1-a"); false, a unchanged, when the
+// text is not one
+bool set_arc_label(ARC& a, const char* text);
 
 // ---- state references -----------------------------------------------------------------
 // Lists, arcs, drawing nodes and RG files name a state by a signed reference: k for a state
@@ -137,6 +162,10 @@ extern STATE* ss;      // states 0..cssno
 extern int cssno;      // number of the last state created
 extern ARC* arc;       // arcs 0..arc_no
 extern int arc_no;     // number of the last arc created, -1 for none
+// arcs the exploration found but did not store (see keep_all_arcs in analysis/explore.h)
+extern int arcs_not_kept;
+// every arc found: the stored ones and the ones not kept
+inline int arcs_found() { return arc_no + 1 + arcs_not_kept; }
 extern int max_states; // capacity of ss
 extern int max_arcs;   // capacity of arc
 extern state_list outstatelst;  // states reached by the level being expanded
@@ -164,5 +193,7 @@ arc_list in_arcs(int k);
 // the incoming arc lists of all states 0..cssno at once: arcs of state k are
 // order[first[k] .. first[k + 1] - 1]
 void all_in_arcs(std::vector<int>& first, std::vector<int>& order);
+// the same for states lo..hi-1 only: arcs of state k are order[first[k - lo] .. first[k - lo + 1] - 1]
+void in_arcs_between(int lo, int hi, std::vector<int>& first, std::vector<int>& order);
 
 }  // namespace prospex

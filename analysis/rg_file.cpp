@@ -5,6 +5,7 @@
 #include "analysis/rg_file.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -29,13 +30,122 @@ int (*rg_load_confirm_hook)() = nullptr;
 
 namespace {
 
-// appends a number in decimal, as "%d" writes it
-void put_number(std::string& out, int value)
+// Text written through a buffer of its own, handed to the stream a large block at a time:
+// printf, or a write per record, would take most of the time of a file of millions of states.
+// A record is written whole before the buffer is looked at again, so a record longer than the
+// slack makes the buffer grow rather than overrun.
+struct block_writer {
+    static constexpr size_t block = size_t{1} << 20;
+    FILE* file;
+    std::vector<char> buffer = std::vector<char>(2 * block);
+    size_t used = 0;
+
+    explicit block_writer(FILE* f) : file(f) {}
+    void flush()
+    {
+        std::fwrite(buffer.data(), 1, used, file);
+        used = 0;
+    }
+    void end_record()
+    {
+        if (used >= block) flush();
+    }
+    void room(size_t n)
+    {
+        if (used + n > buffer.size()) buffer.resize(std::max(buffer.size() * 2, used + n));
+    }
+    void text(const char* t, size_t n)
+    {
+        room(n);
+        std::memcpy(buffer.data() + used, t, n);
+        used += n;
+    }
+    void text(const char* t) { text(t, std::strlen(t)); }
+    void put(char c)
+    {
+        room(1);
+        buffer[used++] = c;
+    }
+    // a number in decimal, as "%d" writes it
+    void number(int value)
+    {
+        room(12);
+        char* at = buffer.data() + used;
+        auto [end, error] = std::to_chars(at, at + 12, value);
+        (void)error;  // an int always fits
+        used = static_cast<size_t>(end - buffer.data());
+    }
+    // a number and the blank after it
+    void number_blank(int value)
+    {
+        number(value);
+        buffer[used++] = ' ';  // room(12) left a byte after the longest int
+    }
+    void channel(channel_word w)
+    {
+        char content[packed_channel_messages + 1];
+        int length = channel_length(w);
+        if (length <= packed_channel_messages && channel_fill_text(w, content))
+            text(content, static_cast<size_t>(length));
+        else
+            text(channel_text(w), static_cast<size_t>(length));
+    }
+};
+
+// the states' records; the incoming arcs are gathered for a range of states at a time, so
+// that the lists of every state are never held at once
+void save_states(block_writer& w)
 {
-    char digits[16];
-    auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-    (void)error;  // an int always fits
-    out.append(digits, end);
+    constexpr int states_at_once = 1 << 18;
+    std::vector<int> in_first, in_order;
+    for (int lo = 0; lo <= cssno; lo += states_at_once) {
+        int hi = std::min(cssno + 1, lo + states_at_once);
+        in_arcs_between(lo, hi, in_first, in_order);
+        for (int i = lo; i < hi; ++i) {
+            const STATE& s = ss[i];
+            w.text("ss ", 3);
+            w.number(i);
+            w.text(":\n", 2);
+            for (int j = 0; j < 2; ++j) {
+                w.number_blank(s.pn[j]);
+                w.number_blank(channel_length(s.c[j]));
+                w.channel(s.c[j]);
+                w.put('\n');
+            }
+            const char* property = property_text(s.property);
+            w.number_blank(s.parentarcno);
+            w.number_blank(static_cast<int>(std::strlen(property)));
+            w.text(property);
+            w.put('\n');
+            int first = in_first[i - lo], last = in_first[i - lo + 1];
+            w.number_blank(last - first);
+            for (int k = first; k < last; ++k) w.number_blank(in_order[k]);
+            w.put('\n');
+            w.number_blank(static_cast<int>(s.out_count));
+            for (int a = s.out_first; a < s.out_first + s.out_count; ++a) w.number_blank(a);
+            w.put('\n');
+            w.end_record();
+        }
+    }
+}
+
+void save_arcs(block_writer& w)
+{
+    for (int i = 0; i <= arc_no; ++i) {
+        const ARC& a = arc[i];
+        w.text("arc ", 4);
+        w.number(i);
+        w.text(": ", 2);
+        w.number_blank(a.srcssno);
+        w.number_blank(a.dstssno);
+        arc_label_text label = arc_label(a);
+        w.text(label.text, strnlen(label.text, sizeof label.text));
+        w.put(' ');
+        w.number_blank(arc_processno(a));
+        w.number(a.edgeno);
+        w.put('\n');
+        w.end_record();
+    }
 }
 
 }  // namespace
@@ -48,68 +158,13 @@ int save_rg(FILE* file)
     if (save_machine_to_RG_file(P[1].g, file)) return 1;
     std::fprintf(file, "name of M2 = %s\n", P[0].name);
     if (save_machine_to_RG_file(P[0].g, file)) return 1;
-    std::vector<int> in_first, in_order;
-    all_in_arcs(in_first, in_order);
     std::fprintf(file, "No. of states = %d\n", cssno + 1);
-    // the states and arcs are formatted by hand into one buffer per record: printf would take
-    // most of the time of a file of millions of states
-    std::string out;
-    for (int i = 0; i <= cssno; ++i) {
-        const STATE& s = ss[i];
-        out.clear();
-        out += "ss ";
-        put_number(out, i);
-        out += ":\n";
-        for (int j = 0; j < 2; ++j) {
-            put_number(out, s.pn[j]);
-            out += ' ';
-            put_number(out, channel_length(s.c[j]));
-            out += ' ';
-            out += channel_text(s.c[j]);
-            out += '\n';
-        }
-        const char* property = property_text(s.property);
-        put_number(out, s.parentarcno);
-        out += ' ';
-        put_number(out, static_cast<int>(std::strlen(property)));
-        out += ' ';
-        out += property;
-        out += '\n';
-        put_number(out, in_first[i + 1] - in_first[i]);
-        out += ' ';
-        for (int k = in_first[i]; k < in_first[i + 1]; ++k) {
-            put_number(out, in_order[k]);
-            out += ' ';
-        }
-        out += '\n';
-        put_number(out, static_cast<int>(s.out_count));
-        out += ' ';
-        for (int a = s.out_first; a < s.out_first + s.out_count; ++a) {
-            put_number(out, a);
-            out += ' ';
-        }
-        out += '\n';
-        std::fwrite(out.data(), 1, out.size(), file);
-    }
+    block_writer w(file);
+    save_states(w);
+    w.flush();
     std::fprintf(file, "No. of arcs = %d\n", arc_no + 1);
-    for (int i = 0; i <= arc_no; ++i) {
-        const ARC& a = arc[i];
-        out.clear();
-        out += "arc ";
-        put_number(out, i);
-        out += ": ";
-        put_number(out, a.srcssno);
-        out += ' ';
-        put_number(out, a.dstssno);
-        out += ' ';
-        out.append(a.label, strnlen(a.label, sizeof a.label));
-        out += ' ';
-        put_number(out, arc_processno(a));
-        out += ' ';
-        put_number(out, a.edgeno);
-        out += '\n';
-        std::fwrite(out.data(), 1, out.size(), file);
-    }
+    save_arcs(w);
+    w.flush();
     std::fprintf(file, "***\n");
     save_msg_table(file);
     return std::ferror(file) ? 1 : 0;
@@ -356,14 +411,11 @@ int read_arcs(reader& in, staged_rg& rg_in)
         if (!parse_int(text, tail, processno) || !expect(text, tail, " ") || !parse_int(text, tail, edgeno) ||
             tail != text.size())
             return in.fail("an arc line must end in the machine and the edge number");
-        if (label.size() != 4 || label[0] != 'P' || (label[1] != '1' && label[1] != '2') ||
-            (label[2] != '-' && label[2] != '+' && label[2] != ' '))
+        if (label.size() != 4 || !set_arc_label(a, label.c_str()))
             return in.fail("an arc label must be P, the machine 1 or 2, the kind and the message");
         if (processno != (label[1] == '1' ? 1 : 0)) return in.fail("an arc's machine does not match its label");
         if (edgeno < 1 || edgeno > SHRT_MAX) return in.fail("an arc's edge number is out of range");
-        std::memset(a.label, 0, sizeof a.label);
-        std::memcpy(a.label, label.c_str(), 4);
-        a.edgeno = static_cast<short>(edgeno);
+        a.edgeno = static_cast<uint16_t>(edgeno);
     }
     if (in.next_line("\"***\" expected after the arcs")) return 1;
     if (in.line != "***") return in.fail("\"***\" expected after the arcs");
@@ -409,7 +461,7 @@ int check_references(reader& in, staged_rg& rg_in)
         }
         int process = arc_processno(r);
         if (r.edgeno > rg_in.machines[process]->link_no) return arc_error(a, "names a machine edge that was never created");
-        if (r.label[2] != ' ' && !letter[static_cast<unsigned char>(r.label[3])])
+        if (r.kind != ' ' && !letter[static_cast<unsigned char>(r.abn)])
             return arc_error(a, "its message is not in the message table");
         ++in_count[k];
     }
@@ -452,7 +504,7 @@ void commit(staged_rg& rg_in)
         copy_name(P[i].g->name, P[i].name);  // the graph is the loaded machine, under its name
     }
     reset_channel_pool();
-    std::vector<int> ids(rg_in.channels.size());
+    std::vector<channel_word> ids(rg_in.channels.size());
     for (size_t k = 0; k < rg_in.channels.size(); ++k)
         ids[k] = channel_id(rg_in.channels[k].c_str(), static_cast<int>(rg_in.channels[k].size()));
     release_arclst_in_ss();
@@ -473,6 +525,7 @@ void commit(staged_rg& rg_in)
     cssno = states - 1;
     for (size_t a = 0; a < rg_in.arcs.size(); ++a) arc[a] = rg_in.arcs[a];
     arc_no = static_cast<int>(rg_in.arcs.size()) - 1;
+    arcs_not_kept = 0;
     put_msg_table(rg_in.table);
     forget_state_index();
 }

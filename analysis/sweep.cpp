@@ -76,7 +76,7 @@ int sweep_capacities(int max_capacity, int fixed_window, sweep_result& result)
             break;
         }
         last = last_stop;
-        result.rows.push_back({b, WS, cssno + 1, arc_no + 1, last_levels, ended_text(last_stop),
+        result.rows.push_back({b, WS, cssno + 1, arcs_found(), last_levels, ended_text(last_stop),
                                static_cast<int>(rg[0]->deadlock.size()),
                                static_cast<int>(rg[0]->unspecified_reception.size())});
         if (last_stop == stop_reason::none) {

@@ -268,7 +268,7 @@ void show_progress(int depth)
     progress.shown = true;
     double seconds = std::chrono::duration<double>(now - progress.start).count();
     std::fprintf(stderr, "\rlevel %d: %d states, %d arcs, %.0f states/s, %lld MiB\033[K", depth, cssno + 1,
-                 arc_no + 1, (cssno + 1) / seconds, resident_bytes() >> 20);
+                 arcs_found(), (cssno + 1) / seconds, resident_bytes() >> 20);
     std::fflush(stderr);
 }
 
@@ -320,15 +320,15 @@ step describe_arc(int a)
     step s;
     int i = arc_processno(r);
     s.machine = i == 1 ? 1 : 2;
-    s.kind = r.label[2] == '-' ? "send" : r.label[2] == '+' ? "receive" : "internal";
+    s.kind = r.kind == '-' ? "send" : r.kind == '+' ? "receive" : "internal";
     g_link* edge = nullptr;
     for (g_link* e = P[i].g->first_link; e; e = e->next)
         if (e->no == r.edgeno) edge = e;
     const char* text = edge && edge->label && edge->label->name ? edge->label->name : nullptr;
-    if (r.label[2] == ' ')
-        s.message = text ? text : std::string(1, r.label[3]);
+    if (r.kind == ' ')
+        s.message = text ? text : std::string(1, r.abn);
     else
-        s.message = text && text[0] == r.label[2] ? std::string(text + 1) : message_name(r.label[3]);
+        s.message = text && text[0] == r.kind ? std::string(text + 1) : message_name(r.abn);
     return s;
 }
 
@@ -472,7 +472,7 @@ int write_dot(FILE* stream, void*)
     }
     for (int a = 0; a <= arc_no; ++a)
         std::fprintf(stream, "  s%d -> s%d [label=%s];\n", arc[a].srcssno, decode_ref(arc[a].dstssno),
-                     dot_string({arc[a].label}).c_str());
+                     dot_string({arc_label(arc[a]).text}).c_str());
     std::fprintf(stream, "}\n");
     return std::ferror(stream) ? 1 : 0;
 }
@@ -546,6 +546,9 @@ int main(int argc, char** argv)
         return fail_input(("cannot enter the folder " + o.directory).c_str());
 
     BB = o.capacity;
+    // the arcs that made no state are needed only by the graph files and by the chart, which
+    // names the arcs of its path by their numbers
+    keep_all_arcs = !o.rg_file.empty() || !o.dot_file.empty() || !o.msc_file.empty();
     WS = o.window;
     copy_name(protocol_name, o.protocol.c_str());
     create_graph_records();
@@ -626,7 +629,7 @@ int main(int argc, char** argv)
                        {"window", WS},
                        {"depth", o.levels_given ? json(o.levels) : json(nullptr)},
                        {"states", cssno + 1},
-                       {"arcs", arc_no + 1},
+                       {"arcs", arcs_found()},
                        {"levels", explored.levels},
                        {"complete", result.complete},
                        {"stop", result.stop},
@@ -643,7 +646,7 @@ int main(int argc, char** argv)
         std::printf("protocol %s: machine 1 %s, machine 2 %s\n", o.protocol.c_str(), P[1].name, P[0].name);
         std::printf("channel capacity %d, window %d, depth %s\n", BB, WS,
                     o.levels_given ? (std::to_string(o.levels) + " levels").c_str() : "unlimited");
-        std::printf("states: %d, arcs: %d, levels: %d\n", cssno + 1, arc_no + 1, explored.levels);
+        std::printf("states: %d, arcs: %d, levels: %d\n", cssno + 1, arcs_found(), explored.levels);
         std::printf("exploration: %s\n", result.reason.c_str());
         std::printf("deadlocks: %zu, unspecified receptions: %zu, proper terminations: %zu\n", deadlocks.size(),
                     receptions.size(), rg[0]->proper_termination.size());

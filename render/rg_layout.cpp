@@ -141,7 +141,7 @@ void create_arc(int sx, int sy, int rx, int ry, int dx, int dy, int arcno, g_nod
     l->dst_port = {dx, dy - 32, dst};
     if (rg_view_hooks.draw_vector) rg_view_hooks.draw_vector(sx, sy + 32, rx, ry);
 
-    lb->name = copy_text(arc[arcno].label);
+    lb->name = copy_text(arc_label(arc[arcno]).text);
     canvas_text_size(lb->name, &lb->w, &lb->h);
     lb->x = arc_label_x(rx, lb->w);
     lb->y = ry - 2;

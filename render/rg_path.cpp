@@ -28,7 +28,7 @@ g_link* new_path_edge(int arcno, g_node* from, int x, int y)
     e->src_port = {x + 32, y, from};
     g_label* lb = new_label();
     lb->no = static_cast<short>(++g->label_no);
-    lb->name = copy_text(arc[arcno].label);
+    lb->name = copy_text(arc_label(arc[arcno]).text);
     canvas_text_size(lb->name, &lb->w, &lb->h);
     lb->x = x + 52;
     lb->y = y;

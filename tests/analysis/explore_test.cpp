@@ -142,8 +142,8 @@ TEST(Explore, AReturnToTheStartIsMinus99999)
     ASSERT_EQ(exploreRG0(), 0);
     ASSERT_EQ(arc_no, 1);
     EXPECT_EQ(arc[1].dstssno, -99999);
-    EXPECT_STREQ(arc[0].label, "P1 t");
-    EXPECT_STREQ(arc[1].label, "P1 u");
+    EXPECT_STREQ(arc_label(arc[0]).text, "P1 t");
+    EXPECT_STREQ(arc_label(arc[1]).text, "P1 u");
     EXPECT_EQ(decode_ref(arc[1].dstssno), 0);
 }
 
@@ -183,7 +183,7 @@ TEST(Explore, OnlyTheFirstMatchingReceptionFires)
     ASSERT_EQ(cssno, 2);
     EXPECT_EQ(ss[2].pn[0], 2);
     EXPECT_EQ(ss[1].out_count, 1);
-    EXPECT_STREQ(arc[1].label, "P2+a");
+    EXPECT_STREQ(arc_label(arc[1]).text, "P2+a");
     EXPECT_EQ(arc[1].edgeno, 1);
 }
 
@@ -207,8 +207,8 @@ TEST(Explore, AStateReachedTwiceInALevelIsListedOnce)
     EXPECT_EQ(arc[2].dstssno, 3);
     EXPECT_EQ(arc[3].dstssno, -3);
     // arc order of a state: machine 1's moves, then machine 2's
-    EXPECT_STREQ(arc[0].label, "P1 s");
-    EXPECT_STREQ(arc[1].label, "P2 u");
+    EXPECT_STREQ(arc_label(arc[0]).text, "P1 s");
+    EXPECT_STREQ(arc_label(arc[1]).text, "P2 u");
 }
 
 TEST(Explore, ReachableMarksTheFiredEdges)
@@ -268,7 +268,7 @@ TEST(Explore, StatesAreNumberedAsAScanFromStateZeroWouldNumberThem)
     number = INT_MAX;
     ASSERT_EQ(exploreRG0(), 0);
     EXPECT_EQ(cssno + 1, 63);
-    std::set<std::tuple<int, int, int, int>> seen;
+    std::set<std::tuple<int, int, channel_word, channel_word>> seen;
     for (int k = 0; k <= cssno; ++k)
         EXPECT_TRUE(seen.insert({ss[k].pn[0], ss[k].pn[1], ss[k].c[0], ss[k].c[1]}).second) << k;
     // with a table holding a duplicate, the lower number is found
@@ -428,12 +428,12 @@ TEST(ChannelPool, EachContentHasOneIdThroughGrowth)
     EXPECT_EQ(channel_id("", 0), 0);
     EXPECT_STREQ(channel_text(0), "");
     std::vector<std::string> texts;
-    std::vector<int> ids;
+    std::vector<channel_word> ids;
     // every content of up to 4 messages over 8 letters (4681 contents), built by appending
-    std::vector<int> level = {0};
+    std::vector<channel_word> level = {0};
     std::vector<std::string> level_texts = {""};
     for (int length = 1; length <= 4; ++length) {
-        std::vector<int> next;
+        std::vector<channel_word> next;
         std::vector<std::string> next_texts;
         for (size_t k = 0; k < level.size(); ++k)
             for (char m = 'a'; m < 'i'; ++m) {
@@ -445,7 +445,7 @@ TEST(ChannelPool, EachContentHasOneIdThroughGrowth)
         ids.insert(ids.end(), level.begin(), level.end());
         texts.insert(texts.end(), level_texts.begin(), level_texts.end());
     }
-    std::set<int> distinct(ids.begin(), ids.end());
+    std::set<channel_word> distinct(ids.begin(), ids.end());
     EXPECT_EQ(distinct.size(), ids.size());
     EXPECT_EQ(distinct.count(0), 0u);
     for (size_t k = 0; k < ids.size(); ++k) {
@@ -457,17 +457,68 @@ TEST(ChannelPool, EachContentHasOneIdThroughGrowth)
     // contents past the longest channel and past a text chunk still round-trip
     for (size_t length : {size_t{64}, size_t{65}, size_t{300}, size_t{3} << 20}) {
         std::string text(length, 'q');
-        int id = channel_id(text.c_str(), static_cast<int>(length));
+        channel_word id = channel_id(text.c_str(), static_cast<int>(length));
         EXPECT_EQ(channel_length(id), static_cast<int>(length));
         EXPECT_EQ(channel_text(id), text);
-        int longer = channel_append(id, 'r');
+        channel_word longer = channel_append(id, 'r');
         EXPECT_EQ(channel_text(longer), text + 'r');
         std::string popped = text.substr(1) + 'r';
         EXPECT_EQ(channel_pop(longer), channel_id(popped.c_str(), static_cast<int>(popped.size())));
     }
     EXPECT_STREQ(channel_text(ids[0]), texts[0].c_str());  // earlier texts did not move
+    channel_word pooled = channel_id(std::string(64, 'q').c_str(), 64);
     reset_channel_pool();
-    EXPECT_STREQ(channel_text(ids[0]), "");  // a stale id reads as empty
+    EXPECT_STREQ(channel_text(pooled), "");  // a stale pooled word reads as empty
+    EXPECT_EQ(channel_length(pooled), 0);
+    EXPECT_EQ(channel_head(pooled), 0);
+}
+
+// A content has one word however it was made: by its text, by appending, or by popping a
+// longer one, on both sides of the longest content a word holds and of the 127 kinds that
+// get a code; the words agree with the texts.
+TEST(ChannelPool, OneWordPerContentAcrossTheWordLimits)
+{
+    reset_channel_pool();
+    std::string kinds;  // 130 kinds: the last three get no code
+    for (int k = 0; k < 130; ++k) kinds += static_cast<char>(k + 33);
+    for (char m : kinds) channel_append(0, m);  // hands out the codes in this order
+    struct word_case {
+        std::string text;
+        bool packed;
+    };
+    std::string late(1, kinds[128]);
+    const word_case cases[] = {
+        {"", true},
+        {"a", true},
+        {"abcdefghi", true},                    // the longest a word holds
+        {"abcdefghij", false},                  // one more
+        {std::string(64, 'z'), false},          // the longest channel
+        {late, false},                          // a kind without a code
+        {"ab" + late, false},
+        {std::string(9, kinds[126]), true},     // the last kind with a code
+    };
+    for (const word_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int length = static_cast<int>(c.text.size());
+        channel_word by_text = channel_id(c.text.c_str(), length);
+        EXPECT_EQ((by_text & pooled_channel) == 0, c.packed);
+        channel_word by_append = 0;
+        for (char m : c.text) by_append = channel_append(by_append, m);
+        EXPECT_EQ(by_append, by_text);
+        std::string longer = "x" + c.text;
+        EXPECT_EQ(channel_pop(channel_id(longer.c_str(), length + 1)), by_text);
+        EXPECT_STREQ(channel_text(by_text), c.text.c_str());
+        EXPECT_EQ(channel_length(by_text), length);
+        EXPECT_EQ(channel_head(by_text), length ? c.text[0] : 0);
+        char filled[packed_channel_messages + 1];
+        EXPECT_EQ(channel_fill_text(by_text, filled), length <= packed_channel_messages);
+        if (length <= packed_channel_messages) {
+            EXPECT_STREQ(filled, c.text.c_str());
+        }
+        if (length) {
+            EXPECT_EQ(channel_pop(by_text), channel_id(c.text.c_str() + 1, length - 1));
+        }
+    }
 }
 
 }  // namespace

@@ -112,8 +112,8 @@ std::string tables_text()
         out += line;
     }
     for (int a = 0; a <= arc_no; ++a) {
-        std::snprintf(line, sizeof line, "arc %d: %d %d '%s' %d\n", a, arc[a].srcssno, arc[a].dstssno, arc[a].label,
-                      arc[a].edgeno);
+        std::snprintf(line, sizeof line, "arc %d: %d %d '%s' %d\n", a, arc[a].srcssno, arc[a].dstssno, arc_label(arc[a]).text,
+                      static_cast<int>(arc[a].edgeno));
         out += line;
     }
     return out;

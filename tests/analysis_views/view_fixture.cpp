@@ -125,8 +125,8 @@ int ViewTest::add_arc(int src, int dst_ref, const char* label, int edgeno)
     r = ARC{};
     r.srcssno = src;
     r.dstssno = dst_ref;
-    r.edgeno = static_cast<short>(edgeno);
-    std::snprintf(r.label, sizeof r.label, "%s", label);
+    r.edgeno = static_cast<uint16_t>(edgeno);
+    set_arc_label(r, label);
     if (ss[src].out_count == 0) ss[src].out_first = a;
     ++ss[src].out_count;
     return a;

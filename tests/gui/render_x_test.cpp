@@ -370,7 +370,7 @@ TEST_F(canvas_fixture, the_arc_highlight_marks_the_transition_and_its_dim_remove
     ss[0].c[1] = 0;
     ss[0].c[0] = channel_id("xy", 2);
     arc_no = 0;
-    arc[0] = ARC{0, 1, 3, "P1-a"};
+    arc[0] = ARC{0, 1, 3, 1, '-', 'a'};
     g = rg_drawing;
     g_link* rg_arc = new_link();
     rg_arc->arcno = 0;

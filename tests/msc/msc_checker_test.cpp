@@ -230,5 +230,23 @@ TEST_F(ChartChecker, SweepUsage)
     }
 }
 
+// Without graph output the checker keeps only the arcs that made states; its reports, paths and
+// exit statuses are those of a run that keeps every arc (here: one writing --dot), at the limits
+// too (a full arc table, a full state table, the depth, the window).
+TEST_F(ChartChecker, ReportsAreTheSameWhetherOrNotEveryArcIsKept)
+{
+    const char* limits[] = {"", "--json", "-b 2 -w 2", "--max-arcs 20", "--json --max-arcs 7", "--max-states 30", "-n 5"};
+    for (const char* protocol : {"connect", "reqack", "window"}) {
+        for (const char* limit : limits) {
+            SCOPED_TRACE(std::string(protocol) + " " + limit);
+            checker_run lean = check(std::string(limit) + " " + protocol);
+            checker_run kept = check(std::string(limit) + " --dot '" + scratch + "/rg.dot' " + protocol);
+            EXPECT_EQ(lean.status, kept.status);
+            EXPECT_EQ(lean.out, kept.out);
+            EXPECT_EQ(lean.err, kept.err);
+        }
+    }
+}
+
 }  // namespace
 #endif
