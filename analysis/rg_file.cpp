@@ -39,12 +39,14 @@ struct block_writer {
     FILE* file;
     std::vector<char> buffer = std::vector<char>(2 * block);
     size_t used = 0;
+    unsigned blocks = 0;
 
     explicit block_writer(FILE* f) : file(f) {}
     void flush()
     {
         std::fwrite(buffer.data(), 1, used, file);
         used = 0;
+        if (++blocks % 8 == 0) start_write_back(file);  // the disk writes while the rest is formatted
     }
     void end_record()
     {
@@ -81,14 +83,29 @@ struct block_writer {
         number(value);
         buffer[used++] = ' ';  // room(12) left a byte after the longest int
     }
+    // a channel line's length, a blank and the content
     void channel(channel_word w)
     {
         char content[packed_channel_messages + 1];
-        int length = channel_length(w);
-        if (length <= packed_channel_messages && channel_fill_text(w, content))
-            text(content, static_cast<size_t>(length));
-        else
-            text(channel_text(w), static_cast<size_t>(length));
+        if (channel_fill_text(w, content)) {
+            size_t length = std::strlen(content);
+            number_blank(static_cast<int>(length));
+            text(content, length);
+        } else {
+            number_blank(channel_length(w));
+            text(channel_text(w));
+        }
+    }
+    // an arc's label as arc_label gives it, without its trailing NULs
+    void label(const ARC& a)
+    {
+        room(4);
+        char* at = buffer.data() + used;
+        at[0] = 'P';
+        at[1] = a.by_machine1 ? '1' : '2';
+        at[2] = a.kind;
+        at[3] = a.abn;
+        used += a.abn ? 4 : 3;
     }
 };
 
@@ -108,7 +125,6 @@ void save_states(block_writer& w)
             w.text(":\n", 2);
             for (int j = 0; j < 2; ++j) {
                 w.number_blank(s.pn[j]);
-                w.number_blank(channel_length(s.c[j]));
                 w.channel(s.c[j]);
                 w.put('\n');
             }
@@ -138,8 +154,7 @@ void save_arcs(block_writer& w)
         w.text(": ", 2);
         w.number_blank(a.srcssno);
         w.number_blank(a.dstssno);
-        arc_label_text label = arc_label(a);
-        w.text(label.text, strnlen(label.text, sizeof label.text));
+        w.label(a);
         w.put(' ');
         w.number_blank(arc_processno(a));
         w.number(a.edgeno);

@@ -88,6 +88,17 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// the machine's load averages (1, 5 and 15 minutes): figures taken on a busy machine say so
+void print_load(const char* when)
+{
+    char text[128] = "unknown";
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (!std::fgets(text, sizeof text, f)) std::snprintf(text, sizeof text, "unknown\n");
+        std::fclose(f);
+    }
+    std::printf("load %s: %s", when, text);
+}
+
 std::string beside_this_program(const char* relative)
 {
     char self[4096];
@@ -180,10 +191,15 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (targets.empty()) targets = {100000, 1000000};
+    if (targets.empty()) targets = {100000, 1000000, 5000000};
     if (access(check.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "spin_side_by_side: no prospex-check at %s (give --check)\n", check.c_str());
         return 2;
+    }
+    // the runs happen in a scratch folder: a path relative to here would no longer lead to it
+    if (char* absolute = realpath(check.c_str(), nullptr)) {
+        check = absolute;
+        std::free(absolute);
     }
     char folder[] = "/tmp/prospex_side_by_side_XXXXXX";
     if (!mkdtemp(folder) || chdir(folder) != 0) {
@@ -191,6 +207,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("prospex-check against pan (spin -a; cc -O2 -DNOREDUCE -DBFS), median of %d alternating runs\n", runs);
+    print_load("before");
     std::printf("%-6s %-4s %9s %6s | %9s %9s %6s | %9s %9s %6s | %8s %8s | %9s\n", "family", "out", "states", "-b -w",
                 "check s", "pan s", "ratio", "check MiB", "pan MiB", "ratio", "check B/s", "pan B/s", "compile s");
     for (long target : targets) {
@@ -220,6 +237,7 @@ int main(int argc, char** argv)
     }
     std::printf("ratio: pan over prospex-check (above 1: prospex-check is faster / smaller); "
                 "B/s: peak resident bytes per state\n");
+    print_load("after");
     for (const char* name : {"bench.sender", "bench.receiver", "bench.process.names", "bench.pml", "bench.rg", "pan",
                              "pan.c", "pan.h", "pan.m", "pan.b", "pan.t", "pan.p", "_spin_nvr.tmp"})
         std::remove(name);

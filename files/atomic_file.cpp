@@ -74,6 +74,12 @@ int commit_atomic(atomic_file& file)
     return error ? 1 : 0;
 }
 
+void start_write_back(FILE* stream)
+{
+    // a hint only: a failure here shows again, and is reported, at the flush or the sync
+    if (std::fflush(stream) == 0) sync_file_range(fileno(stream), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void abandon_atomic(atomic_file& file)
 {
     if (file.stream) std::fclose(file.stream);

@@ -27,6 +27,10 @@ int commit_atomic(atomic_file& file);
 // Closes and removes the temporary file, leaving the target untouched.
 void abandon_atomic(atomic_file& file);
 
+// Hands what the stream holds so far to the disk without waiting for it, so that the sync
+// before the rename has less left to wait for; for writers of large files, now and then.
+void start_write_back(FILE* stream);
+
 // Writes a whole file through writer (0 go on; 1 stop, after reporting why unless the stream
 // failed) and replaces path with it.
 // Reports "Sorry, couldn't open %s: <why>" or "Sorry, couldn't write %s: <why>" on the message
