@@ -86,7 +86,7 @@ struct state_index {
     slot_array slots;
     int covered = 0;  // states 0..covered-1 are entered
     int used = 0;
-    int state_bits = 0;  // for the table size it was made for
+    int made_for = -1;   // the size of the state table it was made for
     uint32_t state_mask = 0;
 
     static uint64_t hash(const STATE& s)
@@ -111,7 +111,8 @@ struct state_index {
     {
         slots.reset();
         covered = used = 0;
-        state_bits = state_bits_for(max_states);
+        made_for = max_states;
+        int state_bits = state_bits_for(max_states);
         state_mask = state_bits >= 32 ? ~uint32_t{0} : (uint32_t{1} << state_bits) - 1;
     }
     // the slot holding a state equal to s, or the empty slot where it would go
@@ -153,7 +154,7 @@ struct state_index {
     // enters states covered..n-1; an equal state already entered keeps its lower number
     void cover(int n)
     {
-        if (covered > n || state_bits != state_bits_for(max_states)) clear();
+        if (covered > n || made_for != max_states) clear();
         while (covered < n) {
             make_room();
             uint64_t h = hash(ss[covered]);
