@@ -280,6 +280,70 @@ TEST(Explore, StatesAreNumberedAsAScanFromStateZeroWouldNumberThem)
     EXPECT_EQ(found, 5);
 }
 
+// The incoming arcs gathered for a range of states are each state's own scan of the arc table,
+// at the ends of the table and for empty and one-state ranges.
+TEST(Explore, IncomingArcsOfARangeAreEachStatesScan)
+{
+    fresh_tool();
+    counters(7, 9);
+    number = INT_MAX;
+    ASSERT_EQ(exploreRG0(), 0);
+    const std::pair<int, int> ranges[] = {{0, cssno + 1}, {0, 1}, {5, 6}, {10, 40}, {cssno, cssno + 1}, {20, 20}};
+    for (auto [lo, hi] : ranges) {
+        SCOPED_TRACE(std::to_string(lo) + ".." + std::to_string(hi));
+        std::vector<int> first, order;
+        in_arcs_between(lo, hi, first, order);
+        ASSERT_EQ(first.size(), static_cast<size_t>(hi - lo + 1));
+        for (int k = lo; k < hi; ++k)
+            EXPECT_EQ(arc_list(order.begin() + first[k - lo], order.begin() + first[k - lo + 1]), in_arcs(k)) << k;
+    }
+}
+
+// Keeping only the arcs that made states gives the same states, properties, error lists, arc
+// count and paths as keeping every arc, also when the arc table fills up.
+TEST(Explore, KeepingOnlyParentArcsChangesNoResult)
+{
+    struct run {
+        std::string states;  // pn, channels and property of each state
+        std::vector<std::string> paths;  // the labels along each state's parent chain
+        int arcs;
+        stop_reason stop;
+        size_t errors[3];
+    };
+    auto explore_with = [](bool keep, int max_arcs) {
+        fresh_tool(1000, max_arcs);
+        counters(7, 9);
+        number = INT_MAX;
+        keep_all_arcs = keep;
+        exploration_result result = explore_from_initial(number);
+        keep_all_arcs = true;
+        run r{"", {}, arcs_found(), result.stop,
+              {rg[0]->deadlock.size(), rg[0]->unspecified_reception.size(), rg[0]->proper_termination.size()}};
+        for (int k = 0; k <= cssno; ++k) {
+            r.states += std::to_string(ss[k].pn[0]) + "," + std::to_string(ss[k].pn[1]) + "," + state_channel(k, 0) +
+                        "," + state_channel(k, 1) + "," + state_property(k) + ";";
+            arc_list chain;
+            EXPECT_TRUE(parent_chain(k, chain)) << k;
+            std::string path;
+            for (int a : chain) path += std::string(arc_label(arc[a]).text) + " ";
+            r.paths.push_back(path);
+        }
+        return r;
+    };
+    for (int max_arcs : {2000, 40}) {
+        SCOPED_TRACE(max_arcs);
+        run all = explore_with(true, max_arcs);
+        run lean = explore_with(false, max_arcs);
+        EXPECT_EQ(all.stop, max_arcs == 40 ? stop_reason::arc_table : stop_reason::none);
+        EXPECT_EQ(lean.states, all.states);
+        EXPECT_EQ(lean.paths, all.paths);
+        EXPECT_EQ(lean.arcs, all.arcs);
+        EXPECT_EQ(lean.stop, all.stop);
+        EXPECT_TRUE(std::equal(std::begin(lean.errors), std::end(lean.errors), std::begin(all.errors)));
+        EXPECT_LE(arc_no, cssno);  // the lean run stored one arc per state at most
+    }
+}
+
 TEST(Explore, BeyondStateNinetyNineNinetyNineNineTheReferencesStayUnambiguous)
 {
     fresh_tool(200000, 400000);
