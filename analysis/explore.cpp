@@ -642,7 +642,7 @@ exploration_result explore_from_initial(int depth)
     if (rg_draw_hooks.print_msg_entry) print_msg_table();
     put_text("Exploring RG starting from initial state");
     forget_state_index();
-    reset_channel_pool();
+    reset_channel_pool(msgno);  // the message table was made above
     set_initial_state();
     g = rg[0]->g;
     g->type = 0;

@@ -155,20 +155,29 @@ channel_pool& pool()
     return the_pool;
 }
 
-// ---- packed contents: message kinds get 7-bit codes as they are first seen
-constexpr int code_bits = 7;
-constexpr int max_codes = (1 << code_bits) - 1;
-
+// ---- packed contents: message kinds get codes as they are first seen, of as few bits as the
+// kinds the pool was emptied for need
 struct message_codes {
+    int bits = 7;         // of a code
+    uint32_t most = 127;  // codes 1..most exist
+    int per_word = 9;     // the messages a word holds
     uint8_t code_of[256] = {};  // 0: no code yet
-    char kind_of[max_codes + 1] = {};
-    int used = 0;
+    char kind_of[128] = {};
+    uint32_t used = 0;
 
+    message_codes() = default;
+    explicit message_codes(int kinds)
+    {
+        bits = 1;
+        while (bits < 7 && (1 << bits) - 1 < kinds) ++bits;
+        most = (uint32_t{1} << bits) - 1;
+        per_word = 63 / bits;
+    }
     // the code of a message kind, given now when it has none and one is left; 0 when none is
     int code(char message)
     {
         uint8_t& c = code_of[static_cast<unsigned char>(message)];
-        if (c == 0 && used < max_codes) {
+        if (c == 0 && used < most) {
             c = static_cast<uint8_t>(++used);
             kind_of[used] = message;
         }
@@ -184,15 +193,19 @@ message_codes& codes()
 
 bool is_pooled(channel_word w) { return (w & pooled_channel) != 0; }
 
-int packed_length(channel_word w) { return w == 0 ? 0 : (64 - __builtin_clzll(w) + code_bits - 1) / code_bits; }
+int packed_length(channel_word w)
+{
+    int bits = codes().bits;
+    return w == 0 ? 0 : (64 - __builtin_clzll(w) + bits - 1) / bits;
+}
 
-// the text of a packed word into out (room for packed_channel_messages + 1); its length
+// the text of a packed word into out (room for most_packed_messages + 1); its length
 int unpack(channel_word w, char* out)
 {
     int length = packed_length(w);
     const message_codes& c = codes();
     for (int k = 0; k < length; ++k)
-        out[k] = c.kind_of[(w >> (code_bits * (length - 1 - k))) & max_codes];
+        out[k] = c.kind_of[(w >> (c.bits * (length - 1 - k))) & c.most];
     out[length] = 0;
     return length;
 }
@@ -200,14 +213,14 @@ int unpack(channel_word w, char* out)
 // the word of a content: packed when it can be, else its pool entry
 channel_word word_of(std::string_view text)
 {
-    if (text.size() <= static_cast<size_t>(packed_channel_messages)) {
+    message_codes& c = codes();
+    if (text.size() <= static_cast<size_t>(c.per_word)) {
         channel_word w = 0;
-        message_codes& c = codes();
         size_t k = 0;
         for (; k < text.size(); ++k) {
             int code = c.code(text[k]);
             if (code == 0) break;
-            w = w << code_bits | static_cast<channel_word>(code);
+            w = w << c.bits | static_cast<channel_word>(code);
         }
         if (k == text.size()) return w;
     }
@@ -257,7 +270,7 @@ const char* channel_text(channel_word w)
         return text ? text : "";
     }
     if (w == 0) return "";
-    char text[packed_channel_messages + 1];
+    char text[most_packed_messages + 1];
     int length = unpack(w, text);
     channel_pool& p = pool();
     return p.texts[p.id_of(std::string_view(text, length))];
@@ -275,16 +288,18 @@ char channel_head(channel_word w)
         return text.empty() ? 0 : text[0];
     }
     if (w == 0) return 0;
-    return codes().kind_of[w >> (code_bits * (packed_length(w) - 1))];
+    const message_codes& c = codes();
+    return c.kind_of[w >> (c.bits * (packed_length(w) - 1))];
 }
 
 channel_word channel_append(channel_word w, char message)
 {
-    if (!is_pooled(w) && packed_length(w) < packed_channel_messages) {
-        int code = codes().code(message);
-        if (code != 0) return w << code_bits | static_cast<channel_word>(code);
+    message_codes& c = codes();
+    if (!is_pooled(w) && packed_length(w) < c.per_word) {
+        int code = c.code(message);
+        if (code != 0) return w << c.bits | static_cast<channel_word>(code);
     }
-    char text[packed_channel_messages + 1];
+    char text[most_packed_messages + 1];
     if (!is_pooled(w)) {  // a packed content that grows out of its word
         int length = unpack(w, text);
         text[length] = message;
@@ -297,7 +312,7 @@ channel_word channel_pop(channel_word w)
 {
     if (!is_pooled(w)) {
         int length = packed_length(w);
-        return length <= 1 ? 0 : w & ((channel_word{1} << (code_bits * (length - 1))) - 1);
+        return length <= 1 ? 0 : w & ((channel_word{1} << (codes().bits * (length - 1))) - 1);
     }
     channel_pool& p = pool();
     size_t id = static_cast<uint32_t>(w);
@@ -317,17 +332,19 @@ bool channel_fill_text(channel_word w, char* out)
         return true;
     }
     std::string_view text = pooled_text(w);
-    if (text.size() > static_cast<size_t>(packed_channel_messages)) return false;
+    if (text.size() > static_cast<size_t>(most_packed_messages)) return false;
     std::memcpy(out, text.data(), text.size());
     out[text.size()] = 0;
     return true;
 }
 
-void reset_channel_pool()
+void reset_channel_pool(int message_kinds)
 {
     pool().reset();
-    codes() = message_codes();
+    codes() = message_codes(message_kinds);
 }
+
+int packed_channel_messages() { return codes().per_word; }
 
 const char* property_text(char code)
 {

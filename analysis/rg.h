@@ -26,15 +26,17 @@ struct MSGSEQ {
 };
 
 // A channel's content is named by a channel word, one word for each content, so that equal
-// words are equal contents. 0 is the empty channel. A content of at most packed_channel_messages
-// messages, each of a kind that has a 7-bit code, is the word itself: a code per message, the
-// oldest in the highest bits. Codes are given to message kinds as they are first seen, up to
-// 127. Any other content is kept once in a pool and its word is pooled_channel plus its index.
-// Words stay valid until the pool is emptied (reset_channel_pool, used when the tables are
-// rebuilt from nothing); a stale pooled word reads as empty.
+// words are equal contents. 0 is the empty channel. A content of at most
+// packed_channel_messages() messages, each of a kind that has a code, is the word itself: a code
+// per message, the oldest in the highest bits. Codes are given to message kinds as they are
+// first seen; a code has as few bits as the kinds the pool was emptied for need (up to 7: 127
+// kinds), and a word holds 63 / bits messages. Any other content is kept once in a pool and its
+// word is pooled_channel plus its index. Words stay valid until the pool is emptied
+// (reset_channel_pool, used when the tables are rebuilt from nothing); a stale pooled word reads
+// as empty.
 using channel_word = uint64_t;
 constexpr channel_word pooled_channel = channel_word{1} << 63;
-constexpr int packed_channel_messages = 9;
+constexpr int most_packed_messages = 63;  // with one-bit codes
 
 channel_word channel_id(const char* text, int length);  // the word of a content
 const char* channel_text(channel_word w);  // its text; the address stays valid until the pool is emptied
@@ -42,10 +44,12 @@ int channel_length(channel_word w);
 char channel_head(channel_word w);  // the oldest message; 0 for the empty channel
 channel_word channel_append(channel_word w, char message);  // the content with one more message
 channel_word channel_pop(channel_word w);  // the content without its oldest message
-// the text of a content of at most packed_channel_messages messages into out (room for that
-// many and a NUL), without keeping it; false, out untouched, for a longer content
+// the text of a content of at most most_packed_messages messages into out (room for that many
+// and a NUL), without keeping it; false, out untouched, for a longer content
 bool channel_fill_text(channel_word w, char* out);
-void reset_channel_pool();
+// Empties the pool, for contents of message_kinds kinds (127, the most codes, when unknown).
+void reset_channel_pool(int message_kinds = 127);
+int packed_channel_messages();  // the messages a word holds until the pool is emptied again
 
 // ---- states ---------------------------------------------------------------------------
 

@@ -86,7 +86,7 @@ struct block_writer {
     // a channel line's length, a blank and the content
     void channel(channel_word w)
     {
-        char content[packed_channel_messages + 1];
+        char content[most_packed_messages + 1];
         if (channel_fill_text(w, content)) {
             size_t length = std::strlen(content);
             number_blank(static_cast<int>(length));
@@ -518,7 +518,7 @@ void commit(staged_rg& rg_in)
         P[i].g->type = 1;
         copy_name(P[i].g->name, P[i].name);  // the graph is the loaded machine, under its name
     }
-    reset_channel_pool();
+    reset_channel_pool(rg_in.table.msgno);
     std::vector<channel_word> ids(rg_in.channels.size());
     for (size_t k = 0; k < rg_in.channels.size(); ++k)
         ids[k] = channel_id(rg_in.channels[k].c_str(), static_cast<int>(rg_in.channels[k].size()));

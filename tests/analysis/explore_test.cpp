@@ -538,51 +538,59 @@ TEST(ChannelPool, EachContentHasOneIdThroughGrowth)
 }
 
 // A content has one word however it was made: by its text, by appending, or by popping a
-// longer one, on both sides of the longest content a word holds and of the 127 kinds that
-// get a code; the words agree with the texts.
+// longer one, on both sides of the longest content a word holds and of the kinds that get a
+// code, for codes of seven, two and one bits; the words agree with the texts.
 TEST(ChannelPool, OneWordPerContentAcrossTheWordLimits)
 {
-    reset_channel_pool();
-    std::string kinds;  // 130 kinds: the last three get no code
-    for (int k = 0; k < 130; ++k) kinds += static_cast<char>(k + 33);
-    for (char m : kinds) channel_append(0, m);  // hands out the codes in this order
-    struct word_case {
-        std::string text;
-        bool packed;
+    struct width_case {
+        int kinds;     // the pool is emptied for this many kinds
+        int per_word;  // the longest content a word then holds
     };
-    std::string late(1, kinds[128]);
-    const word_case cases[] = {
-        {"", true},
-        {"a", true},
-        {"abcdefghi", true},                    // the longest a word holds
-        {"abcdefghij", false},                  // one more
-        {std::string(64, 'z'), false},          // the longest channel
-        {late, false},                          // a kind without a code
-        {"ab" + late, false},
-        {std::string(9, kinds[126]), true},     // the last kind with a code
-    };
-    for (const word_case& c : cases) {
-        SCOPED_TRACE(c.text);
-        int length = static_cast<int>(c.text.size());
-        channel_word by_text = channel_id(c.text.c_str(), length);
-        EXPECT_EQ((by_text & pooled_channel) == 0, c.packed);
-        channel_word by_append = 0;
-        for (char m : c.text) by_append = channel_append(by_append, m);
-        EXPECT_EQ(by_append, by_text);
-        std::string longer = "x" + c.text;
-        EXPECT_EQ(channel_pop(channel_id(longer.c_str(), length + 1)), by_text);
-        EXPECT_STREQ(channel_text(by_text), c.text.c_str());
-        EXPECT_EQ(channel_length(by_text), length);
-        EXPECT_EQ(channel_head(by_text), length ? c.text[0] : 0);
-        char filled[packed_channel_messages + 1];
-        EXPECT_EQ(channel_fill_text(by_text, filled), length <= packed_channel_messages);
-        if (length <= packed_channel_messages) {
-            EXPECT_STREQ(filled, c.text.c_str());
-        }
-        if (length) {
-            EXPECT_EQ(channel_pop(by_text), channel_id(c.text.c_str() + 1, length - 1));
+    for (width_case w : {width_case{127, 9}, width_case{3, 31}, width_case{1, 63}}) {
+        SCOPED_TRACE(w.kinds);
+        reset_channel_pool(w.kinds);
+        EXPECT_EQ(packed_channel_messages(), w.per_word);
+        std::string kinds;  // three more kinds than get a code
+        for (int k = 0; k < w.kinds + 3; ++k) kinds += static_cast<char>(k + 33);
+        for (char m : kinds) channel_append(0, m);  // hands out the codes in this order
+        char first = kinds[0], last_coded = kinds[w.kinds - 1], late = kinds[w.kinds];
+        struct word_case {
+            std::string text;
+            bool packed;
+        };
+        const word_case cases[] = {
+            {"", true},
+            {std::string(1, first), true},
+            {std::string(w.per_word, last_coded), true},  // the longest a word holds
+            {std::string(w.per_word + 1, first), false},  // one more
+            {std::string(64, first), false},              // the longest channel
+            {std::string(1, late), false},                // a kind without a code
+            {std::string(2, first) + late, false},
+        };
+        for (const word_case& c : cases) {
+            SCOPED_TRACE(c.text);
+            int length = static_cast<int>(c.text.size());
+            channel_word by_text = channel_id(c.text.c_str(), length);
+            EXPECT_EQ((by_text & pooled_channel) == 0, c.packed);
+            channel_word by_append = 0;
+            for (char m : c.text) by_append = channel_append(by_append, m);
+            EXPECT_EQ(by_append, by_text);
+            std::string longer = first + c.text;
+            EXPECT_EQ(channel_pop(channel_id(longer.c_str(), length + 1)), by_text);
+            EXPECT_STREQ(channel_text(by_text), c.text.c_str());
+            EXPECT_EQ(channel_length(by_text), length);
+            EXPECT_EQ(channel_head(by_text), length ? c.text[0] : 0);
+            char filled[most_packed_messages + 1];
+            EXPECT_EQ(channel_fill_text(by_text, filled), length <= most_packed_messages);
+            if (length <= most_packed_messages) {
+                EXPECT_STREQ(filled, c.text.c_str());
+            }
+            if (length) {
+                EXPECT_EQ(channel_pop(by_text), channel_id(c.text.c_str() + 1, length - 1));
+            }
         }
     }
+    reset_channel_pool();
 }
 
 }  // namespace
