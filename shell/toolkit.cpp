@@ -464,6 +464,13 @@ Widget tk_canvas(Widget parent, int x, int y, int width, int height, void (*read
 
 Window tk_window(Widget w) { return XtWindow(w); }
 
+int tk_depth(Widget w)
+{
+    Cardinal depth = 0;
+    if (w) XtVaGetValues(w, XmNdepth, &depth, nullptr);
+    return static_cast<int>(depth);
+}
+
 Cursor tk_cursor(const unsigned char* bits, const unsigned char* mask, int hot_x, int hot_y)
 {
     Window root = DefaultRootWindow(app_display);
@@ -487,7 +494,11 @@ void tk_set_cursor(Widget w, Cursor cursor)
 
 XFontStruct* tk_font(const char* name) { return XLoadQueryFont(app_display, name); }
 
-XFontStruct* tk_frame_font() { return XLoadQueryFont(app_display, "fixed"); }
+XFontStruct* tk_frame_font()
+{
+    static XFontStruct* fixed = XLoadQueryFont(app_display, "fixed");
+    return fixed;
+}
 
 void tk_main_loop() { XtAppMainLoop(app_context); }
 

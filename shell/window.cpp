@@ -136,6 +136,20 @@ void set_cursor_by_number(int which)
     if (which >= 0 && which < 5) set_canvas_cursor(*cursors[which]);
 }
 void show_create_protocol_frame(bool shown) { tk_show_frame(protocolFrame, shown); }
+
+// a level of an RG and the arcs into it each reach the window in one copy of the area drawn
+void batched_draw_state_list(state_list& list, int depth)
+{
+    canvas_batch_begin();
+    draw_state_list(list, depth);
+    canvas_batch_end();
+}
+void batched_draw_arc_list(const arc_list& arcs, int depth, const state_list& from, const state_list& to)
+{
+    canvas_batch_begin();
+    draw_arc_list(arcs, depth, from, to);
+    canvas_batch_end();
+}
 void clear_whole_canvas() { pwClearBackground(0, 0, canvas_width, canvas_height); }
 
 }  // namespace
@@ -175,6 +189,8 @@ void install_drawing()
     rg_draw_hooks.highlight_node = hook_highlight_rg_node;
     rg_draw_hooks.print_msg_entry = hook_print_msg_entry;
     install_rg_layout();
+    rg_draw_hooks.draw_state_list = batched_draw_state_list;
+    rg_draw_hooks.draw_arc_list = batched_draw_arc_list;
     install_protocol_view();
     select_tracker = set_tracker;
     file_name_ok_hook = file_name_ok;
@@ -303,7 +319,7 @@ void init_canvas()
     set_canvas_cursor(paint_cursor);
 }
 
-void init_GC() { init_GC_on(tk_display(), tk_window(canvas), canvas_w, canvas_h); }
+void init_GC() { init_GC_on(tk_display(), tk_window(canvas), canvas_w, canvas_h, tk_depth(canvas)); }
 
 void canvas_selected(canvas_event* event)
 {
