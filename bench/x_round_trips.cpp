@@ -3,7 +3,9 @@
 // protocol, and the requests "RG from initial state" sends on a 981-state RG. Both are counts,
 // stable from run to run; each is printed beside its bound and checked against it. Runs by hand
 // (build/bench/x_round_trips) and as a gui-labelled test; skipped, saying so, without xtrace.
+// X_ROUND_TRIPS_PROGRAM names another build of prospex to count instead (to compare two builds).
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -89,13 +91,25 @@ struct traced_session : prospex::x_session {
         std::string fake = free_display();
         if (fake.empty()) return false;
         trace_log = workdir + "/xtrace.log";
+        const char* program = std::getenv("X_ROUND_TRIPS_PROGRAM");
         // xtrace serves `fake` and passes it to prospex as DISPLAY
         if (!start_program(XTRACE_PROGRAM, {"-n", "-d", display_name, "-D", fake, "-o", trace_log, "--",
-                                            PROSPEX_PROGRAM, protocol},
+                                            program && *program ? program : PROSPEX_PROGRAM, protocol},
                            "prospex.log", "prospex.log"))
             return false;
         base = top(30000);
         return base != 0 && idle();
+    }
+
+    // Ends prospex (xtrace's child) and waits until xtrace has logged all it sent and exited:
+    // the tracer may lag behind the program by a socket buffer of requests.
+    bool finish()
+    {
+        std::string children = prospex::file_text("/proc/" + std::to_string(tool) + "/task/" + std::to_string(tool) +
+                                                  "/children");
+        pid_t program = static_cast<pid_t>(std::atol(children.c_str()));
+        if (program <= 0 || kill(program, SIGTERM) != 0) return false;
+        return prospex::wait_until([&] { return !running(); }, 60000);
     }
 
     // chooses an item of the "State Exploration" menu (index among its items)
@@ -108,7 +122,9 @@ struct traced_session : prospex::x_session {
         ASSERT_TRUE(wait_menus_closed());
     }
 
-    void popup(const std::string& text)
+    // types text into the pop-up's field; then, once the program has handled the typing,
+    // notes where the log stands in *mark and presses "DO IT!"
+    void popup(const std::string& text, size_t* mark)
     {
         prospex::geometry frame = shell_named("Popup Command Frame");
         ASSERT_TRUE(frame.mapped) << "the pop-up is not shown";
@@ -116,6 +132,8 @@ struct traced_session : prospex::x_session {
         ASSERT_FALSE(fields.empty());
         prospex::geometry doit = frame_do_it(frame);
         fill_field(fields[0], text);
+        ASSERT_TRUE(idle());
+        count_traffic(trace_log, 0, mark);
         click_centre(doit);
         ASSERT_TRUE(wait_unmapped(frame.w));
     }
@@ -133,7 +151,8 @@ TEST(x_link, start_up_waits_for_the_server_at_most_60_times)
     if (!xtrace_installed()) GTEST_SKIP() << "xtrace is not installed: the X round trips are not counted";
     traced_session s;
     ASSERT_TRUE(s.start("reqack")) << "prospex did not start under xtrace (workdir " << s.workdir << ")";
-    // the window is up and has handled a pointer motion: everything start-up sent is in the log
+    // the window is up and has handled a pointer motion: start-up is over
+    ASSERT_TRUE(s.finish()) << "prospex or xtrace did not end";
     traffic t = count_traffic(s.trace_log, 0);
     print_count("start-up on reqack: waits for the server", t.waits, start_up_wait_bound, t);
     EXPECT_GT(t.requests, 100) << "the log does not hold the start-up";
@@ -146,13 +165,13 @@ TEST(x_link, rg_from_initial_state_on_981_states_sends_at_most_12000_requests)
     traced_session s;
     ASSERT_TRUE(s.start("bench")) << "prospex did not start under xtrace (workdir " << s.workdir << ")";
     size_t mark = 0;
-    count_traffic(s.trace_log, 0, &mark);
     s.choose(4);  // "RG from initial state"
-    s.popup("1000");
+    s.popup("1000", &mark);
     ASSERT_TRUE(s.idle(120000)) << "the exploration did not end";
+    s.screenshot("x_round_trips_rg");
+    ASSERT_TRUE(s.finish()) << "prospex or xtrace did not end";
     traffic t = count_traffic(s.trace_log, mark);
     print_count("RG from initial state, 981 states: requests", t.requests, rg_request_bound, t);
-    s.screenshot("x_round_trips_rg");
     EXPECT_LE(t.requests, rg_request_bound);
     EXPECT_GT(t.requests, 981) << "the RG was not drawn";
 }

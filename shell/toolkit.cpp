@@ -51,6 +51,13 @@ const char* builtin_resources[] = {
     "*XmToggleButton.highlightThickness: 0",
     "*XmCascadeButton.marginHeight: 1",
     "*keyboardFocusPolicy: pointer",
+    // The keys the panel's fields and menus use. The toolkit looks up each binding with a wait
+    // for the server: its own list of three dozen (keypad twins, help, paging, undo, ...) costs
+    // more waits than the rest of start-up.
+    "*defaultVirtualBindings: osfCancel:<Key>Escape\\n osfLeft:<Key>Left\\n osfRight:<Key>Right\\n"
+    " osfUp:<Key>Up\\n osfDown:<Key>Down\\n osfBeginLine:<Key>Home\\n osfEndLine:<Key>End\\n"
+    " osfBackSpace:<Key>BackSpace\\n osfDelete:<Key>Delete\\n osfInsert:<Key>Insert\\n"
+    " osfActivate:<Key>KP_Enter\\n osfMenuBar:<Key>F10",
 };
 
 XmString make_string(const char* text) { return XmStringCreateLocalized(const_cast<char*>(text ? text : "")); }
@@ -213,6 +220,7 @@ Widget tk_create_command_frame(Widget parent, const char* title, int width, int 
 
 void tk_show_frame(Widget frame, bool shown)
 {
+    if (!frame) return;
     if (shown) {
         XtPopup(frame, XtGrabNone);
         XRaiseWindow(app_display, XtWindow(frame));
@@ -223,7 +231,7 @@ void tk_show_frame(Widget frame, bool shown)
 
 bool tk_frame_shown(Widget frame)
 {
-    if (!XtIsRealized(frame)) return false;
+    if (!frame || !XtIsRealized(frame)) return false;
     XWindowAttributes attributes;
     XGetWindowAttributes(app_display, XtWindow(frame), &attributes);
     return attributes.map_state != IsUnmapped;
@@ -443,7 +451,7 @@ int tk_notice(Widget over, const char* line1, const char* line2, const char* yes
     while (answer < 0) XtAppProcessEvent(app_context, XtIMAll);
     XtUnmanageChild(dialog);
     XtDestroyWidget(XtParent(dialog));
-    XSync(app_display, False);
+    XFlush(app_display);  // the notice goes at once; nothing here needs to wait for the server
     return answer;
 }
 
@@ -512,6 +520,7 @@ void tk_after(int milliseconds, void (*proc)())
 
 void tk_process_pending()
 {
+    // a wait for the server, so that the events of everything sent so far are there to run
     XSync(app_display, False);
     while (XtAppPending(app_context)) XtAppProcessEvent(app_context, XtIMAll);
 }
