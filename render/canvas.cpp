@@ -74,25 +74,11 @@ const unsigned char palette_rgb[palette_size][3] = {
 };
 // clang-format on
 
-// the pixel of a 16-bit-per-channel colour: on a TrueColor visual it follows from the visual's
-// masks, as the server would compute it, with no wait for the server; on others it is allocated
-// in the default colour map. False when the colour map has no room.
+// the pixel of a colour: computed on a TrueColor visual, else allocated in the default colour
+// map; false when the colour map has no room
 bool colour_pixel(Display* dpy, XColor* colour)
 {
-    int screen = DefaultScreen(dpy);
-    const Visual* visual = DefaultVisual(dpy, screen);
-    if (visual->c_class != TrueColor) return XAllocColor(dpy, DefaultColormap(dpy, screen), colour) != 0;
-    unsigned long pixel = 0;
-    for (auto [mask, value] : {std::pair{visual->red_mask, colour->red}, std::pair{visual->green_mask, colour->green},
-                               std::pair{visual->blue_mask, colour->blue}}) {
-        if (!mask) continue;
-        int shift = __builtin_ctzl(mask);
-        int bits = __builtin_popcountl(mask);
-        unsigned long channel = bits >= 16 ? value : static_cast<unsigned long>(value) >> (16 - bits);
-        pixel |= (channel << shift) & mask;
-    }
-    colour->pixel = pixel;
-    return true;
+    return computed_pixel(dpy, colour) || XAllocColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), colour);
 }
 
 unsigned long alloc_pixel(Display* dpy, int r, int g, int b)
@@ -136,6 +122,23 @@ GC make_gc(int function, unsigned long foreground, unsigned long background, XFo
 bool ready() { return display && drawable; }
 
 }  // namespace
+
+bool computed_pixel(Display* dpy, XColor* colour)
+{
+    const Visual* visual = DefaultVisual(dpy, DefaultScreen(dpy));
+    if (visual->c_class != TrueColor) return false;
+    unsigned long pixel = 0;
+    for (auto [mask, value] : {std::pair{visual->red_mask, colour->red}, std::pair{visual->green_mask, colour->green},
+                               std::pair{visual->blue_mask, colour->blue}}) {
+        if (!mask) continue;
+        int shift = __builtin_ctzl(mask);
+        int bits = __builtin_popcountl(mask);
+        unsigned long channel = bits >= 16 ? value : static_cast<unsigned long>(value) >> (16 - bits);
+        pixel |= (channel << shift) & mask;
+    }
+    colour->pixel = pixel;
+    return true;
+}
 
 void initialize_cms_data(cms_description* description, unsigned char* red, unsigned char* green,
                          unsigned char* blue)

@@ -53,6 +53,11 @@ extern unsigned long palette_pixel[palette_size];
 extern unsigned long background_pixel;  // what clearing gives
 extern unsigned long drawing_pixel;     // XOR-ed onto the canvas by lines, glyphs and text
 
+// The pixel of a 16-bit-per-channel colour on the default visual when it is TrueColor: it follows
+// from the visual's masks as the server would compute it, with no wait for the server. False
+// (colour left alone) on other visuals, where a colour must be allocated.
+bool computed_pixel(Display* dpy, XColor* colour);
+
 void initialize_cms_data(cms_description* description, unsigned char* red, unsigned char* green,
                          unsigned char* blue);
 // Connects the drawing state to a paint window of the given size and depth (0: the screen's

@@ -22,6 +22,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+
+#include "render/canvas.h"
 
 namespace prospex {
 
@@ -173,9 +176,24 @@ bool tk_initialize(int* argc, char** argv, rgb foreground, rgb background)
     }
     std::string text;
     for (const char* r : builtin_resources) text += std::string(r) + "\n";
-    text += "*foreground: " + colour_name(foreground) + "\n*background: " + colour_name(background) + "\n";
+    XrmDatabase built_in = XrmGetStringDatabase(text.c_str());
+    // the frame colours as pixels where the visual gives them without the server; named, they
+    // would cost a wait each and the colour-management set-up three more
+    for (auto [name, colour] : {std::pair{"*foreground", foreground}, std::pair{"*background", background}}) {
+        XColor c;
+        c.red = static_cast<unsigned short>((colour.r & 255) * 257);
+        c.green = static_cast<unsigned short>((colour.g & 255) * 257);
+        c.blue = static_cast<unsigned short>((colour.b & 255) * 257);
+        if (computed_pixel(app_display, &c)) {
+            Pixel pixel = c.pixel;
+            XrmValue value = {sizeof pixel, reinterpret_cast<XPointer>(&pixel)};
+            XrmPutResource(&built_in, name, XtRPixel, &value);
+        } else {
+            XrmPutStringResource(&built_in, name, colour_name(colour).c_str());
+        }
+    }
     XrmDatabase database = XtDatabase(app_display);
-    XrmCombineDatabase(XrmGetStringDatabase(text.c_str()), &database, False);  // False: what is set stays
+    XrmCombineDatabase(built_in, &database, False);  // False: what is set stays
     top_shell = XtVaAppCreateShell(nullptr, "Prospex", applicationShellWidgetClass, app_display, XmNallowShellResize,
                                    True, nullptr);
     return top_shell != nullptr;
