@@ -78,7 +78,7 @@ struct traced_session : prospex::x_session {
 
     bool start(const std::string& protocol)
     {
-        shots_dir = "/tmp";
+        shots_dir = PROSPEX_SCREENSHOT_DIR;
         if (!make_workdir(PROSPEX_EXAMPLES)) return false;
         if (protocol == "bench") {
             // the scaled window family at window 2, counter 109: 981 states, 1526 arcs, 440 levels
