@@ -1,12 +1,16 @@
 // Creates and keeps the canvas drawing state. Invariant: the off-screen copy `backing` always
-// holds the picture the window shows, because every drawing call goes to both. The palette is
+// holds the picture the window shows: every drawing call goes to both, or, inside a batch, to
+// the copy alone with the area it touched copied to the window when the batch ends. The palette is
 // translated into the display's pixels: clearing gives palette entry 0 (the background), and
 // exclusive-or drawing uses background ^ ink, so that it stays self-inverse and turns the
 // background into the ink. Called by the window's start-up and by every drawing primitive.
 #include "render/canvas.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "model/graph.h"
 #include "render/glyphs.h"
@@ -33,6 +37,35 @@ namespace {
 
 GC copy_gc;  // plain copy from the off-screen picture to the window
 
+// the open batches, and the part of the off-screen picture they drew that the window does not
+// show yet (empty when x0 >= x1)
+int batch_depth = 0;
+struct area {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+} unshown;
+
+void touch(int x, int y, int w, int h)
+{
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = std::min(x + w, canvas_width), y1 = std::min(y + h, canvas_height);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (unshown.x0 >= unshown.x1) {
+        unshown = {x0, y0, x1, y1};
+        return;
+    }
+    unshown = {std::min(unshown.x0, x0), std::min(unshown.y0, y0), std::max(unshown.x1, x1), std::max(unshown.y1, y1)};
+}
+
+void show_unshown()
+{
+    area a = unshown;
+    unshown = {};
+    canvas_repaint(a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
+}
+
+// the window as well as the off-screen copy, outside batches
+bool to_window() { return batch_depth == 0; }
+
 // the palette, four entries a row
 // clang-format off
 const unsigned char palette_rgb[palette_size][3] = {
@@ -40,6 +73,13 @@ const unsigned char palette_rgb[palette_size][3] = {
     {255, 255, 0},   {188, 143, 143}, {220, 220, 220}, {0, 0, 0},
 };
 // clang-format on
+
+// the pixel of a colour: computed on a TrueColor visual, else allocated in the default colour
+// map; false when the colour map has no room
+bool colour_pixel(Display* dpy, XColor* colour)
+{
+    return computed_pixel(dpy, colour) || XAllocColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), colour);
+}
 
 unsigned long alloc_pixel(Display* dpy, int r, int g, int b)
 {
@@ -49,7 +89,7 @@ unsigned long alloc_pixel(Display* dpy, int r, int g, int b)
     colour.blue = static_cast<unsigned short>(b * 257);
     colour.flags = DoRed | DoGreen | DoBlue;
     int screen = DefaultScreen(dpy);
-    if (!XAllocColor(dpy, DefaultColormap(dpy, screen), &colour))
+    if (!colour_pixel(dpy, &colour))
         return (r + g + b) / 3 > 127 ? WhitePixel(dpy, screen) : BlackPixel(dpy, screen);
     return colour.pixel;
 }
@@ -60,7 +100,7 @@ unsigned long chosen_pixel(Display* dpy, const char* name, unsigned long built_i
     if (!name) return built_in;
     XColor colour;
     Colormap map = DefaultColormap(dpy, DefaultScreen(dpy));
-    if (XParseColor(dpy, map, name, &colour) && XAllocColor(dpy, map, &colour)) return colour.pixel;
+    if (XParseColor(dpy, map, name, &colour) && colour_pixel(dpy, &colour)) return colour.pixel;
     std::fprintf(stderr, "prospex: cannot use the colour %s; the built-in colour stays\n", name);
     return built_in;
 }
@@ -83,6 +123,23 @@ bool ready() { return display && drawable; }
 
 }  // namespace
 
+bool computed_pixel(Display* dpy, XColor* colour)
+{
+    const Visual* visual = DefaultVisual(dpy, DefaultScreen(dpy));
+    if (visual->c_class != TrueColor) return false;
+    unsigned long pixel = 0;
+    for (auto [mask, value] : {std::pair{visual->red_mask, colour->red}, std::pair{visual->green_mask, colour->green},
+                               std::pair{visual->blue_mask, colour->blue}}) {
+        if (!mask) continue;
+        int shift = __builtin_ctzl(mask);
+        int bits = __builtin_popcountl(mask);
+        unsigned long channel = bits >= 16 ? value : static_cast<unsigned long>(value) >> (16 - bits);
+        pixel |= (channel << shift) & mask;
+    }
+    colour->pixel = pixel;
+    return true;
+}
+
 void initialize_cms_data(cms_description* description, unsigned char* red, unsigned char* green,
                          unsigned char* blue)
 {
@@ -100,7 +157,7 @@ void initialize_cms_data(cms_description* description, unsigned char* red, unsig
     description->blue = blue;
 }
 
-void init_GC_on(Display* dpy, Window window, int width, int height)
+void init_GC_on(Display* dpy, Window window, int width, int height, int depth)
 {
     display = dpy;
     drawable = window;
@@ -151,11 +208,14 @@ void init_GC_on(Display* dpy, Window window, int width, int height)
                      chosen_pixel(dpy, canvas_colours.arrow_background, colour ? palette_pixel[3] : ink), nullptr);
     gcfCLR = make_gc(GXcopy, background_pixel, ink, font);
 
-    copy_gc = XCreateGC(dpy, window, 0, nullptr);
-    XWindowAttributes attributes;
-    XGetWindowAttributes(dpy, window, &attributes);
+    XGCValues copy_values;
+    copy_values.graphics_exposures = False;  // the source is a pixmap: nothing to expose
+    copy_gc = XCreateGC(dpy, window, GCGraphicsExposures, &copy_values);
+    if (depth <= 0) depth = DefaultDepth(dpy, screen);
     backing = XCreatePixmap(dpy, window, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                            static_cast<unsigned>(attributes.depth));
+                            static_cast<unsigned>(depth));
+    batch_depth = 0;
+    unshown = {};
     XFillRectangle(dpy, backing, gcSet, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
 }
 
@@ -191,29 +251,49 @@ void pwtextCLR(int x, int y, const char* text)
 void canvas_line(GC gc, int x1, int y1, int x2, int y2)
 {
     if (!ready()) return;
-    XDrawLine(display, drawable, gc, x1, y1, x2, y2);
+    if (to_window()) XDrawLine(display, drawable, gc, x1, y1, x2, y2);
     XDrawLine(display, backing, gc, x1, y1, x2, y2);
+    if (!to_window()) touch(std::min(x1, x2) - 1, std::min(y1, y2) - 1, std::abs(x2 - x1) + 3, std::abs(y2 - y1) + 3);
 }
 
 void canvas_fill(GC gc, int x, int y, int w, int h)
 {
     if (!ready() || w <= 0 || h <= 0) return;
-    XFillRectangle(display, drawable, gc, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    if (to_window()) XFillRectangle(display, drawable, gc, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
     XFillRectangle(display, backing, gc, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    if (!to_window()) touch(x, y, w, h);
 }
 
 void canvas_copy_plane(Pixmap bitmap, GC gc, int w, int h, int x, int y)
 {
     if (!ready() || !bitmap) return;
-    XCopyPlane(display, bitmap, drawable, gc, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), x, y, 1);
+    if (to_window())
+        XCopyPlane(display, bitmap, drawable, gc, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), x, y, 1);
     XCopyPlane(display, bitmap, backing, gc, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), x, y, 1);
+    if (!to_window()) touch(x, y, w, h);
 }
 
 void canvas_text(GC gc, int x, int y, const char* text, int length)
 {
     if (!ready() || length <= 0) return;
-    XDrawString(display, drawable, gc, x, y, text, length);
+    if (to_window()) XDrawString(display, drawable, gc, x, y, text, length);
     XDrawString(display, backing, gc, x, y, text, length);
+    if (to_window()) return;
+    // the ink lies within the font's widest cell around each character
+    const XFontStruct* f = gc == gcf6 ? font6 : font;
+    if (!f) {
+        touch(0, 0, canvas_width, canvas_height);
+        return;
+    }
+    int cell = std::max<int>(f->max_bounds.width, f->max_bounds.rbearing - f->min_bounds.lbearing);
+    touch(x - cell, y - f->max_bounds.ascent, (length + 2) * cell, f->max_bounds.ascent + f->max_bounds.descent);
+}
+
+void canvas_batch_begin() { ++batch_depth; }
+
+void canvas_batch_end()
+{
+    if (batch_depth > 0 && --batch_depth == 0) show_unshown();
 }
 
 namespace {
@@ -244,6 +324,7 @@ void canvas_repaint(int x, int y, int w, int h)
 
 void canvas_flush()
 {
+    show_unshown();
     if (display) XFlush(display);
 }
 

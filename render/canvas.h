@@ -1,7 +1,8 @@
 // The drawing state of the canvas: the display and paint window, the off-screen copy of the
 // picture, the palette, the drawing contexts, the fonts, the node glyphs and canvas text.
 // Every drawing call of the tool goes through the canvas_* functions below, which draw on the
-// window and on the off-screen copy alike, so that an exposed part can be copied back.
+// window and on the off-screen copy alike, so that an exposed part can be copied back; inside a
+// batch they draw on the copy only, and the window gets the area drawn when the batch ends.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -52,10 +53,16 @@ extern unsigned long palette_pixel[palette_size];
 extern unsigned long background_pixel;  // what clearing gives
 extern unsigned long drawing_pixel;     // XOR-ed onto the canvas by lines, glyphs and text
 
+// The pixel of a 16-bit-per-channel colour on the default visual when it is TrueColor: it follows
+// from the visual's masks as the server would compute it, with no wait for the server. False
+// (colour left alone) on other visuals, where a colour must be allocated.
+bool computed_pixel(Display* dpy, XColor* colour);
+
 void initialize_cms_data(cms_description* description, unsigned char* red, unsigned char* green,
                          unsigned char* blue);
-// Connects the drawing state to a paint window of the given size and creates the contexts.
-void init_GC_on(Display* dpy, Window window, int width, int height);
+// Connects the drawing state to a paint window of the given size and depth (0: the screen's
+// default depth) and creates the contexts.
+void init_GC_on(Display* dpy, Window window, int width, int height, int depth = 0);
 void create_template();
 
 void pwtext(int x, int y, const char* text);
@@ -69,9 +76,14 @@ void canvas_text(GC gc, int x, int y, const char* text, int length);
 // confines every drawing context to a window rectangle, and frees them again
 void canvas_clip(int x, int y, int w, int h);
 void canvas_unclip();
+// Drawing many objects at once: between begin and end (which nest) the primitives draw on the
+// off-screen copy only, and the end of the outermost batch copies the area they touched to the
+// window in one request. Half the requests of drawing on both, with the same pixels.
+void canvas_batch_begin();
+void canvas_batch_end();
 // copies a part of the off-screen picture back to the window (on expose)
 void canvas_repaint(int x, int y, int w, int h);
-// flushes the requests to the server
+// shows what an open batch has drawn so far and flushes the requests to the server
 void canvas_flush();
 
 }  // namespace prospex

@@ -261,6 +261,7 @@ void draw_graph()
     if (g == P[0].g) machine_exist[0] = 1;
     if (g == P[1].g) machine_exist[1] = 1;
     std::fputs("draw_graph: starting...\n", stderr);
+    canvas_batch_begin();  // the whole graph reaches the window in one copy
     for (g_node* n = g->first_node; n; n = n->next)
         if (!held.holds(n)) draw_node(n->x, n->y);
     for (g_node* n = g->first_node; n; n = n->next)
@@ -285,6 +286,7 @@ void draw_graph()
             }
         }
     }
+    canvas_batch_end();
     canvas_flush();
 }
 

@@ -39,24 +39,39 @@ namespace {
 int path_end_ref = 0;     // the state chosen by "show path to specific state"
 int explore_start_ref = 0;  // the state chosen by "RG from specific state"
 
-void show_popup(bool shown) { tk_show_frame(subframe, shown); }
+void show_popup(bool shown)
+{
+    // hiding a frame never built leaves it unbuilt
+    if (shown ? popup_frame() : subframe) tk_show_frame(subframe, shown);
+}
 
 void popup_field(const char* label, const char* value)
 {
+    if (!popup_frame()) return;
     if (label) tk_set_field_label(popupData_item, label);
     if (value) tk_set_field_value(popupData_item, value);
 }
 
 void popup_field2(const char* label, const char* value, bool shown)
 {
+    if (!popup_frame()) return;
     if (label) tk_set_field_label(popupData2_item, label);
     if (value) tk_set_field_value(popupData2_item, value);
     tk_show_field(popupData2_item, shown);
 }
 
-void popup_field2_value(char* buffer, int size) { tk_field_value(popupData2_item, buffer, size); }
+void popup_field2_value(char* buffer, int size)
+{
+    if (popup_frame())
+        tk_field_value(popupData2_item, buffer, size);
+    else if (size > 0)
+        *buffer = '\0';
+}
 
-void popup_title(const char* text) { tk_set_message(popupMsg_item, text); }
+void popup_title(const char* text)
+{
+    if (popup_frame()) tk_set_message(popupMsg_item, text);
+}
 
 void pause_one_second()
 {

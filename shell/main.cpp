@@ -9,7 +9,8 @@
 // callback: a panel button or menu item runs a command procedure (the *_proc functions), and
 // every canvas event goes through the single pointer `canvas_reader` (model/canvas_event.h),
 // which is the idle reader until an operation installs its own. Drawing is immediate and
-// exclusive-or (render/draw.cpp); an off-screen copy of the canvas repaints exposed parts.
+// exclusive-or (render/draw.cpp); an off-screen copy of the canvas repaints exposed parts, and
+// whole graphs and RG levels are drawn into it alone and shown in one copy each.
 // The colour and monochrome programs are this file built twice; they differ only in the
 // drawing variant, which decides the drawing contexts and the frame colours.
 #include <cstdio>

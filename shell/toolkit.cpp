@@ -22,6 +22,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+
+#include "render/canvas.h"
 
 namespace prospex {
 
@@ -51,6 +54,13 @@ const char* builtin_resources[] = {
     "*XmToggleButton.highlightThickness: 0",
     "*XmCascadeButton.marginHeight: 1",
     "*keyboardFocusPolicy: pointer",
+    // The keys the panel's fields and menus use. The toolkit looks up each binding with a wait
+    // for the server: its own list of three dozen (keypad twins, help, paging, undo, ...) costs
+    // more waits than the rest of start-up.
+    "*defaultVirtualBindings: osfCancel:<Key>Escape\\n osfLeft:<Key>Left\\n osfRight:<Key>Right\\n"
+    " osfUp:<Key>Up\\n osfDown:<Key>Down\\n osfBeginLine:<Key>Home\\n osfEndLine:<Key>End\\n"
+    " osfBackSpace:<Key>BackSpace\\n osfDelete:<Key>Delete\\n osfInsert:<Key>Insert\\n"
+    " osfActivate:<Key>KP_Enter\\n osfMenuBar:<Key>F10",
 };
 
 XmString make_string(const char* text) { return XmStringCreateLocalized(const_cast<char*>(text ? text : "")); }
@@ -166,9 +176,24 @@ bool tk_initialize(int* argc, char** argv, rgb foreground, rgb background)
     }
     std::string text;
     for (const char* r : builtin_resources) text += std::string(r) + "\n";
-    text += "*foreground: " + colour_name(foreground) + "\n*background: " + colour_name(background) + "\n";
+    XrmDatabase built_in = XrmGetStringDatabase(text.c_str());
+    // the frame colours as pixels where the visual gives them without the server; named, they
+    // would cost a wait each and the colour-management set-up three more
+    for (auto [name, colour] : {std::pair{"*foreground", foreground}, std::pair{"*background", background}}) {
+        XColor c;
+        c.red = static_cast<unsigned short>((colour.r & 255) * 257);
+        c.green = static_cast<unsigned short>((colour.g & 255) * 257);
+        c.blue = static_cast<unsigned short>((colour.b & 255) * 257);
+        if (computed_pixel(app_display, &c)) {
+            Pixel pixel = c.pixel;
+            XrmValue value = {sizeof pixel, reinterpret_cast<XPointer>(&pixel)};
+            XrmPutResource(&built_in, name, XtRPixel, &value);
+        } else {
+            XrmPutStringResource(&built_in, name, colour_name(colour).c_str());
+        }
+    }
     XrmDatabase database = XtDatabase(app_display);
-    XrmCombineDatabase(XrmGetStringDatabase(text.c_str()), &database, False);  // False: what is set stays
+    XrmCombineDatabase(built_in, &database, False);  // False: what is set stays
     top_shell = XtVaAppCreateShell(nullptr, "Prospex", applicationShellWidgetClass, app_display, XmNallowShellResize,
                                    True, nullptr);
     return top_shell != nullptr;
@@ -213,6 +238,7 @@ Widget tk_create_command_frame(Widget parent, const char* title, int width, int 
 
 void tk_show_frame(Widget frame, bool shown)
 {
+    if (!frame) return;
     if (shown) {
         XtPopup(frame, XtGrabNone);
         XRaiseWindow(app_display, XtWindow(frame));
@@ -223,7 +249,7 @@ void tk_show_frame(Widget frame, bool shown)
 
 bool tk_frame_shown(Widget frame)
 {
-    if (!XtIsRealized(frame)) return false;
+    if (!frame || !XtIsRealized(frame)) return false;
     XWindowAttributes attributes;
     XGetWindowAttributes(app_display, XtWindow(frame), &attributes);
     return attributes.map_state != IsUnmapped;
@@ -443,7 +469,7 @@ int tk_notice(Widget over, const char* line1, const char* line2, const char* yes
     while (answer < 0) XtAppProcessEvent(app_context, XtIMAll);
     XtUnmanageChild(dialog);
     XtDestroyWidget(XtParent(dialog));
-    XSync(app_display, False);
+    XFlush(app_display);  // the notice goes at once; nothing here needs to wait for the server
     return answer;
 }
 
@@ -463,6 +489,13 @@ Widget tk_canvas(Widget parent, int x, int y, int width, int height, void (*read
 }
 
 Window tk_window(Widget w) { return XtWindow(w); }
+
+int tk_depth(Widget w)
+{
+    Cardinal depth = 0;
+    if (w) XtVaGetValues(w, XmNdepth, &depth, nullptr);
+    return static_cast<int>(depth);
+}
 
 Cursor tk_cursor(const unsigned char* bits, const unsigned char* mask, int hot_x, int hot_y)
 {
@@ -487,7 +520,11 @@ void tk_set_cursor(Widget w, Cursor cursor)
 
 XFontStruct* tk_font(const char* name) { return XLoadQueryFont(app_display, name); }
 
-XFontStruct* tk_frame_font() { return XLoadQueryFont(app_display, "fixed"); }
+XFontStruct* tk_frame_font()
+{
+    static XFontStruct* fixed = XLoadQueryFont(app_display, "fixed");
+    return fixed;
+}
 
 void tk_main_loop() { XtAppMainLoop(app_context); }
 
@@ -501,6 +538,7 @@ void tk_after(int milliseconds, void (*proc)())
 
 void tk_process_pending()
 {
+    // a wait for the server, so that the events of everything sent so far are there to run
     XSync(app_display, False);
     while (XtAppPending(app_context)) XtAppProcessEvent(app_context, XtIMAll);
 }

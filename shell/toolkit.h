@@ -80,6 +80,7 @@ int tk_notice(Widget over, const char* line1, const char* line2, const char* yes
 Widget tk_canvas(Widget parent, int x, int y, int width, int height, void (*reader)(canvas_event*),
                  void (*expose)(int x, int y, int w, int h));
 Window tk_window(Widget w);
+int tk_depth(Widget w);  // the depth of its window, known without asking the server
 
 // a cursor from a 16 x 16 one-bit image and its mask
 Cursor tk_cursor(const unsigned char* bits, const unsigned char* mask, int hot_x, int hot_y);
@@ -87,6 +88,7 @@ void tk_set_cursor(Widget w, Cursor cursor);
 
 // a font by name; null when there is none of that name
 XFontStruct* tk_font(const char* name);
+// the panel's font "fixed", loaded once
 XFontStruct* tk_frame_font();
 
 void tk_main_loop();

@@ -135,7 +135,25 @@ void set_cursor_by_number(int which)
     Cursor* cursors[] = {&wait_cursor, &paint_cursor, &link_cursor, &node_cursor, &label_cursor};
     if (which >= 0 && which < 5) set_canvas_cursor(*cursors[which]);
 }
-void show_create_protocol_frame(bool shown) { tk_show_frame(protocolFrame, shown); }
+void show_create_protocol_frame(bool shown)
+{
+    // hiding a frame never built leaves it unbuilt
+    if (shown ? protocol_frame() : protocolFrame) tk_show_frame(protocolFrame, shown);
+}
+
+// a level of an RG and the arcs into it each reach the window in one copy of the area drawn
+void batched_draw_state_list(state_list& list, int depth)
+{
+    canvas_batch_begin();
+    draw_state_list(list, depth);
+    canvas_batch_end();
+}
+void batched_draw_arc_list(const arc_list& arcs, int depth, const state_list& from, const state_list& to)
+{
+    canvas_batch_begin();
+    draw_arc_list(arcs, depth, from, to);
+    canvas_batch_end();
+}
 void clear_whole_canvas() { pwClearBackground(0, 0, canvas_width, canvas_height); }
 
 }  // namespace
@@ -175,6 +193,8 @@ void install_drawing()
     rg_draw_hooks.highlight_node = hook_highlight_rg_node;
     rg_draw_hooks.print_msg_entry = hook_print_msg_entry;
     install_rg_layout();
+    rg_draw_hooks.draw_state_list = batched_draw_state_list;
+    rg_draw_hooks.draw_arc_list = batched_draw_arc_list;
     install_protocol_view();
     select_tracker = set_tracker;
     file_name_ok_hook = file_name_ok;
@@ -182,6 +202,48 @@ void install_drawing()
     editor_hooks.set_cursor = set_cursor_by_number;
     editor_hooks.create_protocol_frame_show = show_create_protocol_frame;
     install_exploration_commands();
+}
+
+Widget popup_frame()
+{
+    if (subframe) return subframe;
+    Widget shell = tk_create_command_frame(frame, "Popup Command Frame", 500, 100, &popupPanel);
+    if (!popupPanel) return nullptr;
+    // the items in the order and at the x of the design, one row under the other as tall as the
+    // toolkit's fields are, so that every item shows whole
+    popupMsg_item = tk_message_item(popupPanel, 10, 1, "");
+    popupData_item = tk_text_field(popupPanel, 10, tk_bottom(popupMsg_item) + 2, "File:", "", 40);
+    popupData2_item = tk_text_field(popupPanel, 10, tk_bottom(popupData_item.field) + 2, "", "", 40);
+    tk_show_field(popupData2_item, false);
+    int buttons_y = tk_bottom(popupData2_item.field) + 4;
+    tk_button(popupPanel, 10, buttons_y, "DO IT!", popupData_proc);
+    tk_button(popupPanel, 100, buttons_y, "CANCEL!", popupCancel_proc);
+    tk_fit(popupPanel);
+    subframe = shell;
+    return subframe;
+}
+
+Widget protocol_frame()
+{
+    if (protocolFrame) return protocolFrame;
+    Widget shell = tk_create_command_frame(frame, "Create Protocol Frame", 500, 100, &protPanel);
+    if (!protPanel) return nullptr;
+    protName_item = tk_text_field(protPanel, 10, 1, "Please enter new protocol name:", "temp", 30);
+    machine1Name_item = tk_text_field(protPanel, 10, tk_bottom(protName_item.field) + 2,
+                                      "Please enter machine 1's full name:", "temp.S", 30);
+    machine2Name_item = tk_text_field(protPanel, 10, tk_bottom(machine1Name_item.field) + 2,
+                                      "Please enter machine 2's full name:", "temp.R", 30);
+    int prot_buttons_y = tk_bottom(machine2Name_item.field) + 4;
+    tk_button(protPanel, 10, prot_buttons_y, "DO IT!", protData_proc);
+    tk_button(protPanel, 100, prot_buttons_y, "CANCEL!", protCancel_proc);
+    // the three fields start where the longest label ends
+    int field_x = std::max({tk_right(protName_item.label), tk_right(machine1Name_item.label),
+                            tk_right(machine2Name_item.label)}) + 4;
+    for (const text_field* f : {&protName_item, &machine1Name_item, &machine2Name_item})
+        tk_set_x(f->field, field_x);
+    tk_fit(protPanel);
+    protocolFrame = shell;
+    return protocolFrame;
 }
 
 int init_windows(int* argc, char** argv)
@@ -204,36 +266,6 @@ int init_windows(int* argc, char** argv)
         std::fputs("Can't create frame", stderr);
         return 1;
     }
-
-    subframe = tk_create_command_frame(frame, "Popup Command Frame", 500, 100, &popupPanel);
-    if (!popupPanel) return 1;
-    // the items in the order and at the x of the design, one row under the other as tall as the
-    // toolkit's fields are, so that every item shows whole
-    popupMsg_item = tk_message_item(popupPanel, 10, 1, "");
-    popupData_item = tk_text_field(popupPanel, 10, tk_bottom(popupMsg_item) + 2, "File:", "", 40);
-    popupData2_item = tk_text_field(popupPanel, 10, tk_bottom(popupData_item.field) + 2, "", "", 40);
-    tk_show_field(popupData2_item, false);
-    int buttons_y = tk_bottom(popupData2_item.field) + 4;
-    tk_button(popupPanel, 10, buttons_y, "DO IT!", popupData_proc);
-    tk_button(popupPanel, 100, buttons_y, "CANCEL!", popupCancel_proc);
-    tk_fit(popupPanel);
-
-    protocolFrame = tk_create_command_frame(frame, "Create Protocol Frame", 500, 100, &protPanel);
-    if (!protPanel) return 1;
-    protName_item = tk_text_field(protPanel, 10, 1, "Please enter new protocol name:", "temp", 30);
-    machine1Name_item = tk_text_field(protPanel, 10, tk_bottom(protName_item.field) + 2,
-                                      "Please enter machine 1's full name:", "temp.S", 30);
-    machine2Name_item = tk_text_field(protPanel, 10, tk_bottom(machine1Name_item.field) + 2,
-                                      "Please enter machine 2's full name:", "temp.R", 30);
-    int prot_buttons_y = tk_bottom(machine2Name_item.field) + 4;
-    tk_button(protPanel, 10, prot_buttons_y, "DO IT!", protData_proc);
-    tk_button(protPanel, 100, prot_buttons_y, "CANCEL!", protCancel_proc);
-    // the three fields start where the longest label ends
-    int field_x = std::max({tk_right(protName_item.label), tk_right(machine1Name_item.label),
-                            tk_right(machine2Name_item.label)}) + 4;
-    for (const text_field* f : {&protName_item, &machine1Name_item, &machine2Name_item})
-        tk_set_x(f->field, field_x);
-    tk_fit(protPanel);
 
     tk_set_icon_label(frame, "MIVO");
 
@@ -303,7 +335,7 @@ void init_canvas()
     set_canvas_cursor(paint_cursor);
 }
 
-void init_GC() { init_GC_on(tk_display(), tk_window(canvas), canvas_w, canvas_h); }
+void init_GC() { init_GC_on(tk_display(), tk_window(canvas), canvas_w, canvas_h, tk_depth(canvas)); }
 
 void canvas_selected(canvas_event* event)
 {
@@ -386,11 +418,12 @@ void exit_proc()
 
 void popupCancel_proc()
 {
+    if (!subframe) return;
     tk_show_field(popupData2_item, false);
     tk_show_frame(subframe, false);
 }
 
-void protCancel_proc() { tk_show_frame(protocolFrame, false); }
+void protCancel_proc() { show_create_protocol_frame(false); }
 
 void select_machine_menu_proc()
 {
@@ -442,7 +475,7 @@ void CREATE_PROTOCOL_proc()
     if (!graphs_may_be_replaced("Have you stored the machines?", "Creating a protocol replaces the machines drawn.",
                                 "Go ahead with the creation", "Cancel the creation"))
         return;
-    tk_show_frame(protocolFrame, true);
+    show_create_protocol_frame(true);
 }
 
 void protData_proc()

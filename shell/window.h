@@ -30,9 +30,14 @@ frame_colours variant_frame_colours();
 
 // Part of start-up: steps that build the windows, in order. Each returns 0 to go on or the
 // exit status.
-int init_windows(int* argc, char** argv);  // toolkit, palette, cursors, frames, fonts, menus, panel
+int init_windows(int* argc, char** argv);  // toolkit, palette, cursors, base frame, fonts, menus, panel
 int init_canvas_window();                  // canvas, drawing contexts, glyphs, first clearing
 void install_drawing();                    // fills the drawing seams of the other layers
+// The two pop-up command frames ("Popup Command Frame" with its items, "Create Protocol Frame"),
+// built on the first call: their text fields bring the toolkit's drag-and-drop set-up, a dozen
+// waits for the server that start-up need not make. Null when a frame cannot be built.
+Widget popup_frame();
+Widget protocol_frame();
 
 void init_menu();
 void init_panel();

@@ -6,15 +6,16 @@ prospex_packages=(
   g++ gcc cmake make
   googletest libgtest-dev
   libx11-dev libxt-dev libmotif-dev libpng-dev nlohmann-json3-dev
-  xvfb xfonts-base xdotool x11-apps
+  xvfb xfonts-base xdotool x11-apps xtrace
   spin
   libxml2-dev librsvg2-bin
 )
 
 # The programs the build, the scripts, the tests and the window call, beyond those every Debian
 # system has (coreutils, grep, sed, bash, dpkg, apt): cc builds SPIN's verifier, Xvfb and
-# xdotool drive the GUI tests, xwd serves the window's "Print".
-prospex_programs=(cmake ctest make g++ cc Xvfb xdotool xwd spin)
+# xdotool drive the GUI tests, xwd serves the window's "Print", xtrace counts what the window
+# sends to the X server (bench/x_round_trips).
+prospex_programs=(cmake ctest make g++ cc Xvfb xdotool xwd spin xtrace)
 
 install_missing_packages() {
   local missing=()

@@ -296,6 +296,44 @@ TEST_F(canvas_fixture, the_off_screen_copy_repaints_an_exposed_window)
     EXPECT_TRUE(snapshot(backing) == before);
 }
 
+TEST_F(canvas_fixture, a_batch_reaches_the_window_only_when_it_ends_and_then_whole)
+{
+    draw_node(100, 100);  // outside the batch: on the window at once
+    picture before = snapshot(win);
+    canvas_batch_begin();
+    draw_vector(0, 0, 999, 699);
+    canvas_batch_begin();  // batches nest: only the outermost end shows them
+    pwtext(900, 690, "last");
+    draw_node(40, 660);
+    canvas_batch_end();
+    EXPECT_TRUE(snapshot(win) == before) << "a batch drew on the window before it ended";
+    EXPECT_FALSE(snapshot(backing) == before);
+    canvas_batch_end();
+    EXPECT_TRUE(snapshot(win) == snapshot(backing)) << "the window misses part of what the batch drew";
+    // a flush shows what an open batch has drawn so far
+    canvas_batch_begin();
+    draw_vector(0, 699, 999, 0);
+    canvas_flush();
+    EXPECT_TRUE(snapshot(win) == snapshot(backing));
+    canvas_batch_end();
+}
+
+TEST_F(canvas_fixture, the_palette_has_the_pixels_the_server_gives_its_colours)
+{
+    unsigned char red[palette_size], green[palette_size], blue[palette_size];
+    cms_description palette;
+    initialize_cms_data(&palette, red, green, blue);
+    for (int i = 0; i < palette_size; i++) {
+        XColor c;
+        c.red = static_cast<unsigned short>(red[i] * 257);
+        c.green = static_cast<unsigned short>(green[i] * 257);
+        c.blue = static_cast<unsigned short>(blue[i] * 257);
+        c.flags = DoRed | DoGreen | DoBlue;
+        ASSERT_TRUE(XAllocColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c));
+        EXPECT_EQ(palette_pixel[i], c.pixel) << "palette entry " << i;
+    }
+}
+
 TEST_F(canvas_fixture, the_state_highlight_marks_both_machine_states_and_the_channels)
 {
     ASSERT_EQ(set_table_sizes(10, 10), 0);
