@@ -2,7 +2,9 @@
 // SPIN's pan compiled from the exported model (-O2, no partial-order reduction, breadth-first).
 // "scaled" is the windowed sender/receiver that bench_explore times (one data kind, few channel
 // contents); "varied" is a sliding window with several data kinds per sequence number, whose
-// channel contents are many; it is measured without graph output and with --rg. Runs alternate
+// channel contents are many; it is measured three ways: without graph output (only the arcs
+// that made states are kept), with every arc kept but only a one-page chart written (--msc),
+// and with the whole RG file written (--rg), so that the file's own cost shows. Runs alternate
 // between the two tools; each figure is the median over the runs. pan's compile time is
 // reported apart. Both tools run as child processes, so wall time and peak resident memory
 // are each process's own.
@@ -128,16 +130,24 @@ double build_pan(const std::string& check, const std::string& bound, long target
     return compile_seconds;
 }
 
+// what prospex-check is asked to write besides its report
+enum class check_output {
+    none,   // the report only: the checker keeps just the arcs that made states
+    chart,  // --msc of state 0: every arc kept, a one-page chart written
+    rg,     // --rg: every arc kept and the whole RG file written
+};
+
 // runs prospex-check and pan on the protocol "bench", alternating the two tools, and prints
 // one table row
-void measure(const std::string& check, const char* family, const std::string& bound, bool with_rg, long target,
+void measure(const std::string& check, const char* family, const std::string& bound, check_output output, long target,
              int runs, double compile_seconds)
 {
     // a hash table of about twice as many slots as states, as one would choose for pan
     int hash_bits = std::max(10, static_cast<int>(std::ceil(std::log2(static_cast<double>(target)))) + 1);
     std::string hash = "-w" + std::to_string(hash_bits);
     std::vector<std::string> check_args = {check, "-b", bound, "-w", bound};
-    if (with_rg) check_args.insert(check_args.end(), {"--rg", "bench.rg"});
+    if (output == check_output::rg) check_args.insert(check_args.end(), {"--rg", "bench.rg"});
+    if (output == check_output::chart) check_args.insert(check_args.end(), {"--msc", "bench.svg", "--state", "0"});
     check_args.push_back("bench");
 
     std::vector<double> check_s, pan_s, check_mib, pan_mib;
@@ -159,8 +169,9 @@ void measure(const std::string& check, const char* family, const std::string& bo
         }
     }
     double cs = median(check_s), ps = median(pan_s), cm = median(check_mib), pm = median(pan_mib);
-    std::printf("%-6s %-4s %9lld %6s | %9.3f %9.3f %6.2f | %9.1f %9.1f %6.2f | %8.1f %8.1f | %9.2f%s\n", family,
-                with_rg ? "--rg" : "", check_states, bound.c_str(), cs, ps, ps / cs, cm, pm, pm / cm,
+    const char* out = output == check_output::rg ? "--rg" : output == check_output::chart ? "--msc" : "";
+    std::printf("%-6s %-5s %9lld %6s | %9.3f %9.3f %6.2f | %9.1f %9.1f %6.2f | %8.1f %8.1f | %9.2f%s\n", family,
+                out, check_states, bound.c_str(), cs, ps, ps / cs, cm, pm, pm / cm,
                 cm * 1048576.0 / check_states, pm * 1048576.0 / pan_states, compile_seconds,
                 check_states == pan_states ? "" : "   (state counts differ!)");
     std::fflush(stdout);
@@ -208,7 +219,7 @@ int main(int argc, char** argv)
     }
     std::printf("prospex-check against pan (spin -a; cc -O2 -DNOREDUCE -DBFS), median of %d alternating runs\n", runs);
     print_load("before");
-    std::printf("%-6s %-4s %9s %6s | %9s %9s %6s | %9s %9s %6s | %8s %8s | %9s\n", "family", "out", "states", "-b -w",
+    std::printf("%-6s %-5s %9s %6s | %9s %9s %6s | %9s %9s %6s | %8s %8s | %9s\n", "family", "out", "states", "-b -w",
                 "check s", "pan s", "ratio", "check MiB", "pan MiB", "ratio", "check B/s", "pan B/s", "compile s");
     for (long target : targets) {
         if (family != "varied") {
@@ -220,7 +231,7 @@ int main(int argc, char** argv)
             // the smallest bound at which the exploration never stops (at most `window` in a channel)
             std::string bound = std::to_string(size.window + 1);
             double compile_seconds = build_pan(check, bound, target);
-            if (compile_seconds >= 0) measure(check, "scaled", bound, false, target, runs, compile_seconds);
+            if (compile_seconds >= 0) measure(check, "scaled", bound, check_output::none, target, runs, compile_seconds);
         }
         if (family != "scaled") {
             bench::varied_window_size size = bench::varied_size_for(target);
@@ -231,14 +242,14 @@ int main(int argc, char** argv)
             std::string bound = std::to_string(size.window + 1);
             double compile_seconds = build_pan(check, bound, size.states);
             if (compile_seconds < 0) continue;
-            measure(check, "varied", bound, false, size.states, runs, compile_seconds);
-            measure(check, "varied", bound, true, size.states, runs, compile_seconds);
+            for (check_output output : {check_output::none, check_output::chart, check_output::rg})
+                measure(check, "varied", bound, output, size.states, runs, compile_seconds);
         }
     }
     std::printf("ratio: pan over prospex-check (above 1: prospex-check is faster / smaller); "
                 "B/s: peak resident bytes per state\n");
     print_load("after");
-    for (const char* name : {"bench.sender", "bench.receiver", "bench.process.names", "bench.pml", "bench.rg", "pan",
+    for (const char* name : {"bench.sender", "bench.receiver", "bench.process.names", "bench.pml", "bench.rg", "bench.svg", "pan",
                              "pan.c", "pan.h", "pan.m", "pan.b", "pan.t", "pan.p", "_spin_nvr.tmp"})
         std::remove(name);
     if (chdir("/") == 0) rmdir(folder);
