@@ -200,7 +200,8 @@ g_node* machine_node(int i, int no)
 constexpr int look_ahead = 6;
 constexpr int most_keys = 32;
 
-// the successors of state s as the expansion would make them, up to most_keys of them
+// the successors of state s as the expansion would make them, up to most_keys of them; the
+// ones whose channels do not stay packed words are left out, so that nothing is entered
 int successor_keys(int s, STATE* keys)
 {
     const STATE& from = ss[s];
@@ -213,17 +214,19 @@ int successor_keys(int s, STATE* keys)
         for (g_link* e = n->outlink; e && count < most_keys; e = e->outlink) {
             bool receive = receives(e);
             if (receive && (received || !e->label || e->label->abn != head || head == 0)) continue;
-            STATE& key = keys[count++];
+            STATE& key = keys[count];
             key.c[0] = from.c[0];
             key.c[1] = from.c[1];
             key.pn[1 - i] = from.pn[1 - i];
             key.pn[i] = static_cast<short>(e->dst_port.node ? e->dst_port.node->no : 0);
+            bool packed = true;
             if (receive) {
-                key.c[1 - i] = channel_pop(from.c[1 - i]);
+                packed = channel_pop_packed(from.c[1 - i], key.c[1 - i]);
                 received = true;
             } else if (sends(e)) {
-                key.c[i] = channel_append(from.c[i], e->label->abn);
+                packed = channel_append_packed(from.c[i], e->label->abn, key.c[i]);
             }
+            if (packed) ++count;
         }
     }
     return count;

@@ -310,10 +310,8 @@ channel_word channel_append(channel_word w, char message)
 
 channel_word channel_pop(channel_word w)
 {
-    if (!is_pooled(w)) {
-        int length = packed_length(w);
-        return length <= 1 ? 0 : w & ((channel_word{1} << (codes().bits * (length - 1))) - 1);
-    }
+    channel_word popped;
+    if (channel_pop_packed(w, popped)) return popped;
     channel_pool& p = pool();
     size_t id = static_cast<uint32_t>(w);
     if (id == 0 || id >= p.texts.size()) return 0;
@@ -323,6 +321,23 @@ channel_word channel_pop(channel_word w)
     channel_word result = length == 0 ? 0 : word_of(std::string_view(text + 1, length - 1));
     if (is_pooled(result)) p.popped[id] = static_cast<int>(static_cast<uint32_t>(result));
     return result;
+}
+
+bool channel_append_packed(channel_word w, char message, channel_word& out)
+{
+    const message_codes& c = codes();
+    uint8_t code = c.code_of[static_cast<unsigned char>(message)];
+    if (is_pooled(w) || code == 0 || packed_length(w) >= c.per_word) return false;
+    out = w << c.bits | code;
+    return true;
+}
+
+bool channel_pop_packed(channel_word w, channel_word& out)
+{
+    if (is_pooled(w)) return false;
+    int length = packed_length(w);
+    out = length <= 1 ? 0 : w & ((channel_word{1} << (codes().bits * (length - 1))) - 1);
+    return true;
 }
 
 bool channel_fill_text(channel_word w, char* out)

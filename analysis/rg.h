@@ -9,7 +9,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "model/graph.h"
@@ -44,6 +43,11 @@ int channel_length(channel_word w);
 char channel_head(channel_word w);  // the oldest message; 0 for the empty channel
 channel_word channel_append(channel_word w, char message);  // the content with one more message
 channel_word channel_pop(channel_word w);  // the content without its oldest message
+// The same as channel_append and channel_pop when the result is a packed word the pool already
+// allows, with nothing entered (no code given, nothing pooled, no allocation); false otherwise.
+// For looking ahead, where nothing may change.
+bool channel_append_packed(channel_word w, char message, channel_word& out);
+bool channel_pop_packed(channel_word w, channel_word& out);
 // the text of a content of at most most_packed_messages messages into out (room for that many
 // and a NUL), without keeping it; false, out untouched, for a longer content
 bool channel_fill_text(channel_word w, char* out);

@@ -588,8 +588,26 @@ TEST(ChannelPool, OneWordPerContentAcrossTheWordLimits)
             if (length) {
                 EXPECT_EQ(channel_pop(by_text), channel_id(c.text.c_str() + 1, length - 1));
             }
+            // the look-ahead's forms agree where they answer, and answer only for packed words
+            channel_word ahead = 0;
+            bool stays_packed = c.packed && length < w.per_word;
+            EXPECT_EQ(channel_append_packed(by_text, first, ahead), stays_packed);
+            if (stays_packed) {
+                EXPECT_EQ(ahead, channel_append(by_text, first));
+            }
+            EXPECT_EQ(channel_pop_packed(by_text, ahead), c.packed);
+            if (c.packed) {
+                EXPECT_EQ(ahead, channel_pop(by_text));
+            }
         }
     }
+    // a kind without a code gets none from the look-ahead
+    reset_channel_pool();
+    channel_word ahead = 0;
+    EXPECT_FALSE(channel_append_packed(0, 'x', ahead));
+    EXPECT_EQ(channel_id("y", 1), channel_append(0, 'y'));
+    EXPECT_EQ(channel_append(0, 'x') & pooled_channel, 0u);
+    EXPECT_EQ(channel_append(0, 'y'), channel_word{1});  // 'y' was given the first code
     reset_channel_pool();
 }
 
