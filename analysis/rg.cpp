@@ -294,11 +294,9 @@ char channel_head(channel_word w)
 
 channel_word channel_append(channel_word w, char message)
 {
-    message_codes& c = codes();
-    if (!is_pooled(w) && packed_length(w) < c.per_word) {
-        int code = c.code(message);
-        if (code != 0) return w << c.bits | static_cast<channel_word>(code);
-    }
+    codes().code(message);  // the kind gets its code now when one is left
+    channel_word packed;
+    if (channel_append_packed(w, message, packed)) return packed;
     char text[most_packed_messages + 1];
     if (!is_pooled(w)) {  // a packed content that grows out of its word
         int length = unpack(w, text);
@@ -377,11 +375,6 @@ char property_code(const char* text)
     for (char code : {deadlock_property, unspecified_reception_property, proper_termination_property})
         if (std::strcmp(text, property_text(code)) == 0) return code;
     return -1;
-}
-
-arc_label_text arc_label(const ARC& a)
-{
-    return {{'P', a.by_machine1 ? '1' : '2', a.kind, a.abn, 0, 0}};
 }
 
 bool set_arc_label(ARC& a, const char* text)

@@ -100,7 +100,10 @@ inline int arc_processno(const ARC& a) { return a.by_machine1 ? 1 : 0; }
 struct arc_label_text {
     char text[6];
 };
-arc_label_text arc_label(const ARC& a);
+inline arc_label_text arc_label(const ARC& a)
+{
+    return {{'P', a.by_machine1 ? '1' : '2', a.kind, a.abn, 0, 0}};
+}
 // sets machine, kind and abbreviation from such a label ("P1-a"); false, a unchanged, when the
 // text is not one
 bool set_arc_label(ARC& a, const char* text);

@@ -96,17 +96,6 @@ struct block_writer {
             text(channel_text(w));
         }
     }
-    // an arc's label as arc_label gives it, without its trailing NULs
-    void label(const ARC& a)
-    {
-        room(4);
-        char* at = buffer.data() + used;
-        at[0] = 'P';
-        at[1] = a.by_machine1 ? '1' : '2';
-        at[2] = a.kind;
-        at[3] = a.abn;
-        used += a.abn ? 4 : 3;
-    }
 };
 
 // the states' records; the incoming arcs are gathered for a range of states at a time, so
@@ -154,7 +143,8 @@ void save_arcs(block_writer& w)
         w.text(": ", 2);
         w.number_blank(a.srcssno);
         w.number_blank(a.dstssno);
-        w.label(a);
+        arc_label_text label = arc_label(a);
+        w.text(label.text, label.text[3] ? 4 : 3);  // the kind is never NUL: only a missing message ends it early
         w.put(' ');
         w.number_blank(arc_processno(a));
         w.number(a.edgeno);

@@ -141,12 +141,8 @@ int place_restpt(GRAPH* graph, g_link* l, int x, int y)
         cd last = last_fixed_point(l);
         if (last.x == x && last.y == y) return 0;
     }
-    g_rspt* r = new_rspt();
-    r->no = static_cast<short>(++graph->rspt_no);
-    r->x = x;
-    r->y = y;
     bool first = !l->rest_points;
-    append_rspt(nullptr, l, r);
+    append_new_rspt(graph, l, x, y);
     if (first) set_port(l->src_port, port_facing(graph, l->src_port.node, {x, y}));
     return 1;
 }

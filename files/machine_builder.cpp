@@ -47,13 +47,7 @@ g_link* build_edge(GRAPH* graph, g_node* from, g_node* to, const char* text, two
     find_port_on_square(last, to_centre, port_half_side(1), &dst);
     l->src_port = {src.x, src.y, from};
     l->dst_port = {dst.x, dst.y, to};
-    for (twod_coord p : rest_points) {
-        g_rspt* r = new_rspt();
-        r->no = static_cast<short>(++graph->rspt_no);
-        r->x = p.x;
-        r->y = p.y;
-        append_rspt(nullptr, l, r);
-    }
+    for (twod_coord p : rest_points) append_new_rspt(graph, l, p.x, p.y);
     if (text) {
         g_label* b = new_text_label(label_at.x, label_at.y, text);
         b->no = static_cast<short>(++graph->label_no);

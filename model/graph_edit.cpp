@@ -99,6 +99,16 @@ void append_rspt(GRAPH* graph, g_link* l, g_rspt* r)
     if (graph) insert_rspt(graph, r);
 }
 
+g_rspt* append_new_rspt(GRAPH* graph, g_link* l, int x, int y)
+{
+    g_rspt* r = new_rspt();
+    r->no = static_cast<short>(++graph->rspt_no);
+    r->x = x;
+    r->y = y;
+    append_rspt(nullptr, l, r);
+    return r;
+}
+
 void remove_rspt(GRAPH* graph, g_rspt* r)
 {
     if (!r) return;

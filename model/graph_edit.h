@@ -37,6 +37,10 @@ void free_link(g_link* l);
 // built outside any graph: attach_link lists its points later.
 void append_rspt(GRAPH* graph, g_link* l, g_rspt* r);
 
+// A new rest point at (x, y), numbered in graph's count and appended to the end of the edge's
+// chain (not listed in graph: for an edge that attach_link lists later, or that never is).
+g_rspt* append_new_rspt(GRAPH* graph, g_link* l, int x, int y);
+
 // Takes a rest point off its edge's chain and off the graph's rest-point list (when graph is
 // given); the point is not freed.
 void remove_rspt(GRAPH* graph, g_rspt* r);

@@ -38,14 +38,7 @@ g_link* new_path_edge(int arcno, g_node* from, int x, int y)
 
 }  // namespace
 
-void create_rspt(g_link* l, int x, int y)
-{
-    g_rspt* r = new_rspt();
-    r->no = static_cast<short>(++g->rspt_no);
-    r->x = x;
-    r->y = y;
-    append_rspt(nullptr, l, r);
-}
+void create_rspt(g_link* l, int x, int y) { append_new_rspt(g, l, x, y); }
 
 int show_path(int ref, int i, int y)
 {

@@ -31,13 +31,7 @@ g_link* make_link(GRAPH* graph, g_node* from, g_node* to, std::vector<twod_coord
     l->type = 100;
     l->src_port = {from->x, from->y, from};
     l->dst_port = {to->x, to->y, to};
-    for (twod_coord p : points) {
-        g_rspt* r = new_rspt();
-        r->no = static_cast<short>(++graph->rspt_no);
-        r->x = p.x;
-        r->y = p.y;
-        append_rspt(nullptr, l, r);
-    }
+    for (twod_coord p : points) append_new_rspt(graph, l, p.x, p.y);
     if (text) {
         l->label = new_label();
         l->label->no = static_cast<short>(++graph->label_no);
