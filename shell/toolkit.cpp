@@ -100,6 +100,7 @@ void canvas_input(Widget, XtPointer, XEvent* xe, Boolean*)
         int n = XLookupString(&xe->xkey, text, sizeof text, &keysym, nullptr);
         if (n != 1) return;
         e.code = static_cast<unsigned char>(text[0]);
+        if (e.code == 26 && (xe->xkey.state & ShiftMask)) e.code = 25;  // Shift-Ctrl-Z redoes, as Ctrl-Y
         e.x = xe->xkey.x;
         e.y = xe->xkey.y;
         break;
