@@ -612,7 +612,7 @@ history_result undo_or_redo(GRAPH* graph, char* what, int what_size, bool undo)
 
 void begin_editing_step(GRAPH* graph)
 {
-    if (!graph || graph->type != 1) return;
+    if (!graph) return;
     graph_history& h = histories()[graph];
     if (h.open) return;
     take_stored_mark(h, graph);
@@ -625,6 +625,10 @@ int editing_step_finished(GRAPH* graph, const char* what_format, ...)
     graph_history* h = graph ? history_of(graph) : nullptr;
     if (!h || !h->open) return 0;
     h->open = false;
+    if (graph->type != 1) {  // only machines keep steps; other drawings are begun for a cancel
+        h->begun = {};
+        return 0;
+    }
     editing_step s;
     bool named = step_between(h->begun, image_graph(graph), s);
     h->begun = {};
@@ -667,7 +671,7 @@ void cancel_editing_step(GRAPH* graph)
         forget_graph_history(graph);
         return;
     }
-    set_modified_mark(*h, graph);
+    if (graph->type == 1) set_modified_mark(*h, graph);
 }
 
 history_result undo_editing_step(GRAPH* graph, char* what, int what_size)

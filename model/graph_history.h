@@ -16,8 +16,8 @@ constexpr int history_max_steps = 1000;
 constexpr std::size_t history_max_bytes = std::size_t{16} << 20;
 
 // Before a user command changes graph: remembers the graph as it is now. Only machine graphs
-// (type 1) keep a history; for others nothing happens. A step already begun stays begun (the
-// changes of both commands then make one step).
+// (type 1) keep steps; a command on another drawing (an RG's) is begun for cancel_editing_step
+// alone. A step already begun stays begun (the changes of both commands then make one step).
 void begin_editing_step(GRAPH* graph);
 
 // After the command: what changed since begin_editing_step becomes one step named by the text

@@ -197,12 +197,17 @@ TEST_F(history_fixture, each_machine_keeps_its_history_and_a_new_drawing_starts_
     EXPECT_EQ(undo_editing_step(graph, what, sizeof what), history_result::nothing);
     free_graph(other);
 
-    // an RG drawing keeps no history
+    // an RG drawing keeps no steps, yet a node move cancelled there puts the node back
     GRAPH* rg_drawing = new_graph(0, 0);
     begin_editing_step(rg_drawing);
-    new_node_at(rg_drawing, 10, 10);
+    g_node* state = new_node_at(rg_drawing, 10, 10);
     EXPECT_EQ(editing_step_finished(rg_drawing, "place node 1"), 0);
     EXPECT_EQ(undo_steps(rg_drawing), 0);
+    begin_editing_step(rg_drawing);
+    relocate_node(rg_drawing, state, 50, 60);
+    cancel_editing_step(rg_drawing);
+    EXPECT_EQ(state->x, 10);
+    EXPECT_EQ(state->y, 10);
     free_graph(rg_drawing);
 }
 
