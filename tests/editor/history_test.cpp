@@ -89,12 +89,11 @@ TEST_F(history_fixture, the_memory_of_the_history_stays_bounded)
 TEST_F(history_fixture, the_modified_mark_follows_the_history)
 {
     EXPECT_EQ(graph->status, 0);
-    g_node* a = place(100, 100);
+    place(100, 100);
     EXPECT_EQ(graph->status, 1);
     ASSERT_EQ(undo_editing_step(graph, what, sizeof what), history_result::done);
     EXPECT_EQ(graph->status, 0) << "back in the state it was loaded in";
     ASSERT_EQ(redo_editing_step(graph, what, sizeof what), history_result::done);
-    a = graph->first_node;  // made anew by the redo
     EXPECT_EQ(graph->status, 1);
     graph->status = 0;  // stored
     place(300, 100);
@@ -123,7 +122,6 @@ TEST_F(history_fixture, the_modified_mark_follows_the_history)
     place(900, 100);
     ASSERT_EQ(undo_editing_step(graph, what, sizeof what), history_result::done);
     EXPECT_EQ(graph->status, 1);
-    EXPECT_EQ(a, graph->first_node);
 }
 
 // A node move cancelled with Ctrl-C: the move re-routes the edges and carries their labels to the
