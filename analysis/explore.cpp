@@ -403,11 +403,12 @@ void checkproperty(int ref, int r)
         n[i] = machine_node(i, state.pn[i]);
         channel_word input = state.c[1 - i];
         if (input == 0) continue;
+        char head = channel_head(input);
         if (finalnode(n[i])) {
             unsp[i] = true;
+            note_unreceived(i, state.pn[i], head, t);
             continue;
         }
-        char head = channel_head(input);
         bool receivable = false;
         for (g_link* e = n[i]->outlink; e; e = e->outlink) {
             if (e->label && e->label->abn == head) {
