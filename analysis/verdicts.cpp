@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "analysis/node_class.h"
+#include "analysis/synchronizability.h"
 #include "model/protocol.h"
 
 namespace prospex {
@@ -117,6 +118,16 @@ void take_back_verdicts(int states, size_t receptions)
         verdicts.reported[r.machine][at] = 0;
         verdicts.receptions.pop_back();
     }
+}
+
+std::string verdict_counts_text()
+{
+    if (!verdicts.valid) return "";
+    sync_verdict sync = check_synchronizable().verdict;
+    return "Verdicts: stuck states " + std::to_string(verdicts.stuck.size()) + ", receptions not taken " +
+           std::to_string(verdicts.receptions.size()) + ", transitions never fired " +
+           std::to_string(dead_transitions(1).size() + dead_transitions(0).size()) + (verdicts.so_far ? " (so far)" : "") +
+           "; synchronizable: " + (sync == sync_verdict::yes ? "yes" : sync == sync_verdict::no ? "no" : "undecided");
 }
 
 std::vector<g_link*> dead_transitions(int i)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "analysis/rg.h"
@@ -58,5 +59,10 @@ void take_back_verdicts(int states, size_t receptions);
 
 // the machine edges no arc used, machine i, in edge-list order
 std::vector<g_link*> dead_transitions(int i);
+
+// The window's line after an exploration: "Verdicts: stuck states 0, receptions not taken 2,
+// transitions never fired 4 (so far); synchronizable: no"; "" when the record is not valid.
+// Decides synchronizability to write it.
+std::string verdict_counts_text();
 
 }  // namespace prospex
