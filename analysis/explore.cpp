@@ -503,7 +503,7 @@ struct expansion_mark {
     int states, arcs, arcs_counted;
     size_t level_states, level_arcs;
     size_t lists[3];
-    size_t receptions_not_taken;
+    size_t receptions_not_taken, edges_fired;
 };
 
 expansion_mark mark_expansion(int r)
@@ -514,7 +514,8 @@ expansion_mark mark_expansion(int r)
             outstatelst.size(),
             outarclst.size(),
             {rg[r]->deadlock.size(), rg[r]->unspecified_reception.size(), rg[r]->proper_termination.size()},
-            verdicts.receptions.size()};
+            verdicts.receptions.size(),
+            verdicts.first_fired.size()};
 }
 
 void stop_for_memory()
@@ -534,7 +535,7 @@ void take_back_expansion(const expansion_mark& mark, int ref, int r)
     rg[r]->deadlock.resize(mark.lists[0]);
     rg[r]->unspecified_reception.resize(mark.lists[1]);
     rg[r]->proper_termination.resize(mark.lists[2]);
-    take_back_verdicts(mark.states, mark.receptions_not_taken);
+    take_back_verdicts(mark.states, mark.receptions_not_taken, mark.edges_fired);
     cssno = mark.states;
     arc_no = mark.arcs;
     arcs_not_kept = mark.arcs_counted;

@@ -51,6 +51,7 @@ void start_verdicts()
     verdicts.so_far = false;
     verdicts.stuck.clear();
     verdicts.receptions.clear();
+    verdicts.first_fired.clear();
     for (int i : {1, 0}) {
         verdicts.fired[i].assign(static_cast<size_t>(largest_number(P[i].g, true)) + 1, 0);
         verdicts.reported[i].assign((static_cast<size_t>(largest_number(P[i].g, false)) + 1) * message_slots, 0);
@@ -68,6 +69,7 @@ void forget_verdicts()
     verdicts.so_far = false;
     verdicts.stuck.clear();
     verdicts.receptions.clear();
+    verdicts.first_fired.clear();
     for (int i : {1, 0}) {
         verdicts.fired[i].clear();
         verdicts.reported[i].clear();
@@ -109,8 +111,12 @@ void note_unreceived(int i, int node_no, char message, int t)
     verdicts.receptions.push_back({i, static_cast<short>(node_no), message, t});
 }
 
-void take_back_verdicts(int states, size_t receptions)
+void take_back_verdicts(int states, size_t receptions, size_t fired)
 {
+    while (verdicts.first_fired.size() > fired) {
+        verdicts.fired[verdicts.first_fired.back().first][verdicts.first_fired.back().second] = 0;
+        verdicts.first_fired.pop_back();
+    }
     while (!verdicts.stuck.empty() && verdicts.stuck.back() > states) verdicts.stuck.pop_back();
     while (verdicts.receptions.size() > receptions) {
         const reception_not_taken& r = verdicts.receptions.back();

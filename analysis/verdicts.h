@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/rg.h"
@@ -29,6 +30,7 @@ struct verdict_record {
     std::vector<int> stuck;                       // state numbers, in the order created
     std::vector<reception_not_taken> receptions;  // each (machine, node, message) once
     std::vector<uint8_t> fired[2];                // fired[i][edge no]: an arc used the edge
+    std::vector<std::pair<int, int>> first_fired; // (machine, edge no) in the order first fired
     std::vector<uint8_t> reported[2];             // reported[i][node no * 128 + message]
 };
 
@@ -50,12 +52,15 @@ bool state_can_move(int k);
 inline void note_fired(int i, int edge_no)
 {
     std::vector<uint8_t>& f = verdicts.fired[i];
-    if (edge_no >= 0 && static_cast<size_t>(edge_no) < f.size()) f[edge_no] = 1;
+    if (edge_no < 0 || static_cast<size_t>(edge_no) >= f.size() || f[edge_no]) return;
+    f[edge_no] = 1;
+    verdicts.first_fired.push_back({i, edge_no});
 }
 void note_unreceived(int i, int node_no, char message, int t);
 inline void note_stuck(int t) { verdicts.stuck.push_back(t); }
-// takes back what states above `states` and receptions past `receptions` entered
-void take_back_verdicts(int states, size_t receptions);
+// takes back what states above `states`, receptions past `receptions` and edges first fired
+// past `fired` entered
+void take_back_verdicts(int states, size_t receptions, size_t fired);
 
 // the machine edges no arc used, machine i, in edge-list order
 std::vector<g_link*> dead_transitions(int i);
