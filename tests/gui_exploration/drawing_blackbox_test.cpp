@@ -18,6 +18,7 @@ namespace {
 
 using prospex::geometry;
 using prospex::pause_ms;
+using prospex::wait_until;
 using prospex::summary_of;
 
 std::string slurp(const std::string& path) { return prospex::file_text(path); }
@@ -181,6 +182,8 @@ TEST(DrawingBlackBox, ANewUserDrawsTheRequestAcknowledgeProtocolAndExploresIt)
     s.move_to(s.canvas(), 980, 680);
     s.xdotool("key ctrl+u");
     s.type_on_canvas("drawn");
+    // the program writes the file once it has taken the Return: wait for it
+    wait_until([&] { return !slurp(s.file("drawn.rg")).empty(); });
     std::string stored = slurp(s.file("drawn.rg"));
     ASSERT_FALSE(stored.empty()) << "drawn.rg was not written";
     // the exploration's tables are what the checker computes from the stored machines; the machine
@@ -199,6 +202,7 @@ TEST(DrawingBlackBox, ANewUserDrawsTheRequestAcknowledgeProtocolAndExploresIt)
     s.move_to(s.canvas(), 980, 680);
     s.xdotool("key ctrl+u");
     s.type_on_canvas("reloaded");
+    wait_until([&] { return !slurp(s.file("reloaded.rg")).empty(); });
     EXPECT_EQ(slurp(s.file("reloaded.rg")), checked);
 
     // the same protocol as the bundled one: as many states, arcs and levels, the same verdict
