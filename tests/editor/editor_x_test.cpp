@@ -223,13 +223,27 @@ TEST_F(editor_x, a_click_places_one_node_and_the_first_is_initial_with_its_name)
     EXPECT_EQ(g->first_node->x, 210);
     EXPECT_EQ(g->initial_node, g->first_node);
     expect_canvas_is_redisplay("one node");
-    // the figure follows the pointer between clicks; leaving the window cancels
+    // each further click places one more node where it is pressed, and between clicks the
+    // figure of the next one follows the pointer
+    EXPECT_EQ(canvas_reader, node_tracker);
     press(ms_left, 400, 300);
-    release(ms_left, 400, 300);
-    press(ms_left, 600, 300);
-    send(loc_windowexit, false, 600, 300);
+    release(ms_left, 420, 310);
     EXPECT_EQ(count_nodes(), 2);
-    expect_canvas_is_redisplay("placing cancelled by leaving");
+    EXPECT_EQ(nth_node(1)->x == 400 || g->first_node->x == 400, true);
+    std::vector<unsigned long> placed = window_pixels();
+    move(600, 300);
+    EXPECT_NE(window_pixels(), placed) << "no figure follows the pointer";
+    expect_canvas_is_redisplay("the next node's figure");
+    // the middle button drops the figure and places nothing; leaving the window does the same
+    press(ms_middle, 600, 300);
+    EXPECT_EQ(count_nodes(), 2);
+    EXPECT_EQ(window_pixels(), placed);
+    EXPECT_EQ(canvas_reader, canvas_basereader);
+    press(ms_left, 700, 300);
+    move(650, 300);
+    send(loc_windowexit, false, 650, 300);
+    EXPECT_EQ(count_nodes(), 2);
+    expect_canvas_is_redisplay("placing ended by leaving");
 }
 
 TEST_F(editor_x, one_click_removes_one_node_even_over_two)
