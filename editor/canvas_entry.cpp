@@ -323,6 +323,8 @@ void name_reader(canvas_event* event)
 void place_subgraph_at(const canvas_event& e)
 {
     if (e.release || (!is_left(e) && !is_middle(e))) return;
+    // the left button puts the piece's upper left corner where it points, the middle button
+    // puts the piece where it was drawn
     if (is_left(e)) {
         cur_x = e.x * zoom - DX;
         cur_y = e.y * zoom - DY;
@@ -334,7 +336,7 @@ void place_subgraph_at(const canvas_event& e)
     char line[256];
     std::snprintf(line, sizeof line, "Loading topology from %s", file_name);
     put_text_high(line);
-    load_file(file_name, load_placement::add_at_offset, cur_x, cur_y);
+    load_file(file_name, is_left(e) ? load_placement::corner_at : load_placement::add_at_offset, cur_x, cur_y);
     reset_canvas_reader();
     put_text("Please select the command in the middle button menu.");
     put_text_high("");
