@@ -212,10 +212,20 @@ Widget first_field(Widget frame)
 
 // once the frame is on the screen it takes the keyboard (given back to the window under the
 // pointer when it goes), and its first field has it
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
 void focus_first_field_when_mapped(Widget frame, XtPointer, XEvent* event, Boolean*)
 {
     if (event->type != MapNotify) return;
-    XSetInputFocus(app_display, XtWindow(frame), RevertToPointerRoot, CurrentTime);
+    // the frame may be gone again already, or not yet viewable under a window manager's
+    // frame: the focus request then fails, and is let fail
+    XSync(app_display, False);
+    XErrorHandler previous = XSetErrorHandler(ignore_x_error);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(app_display, XtWindow(frame), &attributes) && attributes.map_state == IsViewable)
+        XSetInputFocus(app_display, XtWindow(frame), RevertToPointerRoot, CurrentTime);
+    XSync(app_display, False);
+    XSetErrorHandler(previous);
     if (Widget first = first_field(frame)) XmProcessTraversal(first, XmTRAVERSE_CURRENT);
 }
 
