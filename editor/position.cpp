@@ -46,7 +46,9 @@ void position_reader(canvas_event* event)
         }
         clear_msg();
         if (g && g->type == 1) {
-            // a machine: the other machine, when it is shown beside it, moves with it
+            // a machine: the other machine, when it is shown beside it, moves with it; the
+            // channels, drawn at fixed places of the window, do not follow and are left out
+            channels_exist = 0;
             for (int i = 0; i < 2; ++i)
                 if (machine_exist[i] && P[i].g && P[i].g != g) {
                     P[i].g->DX += shift_x;

@@ -373,8 +373,15 @@ void tk_show_frame(Widget frame, bool shown)
         fit_command_frame(frame);
         Dimension width = 0, height = 0;
         XtVaGetValues(frame, XmNwidth, &width, XmNheight, &height, nullptr);
-        // over the base frame's canvas, a little in from its upper left corner
-        screen_point at = on_screen(base_frame_origin(100, 100), width, height);
+        // beside the base frame where the screen has room, otherwise over the lower right
+        // corner of its canvas, where a drawing that starts at the upper left rarely reaches
+        Dimension base_w = 0, base_h = 0;
+        XtVaGetValues(top_shell, XmNwidth, &base_w, XmNheight, &base_h, nullptr);
+        screen_point origin = base_frame_origin(0, 0);
+        screen_point at{origin.x + base_w + 4, origin.y + 90};
+        if (at.x + width > DisplayWidth(app_display, DefaultScreen(app_display)))
+            at = {origin.x + base_w - width - 10, origin.y + base_h - height - 10};
+        at = on_screen(at, width, height);
         XtVaSetValues(frame, XmNx, at.x, XmNy, at.y, nullptr);
         XtPopup(frame, XtGrabNone);
         XRaiseWindow(app_display, XtWindow(frame));

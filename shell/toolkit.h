@@ -36,7 +36,8 @@ Display* tk_display();
 XtAppContext tk_app();
 
 // a command frame: a transient shell with a panel at (10, 10); hidden until shown, then fitted to
-// its shown items, over the base frame and wholly on the screen, its top field taking the keys
+// its shown items, beside or over the base frame and wholly on the screen, its top field taking
+// the keys
 Widget tk_create_command_frame(Widget parent, const char* title, int width, int height, Widget* panel);
 void tk_show_frame(Widget frame, bool shown);
 bool tk_frame_shown(Widget frame);

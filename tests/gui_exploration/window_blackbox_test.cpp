@@ -134,6 +134,7 @@ TEST(WindowBlackBox, PopUpsLieOnTheScreenAndTakeTheTyping)
     geometry frame = s.shell_named("Popup Command Frame");
     ASSERT_TRUE(frame.mapped) << "the pop-up is not shown";
     EXPECT_TRUE(on_screen(frame)) << "pop-up at " << frame.x << ", " << frame.y;
+    // no room beside the base frame on this screen: over it
     EXPECT_TRUE(overlap(frame, s.base_geometry())) << "the pop-up does not open over the base frame";
     std::vector<geometry> items = s.frame_items(frame);
     ASSERT_GE(items.size(), 7u) << "title, two labels, two fields, two buttons";
