@@ -696,6 +696,30 @@ exploration_result explore_from_state(int start_ref, int depth, int x, int y)
     return {stopped, last_stop, last_levels};
 }
 
+bool has_successor(int k)
+{
+    for (int i : {1, 0}) {
+        g_node* n = search_node(P[i].g, ss[k].pn[i]);
+        if (!n) continue;
+        const char* input = state_channel(k, 1 - i);
+        for (g_link* e = n->outlink; e; e = e->outlink) {
+            if (!receives(e)) return true;
+            if (input[0] && e->label->abn == input[0]) return true;
+        }
+    }
+    return false;
+}
+
+int states_left_unexplored(int r)
+{
+    int count = 0;
+    for (const STATELST& entry : rg[r]->unexpstatelst) {
+        int k = decode_ref(entry.ssno);
+        if (k >= 0 && k <= cssno && has_successor(k)) ++count;
+    }
+    return count;
+}
+
 int exploreRG0() { return explore_from_initial(number).stopped; }
 
 int exploreRGn(int start_ref, int x, int y) { return explore_from_state(start_ref, number, x, y).stopped; }

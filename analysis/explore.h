@@ -41,6 +41,12 @@ int exploreRG0();
 // the depth `number`. Returns the result's `stopped`.
 int exploreRGn(int start_ref, int x, int y);
 
+// whether state k, left unexpanded at the last level, could still move
+bool has_successor(int k);
+// the states RG r left unexpanded at its last level that could still move: what exploring
+// deeper would find more from
+int states_left_unexplored(int r);
+
 void init_rg(int r);
 int explore(int start, int maxdepth, int r);
 int explore1level(const state_list& list, int r);

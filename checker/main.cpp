@@ -353,21 +353,6 @@ std::vector<int> path_to(int k)
     return arcs;
 }
 
-// a state of the last level that was left unexpanded but could move
-bool has_successor(int k)
-{
-    for (int i : {1, 0}) {
-        g_node* n = search_node(P[i].g, ss[k].pn[i]);
-        if (!n) continue;
-        const char* input = state_channel(k, 1 - i);
-        for (g_link* e = n->outlink; e; e = e->outlink) {
-            if (!receives(e)) return true;
-            if (input[0] && e->label->abn == input[0]) return true;
-        }
-    }
-    return false;
-}
-
 // a name for other tools: the tool's names are Latin-1, JSON and DOT are UTF-8
 std::string for_tools(const std::string& text) { return utf8_from_latin1(text); }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "editor/editor_hooks.h"
 #include "editor/graph_ops.h"
@@ -34,6 +35,12 @@ int (*load_rg_from_file_hook)(const char* file) = nullptr;
 int (*store_rg_to_file_hook)(const char* file) = nullptr;
 
 namespace {
+
+// the protocol name of the sub-graph being saved or placed: kept apart from protocol_name,
+// the protocol the user edits, which "store protocol" and "save  machine" propose
+char subgraph_protocol[protocol_name_size];
+
+bool is_subgraph_mode() { return mode == command_mode::place_subgraph || mode == command_mode::save_subgraph; }
 
 constexpr int key_ctrl_c = 3, key_backspace = 8, key_return = 13, key_ctrl_u = 21, key_delete = 127;
 
@@ -88,17 +95,59 @@ int file_name_ok(const char* path)
     return editor_hooks.notice("The file already exists, overwrite it?", "", "Yes", "No") == 1;
 }
 
+int protocol_files_may_be_written(const char* protocol, const char* names_file)
+{
+    // the files "store protocol" writes, as it names them
+    std::string files[3] = {names_file};
+    for (int i = 1; i >= 0; --i) {
+        char machine[process_name_size];
+        if (stored_machine_name(protocol, P[i].name, machine, sizeof machine)) return 0;  // reported
+        files[2 - i] = machine;
+    }
+    std::string existing;
+    int count = 0;
+    for (const std::string& f : files) {
+        struct stat info;
+        if (stat(f.c_str(), &info) != 0) continue;
+        existing += (count++ ? ", " : "") + f;
+    }
+    if (count == 0) return 1;
+    if (!editor_hooks.notice) return 0;
+    return editor_hooks.notice(count == 1 ? "This file already exists, overwrite it?"
+                                          : "These files already exist, overwrite them all?",
+                               existing.c_str(), "Yes", "No") == 1;
+}
+
+int take_subgraph_protocol_name(const char* text)
+{
+    if (const char* fault = machine_name_fault(text)) {
+        put_text(fault);  // the entry stays open for a better name
+        return 1;
+    }
+    if (!copy_name(subgraph_protocol, text)) {
+        warning("The protocol name %s is too long (at most %d characters)", text, protocol_name_size - 1);
+        return 1;
+    }
+    return 0;
+}
+
 int complete_machine_name(const char* text)
 {
     if (const char* fault = machine_name_fault(text)) {
         put_text(fault);  // the entry stays open for a better name
         return 1;
     }
-    if (!copy_name(process_name, text)) {
+    if (std::strlen(text) >= static_cast<size_t>(process_name_size)) {
         warning("The machine name %s is too long (at most %d characters)", text, process_name_size - 1);
         return 1;
     }
-    std::snprintf(file_name, sizeof file_name, "%s.%s", protocol_name, process_name);
+    if (is_subgraph_mode()) {
+        // a sub-graph's file: the names of the protocol and machine being edited stay
+        std::snprintf(file_name, sizeof file_name, "%s.%s", subgraph_protocol, text);
+    } else {
+        copy_name(process_name, text);
+        std::snprintf(file_name, sizeof file_name, "%s.%s", protocol_name, process_name);
+    }
     char line[256];
     switch (mode) {
     case command_mode::load_protocol:
@@ -176,11 +225,15 @@ int complete_protocol_or_rg_name(const char* text)
             reset_canvas_reader();
             return 1;
         }
-        if (!file_name_ok(names_file)) {
+        if (!protocol_files_may_be_written(text, names_file)) {
             reset_canvas_reader();
             return 1;
         }
+        // asked once for all: the writers ask no more
+        int (*ask)(const char*) = file_name_ok_hook;
+        file_name_ok_hook = nullptr;
         if (write_machines(text) == 0) write_process_names(names_file);
+        file_name_ok_hook = ask;
     }
     if (mode == command_mode::load_rg || mode == command_mode::store_rg) {
         char rg_name[name_size];
@@ -251,15 +304,7 @@ void name_reader(canvas_event* event)
     std::memcpy(text, name, sizeof text);
     switch (sw) {
     case entry_purpose::subgraph_protocol_name:
-        if (const char* fault = machine_name_fault(text)) {
-            put_text(fault);  // the entry stays open for a better name
-            return;
-        }
-        if (!copy_name(protocol_name, text)) {
-            warning("The protocol name %s is too long (at most %d characters)", text,
-                    protocol_name_size - 1);
-            return;
-        }
+        if (take_subgraph_protocol_name(text)) return;  // the entry stays open for a better name
         std::snprintf(askname, sizeof askname, "%s", "Enter the machine name : ");
         std::snprintf(name, sizeof name, "%s", process_name);
         nameptr = static_cast<short>(std::strlen(name) - 1);
@@ -281,6 +326,8 @@ void name_reader(canvas_event* event)
 void place_subgraph_at(const canvas_event& e)
 {
     if (e.release || (!is_left(e) && !is_middle(e))) return;
+    // the left button puts the piece's upper left corner where it points, the middle button
+    // puts the piece where it was drawn
     if (is_left(e)) {
         cur_x = e.x * zoom - DX;
         cur_y = e.y * zoom - DY;
@@ -293,7 +340,7 @@ void place_subgraph_at(const canvas_event& e)
     std::snprintf(line, sizeof line, "Loading topology from %s", file_name);
     put_text_high(line);
     begin_editing_step(g);
-    load_file(file_name, load_placement::add_at_offset, cur_x, cur_y);
+    load_file(file_name, is_left(e) ? load_placement::corner_at : load_placement::add_at_offset, cur_x, cur_y);
     editing_step_finished(g, "place sub-graph %s", file_name);
     reset_canvas_reader();
     put_text("Please select the command in the middle button menu.");

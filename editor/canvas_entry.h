@@ -35,6 +35,9 @@ extern int (*store_rg_to_file_hook)(const char* file);
 // 1 when path may be written: it does not exist, or the user answered "Yes" to the notice
 // "The file already exists, overwrite it?"; 0 when the user refused.
 int file_name_ok(const char* path);
+// 1 when the files "store protocol" writes under protocol (names_file and both machines) may
+// be written: none exists, or one notice naming every one that does was answered "Yes"
+int protocol_files_may_be_written(const char* protocol, const char* names_file);
 
 // the most characters the open entry takes: its limit, the name field and the echo line
 int entry_capacity();
@@ -44,6 +47,9 @@ int entry_capacity();
 // stopped where it was refused or failed (the canvas was given back), 2 the operation continues
 // with another reader.
 int complete_machine_name(const char* text);
+// the protocol name of a sub-graph to save or place, kept apart from protocol_name; 1 (with a
+// message) when it is refused
+int take_subgraph_protocol_name(const char* text);
 int complete_protocol_or_rg_name(const char* text);
 
 }  // namespace prospex

@@ -129,12 +129,16 @@ void link_tracker(canvas_event* event)
     } else if (is_middle(e)) {
         feedback_off();
         g_node* dst = node_search(g, x, y, node_pick_half_side);
+        // a self-loop without a rest point would have no shape: it is refused, saying why
+        bool bare_loop = dst && dst == placing.l->src_port.node && !placing.l->rest_points;
         if (!place_link(g, placing.l, dst, link_type)) {
             end_editor_action();
             abandon_link(placing.l);
             placing.l = nullptr;
             cur_link = nullptr;
             editing_step_finished(g, "%s", "place edge");  // nothing was placed: no step
+            put_text_high(bare_loop ? "A self-loop needs a rest point: click beside the node before the middle button."
+                                    : "");
             put_text("Please point to the source node of the edge.");
             reset_canvas_reader();
             return;

@@ -119,6 +119,20 @@ void cancel_label_entry()
         warning("Edge %d has no label yet: give it one with change edge label.", entry.edge->no);
 }
 
+// Ctrl-C: nothing typed is stored; a changed label keeps its old text, a new edge stays without
+// a label, a new comment is not made
+void abandon_label_entry()
+{
+    close_entry();
+    if (entry.label) redisplay_area(label_area(entry.label));
+    clear_requestmsg();
+    if (entry.kind == purpose::new_edge && entry.edge)
+        warning("Edge %d has no label yet: give it one with change edge label.", entry.edge->no);
+    else
+        put_text("Cancelled: nothing typed was kept.");
+    set_cursor(cursor_link);
+}
+
 void open_entry(purpose kind, g_link* edge, g_label* changed, int x, int y)
 {
     entry.kind = kind;
@@ -261,6 +275,10 @@ void edge_label_reader(canvas_event* event)
         feedback_off();
         entry.text[--entry.length] = 0;
         feedback_on(write_label);
+        return;
+    }
+    if (code == key_ctrl_c) {
+        abandon_label_entry();
         return;
     }
     if (code == key_ctrl_u) {

@@ -20,9 +20,12 @@ namespace prospex {
 
 namespace {
 
-// the node being placed: where its figure stands
+// the node being placed: where its figure stands, whether it is shown, and whether the press
+// that places it came to the tracker (the press that started the command did not: its release
+// places the first node)
 struct {
     int x, y;
+    bool pressed;
 } placing;
 
 void draw_placing() { draw_node(placing.x, placing.y); }
@@ -32,6 +35,15 @@ void end_placing()
     feedback_off();
     end_editor_action();
     reset_canvas_reader();
+}
+
+// the figure of the next node follows the pointer
+void show_placing_at(int x, int y)
+{
+    feedback_off();
+    placing.x = x;
+    placing.y = y;
+    feedback_on(draw_placing);
 }
 
 // the node being moved and its edges (each once); the editing step keeps where they started
@@ -107,22 +119,27 @@ int count_edges_of(const g_node* n)
 
 void init_nodetracking(int x, int y)
 {
-    placing = {x, y};
+    placing = {x, y, false};
     feedback_on(draw_placing);
     begin_editor_action(end_placing);
     canvas_reader = node_tracker;
 }
 
+// Each left click places a node where it was pressed; between clicks the figure of the next one
+// follows the pointer, and the middle button (or leaving the canvas) drops it and ends the run.
 void node_tracker(canvas_event* event)
 {
     const canvas_event& e = *event;
     int x = graph_x(e), y = graph_y(e);
     if (is_motion(e)) {
-        feedback_off();
-        placing = {x, y};
-        feedback_on(draw_placing);
+        show_placing_at(x, y);
     } else if (is_left(e)) {
-        place_node(x, y);
+        if (!e.release) {
+            placing.pressed = true;
+            place_node(x, y);
+        } else if (!placing.pressed) {
+            place_node(x, y);
+        }
     } else if ((is_middle(e) && !e.release) || e.code == loc_windowexit) {
         end_placing();
     }
@@ -131,13 +148,16 @@ void node_tracker(canvas_event* event)
 void place_node(int x, int y)
 {
     feedback_off();
-    end_editor_action();
     begin_editing_step(g);
     g_node* n = new_node_at(g, x, y);
     editing_step_finished(g, "place node %d", n->no);
     node = n;
     redisplay_area(node_area(n));
-    reset_canvas_reader();
+    if (canvas_reader != node_tracker) {
+        end_editor_action();
+        reset_canvas_reader();
+    }
+    // the tracker stays: the next node's figure appears with the next move of the pointer
 }
 
 int init_nodemoving(int x, int y)

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include "editor/canvas_entry.h"
 #include "editor/editor_hooks.h"
+#include "editor/screen.h"
 #include "files/protocol_files.h"
 #include "model/command_modes.h"
 #include "model/graph.h"
@@ -34,15 +35,30 @@ void position_reader(canvas_event* event)
         if (event->code != ms_left) return;
         int w = canvas_width / 2;
         int h = canvas_height / 2;
-        DX = DX + w * zoom - event->x * oldzoom;
-        DY = DY + h * zoom - event->y * oldzoom;
+        // the graph point under the pointer moves to the centre: every graph drawn moves by
+        // the same amount
+        int shift_x = w * zoom - event->x * oldzoom, shift_y = h * zoom - event->y * oldzoom;
+        DX += shift_x;
+        DY += shift_y;
         if (g) {
             g->DX = DX;
             g->DY = DY;
         }
-        paint_canvas();
         clear_msg();
-        draw_graph();
+        if (g && g->type == 1) {
+            // a machine: the other machine, when it is shown beside it, moves with it; the
+            // channels, drawn at fixed places of the window, do not follow and are left out
+            channels_exist = 0;
+            for (int i = 0; i < 2; ++i)
+                if (machine_exist[i] && P[i].g && P[i].g != g) {
+                    P[i].g->DX += shift_x;
+                    P[i].g->DY += shift_y;
+                }
+            redisplay_all();
+        } else {
+            paint_canvas();
+            draw_graph();
+        }
         reset_canvas_reader();
     } else {
         place_subgraph_at(*event);  // placing a sub-graph read from a file

@@ -73,8 +73,8 @@ area node_area(const g_node* n)
     area a = box(wx(n->x) - half, wy(n->y) - 35, wx(n->x) + half + 1, wy(n->y) + 36);
     if (g && n == g->initial_node) {
         int name = static_cast<int>(std::strlen(g->name));
-        int left = (n->x - 4 * name + DX) / zoom;
-        int base = (n->y - 35 + DY) / zoom;
+        int left, base;
+        machine_name_place(n, name, &left, &base);
         a = unite(a, box(left - 4, base - 16, left + 9 * name + 4, base + 6));
         a = unite(a, box(wx(n->x) - 10, wy(n->y) - 36, wx(n->x) + 10, wy(n->y) - 14));
     }
@@ -157,6 +157,12 @@ void redisplay_area(area a)
 
 void redisplay_all()
 {
+    if (g && g->type == 1) {
+        // a machine is current: the other machine and the channels stay when they are shown
+        // (the protocol's side-by-side view, the view after "edit another machine")
+        redisplay_area({0, 0, canvas_width, canvas_height});
+        return;
+    }
     pwClearBackground(0, 0, canvas_width, canvas_height);
     machine_exist[0] = machine_exist[1] = 0;
     channels_exist = 0;

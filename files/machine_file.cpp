@@ -815,6 +815,26 @@ int load_graph_from_file(GRAPH* graph, FILE* stream, const char* name)
     return 0;
 }
 
+namespace {
+
+// the upper left corner of a graph's drawing: its node figures (32 x 32 around their centres),
+// rest points and labels
+cd drawing_corner(const GRAPH* graph)
+{
+    bool any = false;
+    cd corner{0, 0};
+    auto take = [&](int x, int y) {
+        corner = any ? cd{std::min(corner.x, x), std::min(corner.y, y)} : cd{x, y};
+        any = true;
+    };
+    for (const g_node* n = graph->first_node; n; n = n->next) take(n->x - 16, n->y - 16);
+    for (const g_rspt* r = graph->first_rspt; r; r = r->next) take(r->x, r->y);
+    for (const g_label* l = graph->first_label; l; l = l->next) take(l->x, l->y - l->h);
+    return corner;
+}
+
+}  // namespace
+
 int load_file(const char* name, load_placement placement, int offset_x, int offset_y)
 {
     if (!g) {
@@ -850,6 +870,11 @@ int load_file(const char* name, load_placement placement, int offset_x, int offs
                 return 1;
             }
         GRAPH* staging = build_graph(s, section_numbering::file_numbers);
+        if (placement == load_placement::corner_at) {
+            cd corner = drawing_corner(staging);
+            offset_x -= corner.x;
+            offset_y -= corner.y;
+        }
         add_graph(g, staging, offset_x, offset_y);
         std::free(staging);  // its objects now belong to g
     }
@@ -857,8 +882,10 @@ int load_file(const char* name, load_placement placement, int offset_x, int offs
     if (draw_hooks.erase_graph) draw_hooks.erase_graph();
     clear_msg();
     if (placement == load_placement::replace) copy_name(g->name, process_name);
-    g->DX = DX = 300;
-    g->DY = DY = 5;
+    if (placement != load_placement::corner_at) {
+        g->DX = DX = 300;
+        g->DY = DY = 5;
+    }
     if (draw_hooks.draw_graph) draw_hooks.draw_graph();
     return 0;
 }

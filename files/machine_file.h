@@ -66,6 +66,9 @@ void take_graph_objects(GRAPH* target, GRAPH* source);
 enum class load_placement {
     replace,        // "load machine", a machine of "load protocol": the file's objects replace g's
     add_at_offset,  // "place subgraph": added to g, renumbered and shifted by the offset
+    corner_at,      // "place subgraph" at a pointed place: added as above, shifted so that the
+                    // upper left corner of its drawing lands on the graph point given; the view
+                    // stays as it is
 };
 
 // "load machine" / "place subgraph": reads the named file and replaces the current graph's

@@ -194,8 +194,22 @@ void draw_machine_name()
     char buf[200];
     std::snprintf(buf, sizeof buf, "%s", g->name);
     int l = static_cast<int>(std::strlen(buf));
-    const g_node* n = g->initial_node;
-    pwtext((n->x - 4 * l + DX) / zoom, (n->y - 35 + DY) / zoom, buf);
+    int x, baseline;
+    machine_name_place(g->initial_node, l, &x, &baseline);
+    pwtext(x, baseline, buf);
+}
+
+void machine_name_place(const g_node* n, int length, int* x, int* baseline)
+{
+    if (zoom == 2) {
+        // the text keeps its size while the drawing halves: centred over the node, its
+        // descenders clear of the arrow's top ((y + DY) / 2 - 25)
+        *x = (n->x + DX) / 2 - 9 * length / 2;
+        *baseline = (n->y + DY) / 2 - 29;
+        return;
+    }
+    *x = (n->x - 4 * length + DX) / zoom;
+    *baseline = (n->y - 35 + DY) / zoom;
 }
 
 void erase_machine_name() { draw_machine_name(); }

@@ -48,6 +48,9 @@ void erase_edge_label(const g_label* l);
 void highlight_edge_label(const g_label* l);
 void dim_highlight_edge_label(const g_label* l);
 void draw_machine_name();
+// where the machine name of `length` characters stands over the initial node n: its left end
+// and its baseline in window pixels; above the initial-node arrow at every zoom that shows it
+void machine_name_place(const g_node* n, int length, int* x, int* baseline);
 void erase_machine_name();
 void op_link(const g_link* l, int dore);
 void draw_link(const g_link* l);

@@ -40,15 +40,14 @@ namespace {
 int path_end_ref = 0;     // the state chosen by "show path to specific state"
 int explore_start_ref = 0;  // the state chosen by "RG from specific state"
 
-void show_popup(bool shown)
-{
-    // hiding a frame never built leaves it unbuilt
-    if (shown ? popup_frame() : subframe) tk_show_frame(subframe, shown);
-}
+void show_popup(bool shown) { show_popup_frame(shown); }
 
+// the first field; a command that fills only this one shows only this one (the machine
+// commands show the second field after it)
 void popup_field(const char* label, const char* value)
 {
     if (!popup_frame()) return;
+    tk_show_field(popupData2_item, false);
     if (label) tk_set_field_label(popupData_item, label);
     if (value) tk_set_field_value(popupData_item, value);
 }
@@ -103,6 +102,7 @@ int confirm_rg_load()
 
 void ask_depth()
 {
+    popup_title("");
     popup_field("How deep (no. of levels) to explore? ", "8");
     show_popup(true);
 }
@@ -128,12 +128,15 @@ void open_rg_name_entry()
 // makes machine i current for editing, drawing it when it is not on the canvas
 void edit_machine(int i)
 {
+    if (!P[i].g) return;
+    // an RG, a path or a chart on the canvas goes: the machine is drawn on a clear canvas
+    if (!g || g->type != 1) paint_canvas();
     g = P[i].g;
-    if (!g) return;
     DX = g->DX;
     DY = g->DY;
     std::snprintf(name, sizeof name, "%s", g->name);
     if (!machine_exist[i]) draw_graph();
+    show_edited_machine();  // remembered as the machine edited
 }
 
 }  // namespace
@@ -180,7 +183,9 @@ void LOAD_proc()
 void STORE_proc()
 {
     end_operation_in_progress();
+    clear_msg();
     mode = command_mode::store_protocol;
+    popup_title("Store Protocol To File:");
     read_protocol_name();
 }
 
@@ -298,12 +303,30 @@ void EDIT_MACHINE_proc()
     mode = command_mode::edit_machine_name;
 }
 
+namespace {
+
+bool holds_control_character(const char* text)
+{
+    for (const char* p = text; *p; ++p)
+        if (static_cast<unsigned char>(*p) < 32 || *p == 127) return true;
+    return false;
+}
+
+}  // namespace
+
 void popupData_proc()
 {
     end_operation_in_progress();
-    show_popup(false);
-    char data[popup_text_size];
+    char data[popup_text_size], data2[popup_text_size] = "";
     tk_field_value(popupData_item, data, sizeof data);
+    if (tk_field_shown(popupData2_item)) tk_field_value(popupData2_item, data2, sizeof data2);
+    // a control character would become part of a file name or a label: the frame stays open
+    // for a correction
+    if (holds_control_character(data) || holds_control_character(data2)) {
+        put_text("The text may not hold control characters: Ctrl-U clears the field.");
+        return;
+    }
+    show_popup(false);
     popup_data_complete(data);
 }
 
@@ -337,6 +360,7 @@ void place_explored_level(canvas_event* event)
     // the state picked for explore_from_state, by its reference: the node itself may have been
     // released since (a new exploration in between)
     exploreRGn(explore_start_ref, event->x, event->y);
+    report_unexplored_states(1, number);
     put_text_higher(verdict_counts_text().c_str());
     node = nullptr;  // the picked node may be one the exploration released
     modified();

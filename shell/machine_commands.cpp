@@ -26,6 +26,8 @@ namespace prospex {
 
 namespace {
 
+GRAPH* edited_machine = nullptr;  // the machine the editing commands worked on last
+
 void cursor(int which)
 {
     if (editor_hooks.set_cursor) editor_hooks.set_cursor(which);
@@ -45,6 +47,8 @@ void machine_popup(const char* title, const char* machine, entry_purpose purpose
 void pointing_command(command_mode pending, int which_cursor, const char* prompt)
 {
     end_operation_in_progress();
+    show_edited_machine();
+    clear_msg();
     mode = pending;
     cursor(which_cursor);
     put_text(prompt);
@@ -109,6 +113,24 @@ const menu_entry edge_type_menu[] = {
 };
 const int edge_type_menu_size = sizeof edge_type_menu / sizeof *edge_type_menu;
 
+void show_edited_machine()
+{
+    if (g && g->type == 1) {
+        edited_machine = g;
+        return;
+    }
+    // an RG, a path or a chart is shown: the machine edited last (machine 1 when none was)
+    // replaces it on the canvas
+    GRAPH* machine = edited_machine == P[0].g || edited_machine == P[1].g ? edited_machine : P[1].g;
+    if (!machine) return;
+    g = machine;
+    DX = g->DX;
+    DY = g->DY;
+    std::snprintf(name, sizeof name, "%s", g->name);
+    paint_canvas();
+    draw_graph();
+}
+
 void end_operation_in_progress()
 {
     end_action_in_progress();
@@ -128,6 +150,7 @@ int graphs_may_be_replaced(const char* line1, const char* line2, const char* yes
 void CREATE_GRAPH_proc()
 {
     end_operation_in_progress();
+    show_edited_machine();
     clear_msg();
     mode = command_mode::create_machine;
     if (!current_graph_may_be_replaced("Create new graph will destroy the current graph.", "Go ahead with the creation",
@@ -142,6 +165,7 @@ void CREATE_GRAPH_proc()
 void LOAD_GRAPH_proc()
 {
     end_operation_in_progress();
+    show_edited_machine();
     clear_msg();
     mode = command_mode::load_machine;
     if (!current_graph_may_be_replaced("Loading a machine will replace the current graph.", "Go ahead with the loading",
@@ -154,6 +178,7 @@ void LOAD_GRAPH_proc()
 void STORE_GRAPH_proc()
 {
     end_operation_in_progress();
+    show_edited_machine();
     clear_msg();
     mode = command_mode::save_machine;
     machine_popup("Save Machine: Full Machine name is <protocol_name>.<machine_name>", "",
@@ -171,11 +196,32 @@ void REMOVE_NODE_proc() { pointing_command(command_mode::remove_node, cursor_nod
 void CHANGE_NODE_LABEL_proc() { pointing_command(command_mode::change_node_label, cursor_node, "Please point to the node label to be changed."); }
 void CHANGE_INITIAL_NODE_proc() { pointing_command(command_mode::change_initial_node, cursor_node, "Please point to the new initial node."); }
 
+namespace {
+
+// the prompt of "place  edge" with the edge type in use
+void show_edge_type()
+{
+    const char* type = link_type == 100 ? "straight line" : link_type == 101 ? "B-spline" : "T-spline";
+    char line[120];
+    std::snprintf(line, sizeof line, "Please select the type of the edge in the Edge Type menu (in use: %s).", type);
+    put_text(line);
+}
+
+// a type chosen while "place  edge" waits for a source node shows on its prompt
+void choose_edge_type(int type)
+{
+    link_type = type;
+    if (mode == command_mode::place_edge && canvas_reader == canvas_basereader) show_edge_type();
+}
+
+}  // namespace
+
 void PLACE_LINK_proc()
 {
     link_type = 102;
     channel_type = 0;
     pointing_command(command_mode::place_edge, cursor_link, "Please select the type of the edge in the Edge Type menu.");
+    show_edge_type();
     put_text_higher("Please point out the source node of the edge.");
 }
 
@@ -190,6 +236,7 @@ void CHANGE_LINK_LABEL_proc() { pointing_command(command_mode::change_edge_label
 void EDIT_MACHINE_NAME_proc()
 {
     end_operation_in_progress();
+    show_edited_machine();
     clear_msg();
     mode = command_mode::edit_machine_name;
     if (editor_hooks.popup_set_title) editor_hooks.popup_set_title("Change machine name:");
@@ -206,7 +253,10 @@ void EDIT_ANOTHER_MACHINE_proc()
     mode = command_mode::edit_machine_name;
     int other = g == P[1].g ? 0 : 1;
     if (!P[other].g) return;
+    bool machine_shown = g && g->type == 1;
     g = P[other].g;
+    edited_machine = g;
+    if (!machine_shown) paint_canvas();  // an RG, a path or a chart goes
     std::snprintf(name, sizeof name, "%s", g->name);
     if (!machine_exist[other]) {
         paint_canvas();
@@ -250,9 +300,9 @@ void canvas_key_command(canvas_event* event)
     if (event->code == key_ctrl_y) REDO_proc();
 }
 
-void T_SPLINE_proc() { link_type = 102; }
-void B_SPLINE_proc() { link_type = 101; }
-void LINE_proc() { link_type = 100; }
+void T_SPLINE_proc() { choose_edge_type(102); }
+void B_SPLINE_proc() { choose_edge_type(101); }
+void LINE_proc() { choose_edge_type(100); }
 
 void start_place_node(canvas_event* e) { init_nodetracking(e->x, e->y); }
 void start_move_node(canvas_event* e) { init_nodemoving(e->x, e->y); }

@@ -160,12 +160,21 @@ int typed_depth(const char* text)
 
 void relabel_node(const char* text) { relabel_picked_node(text); }
 
+void report_unexplored_states(int r, int depth)
+{
+    if (last_stop != stop_reason::none) return;  // the exploration said why it stopped
+    int left = states_left_unexplored(r);
+    if (left > 0)
+        warning("stopped at depth %d: %d state%s not explored; explore deeper to finish", depth, left,
+                left == 1 ? "" : "s");
+}
+
 void popup_data_complete(const char* data)
 {
     std::fprintf(stderr, "popupData=%s\n", data);
     switch (sw) {
     case entry_purpose::subgraph_protocol_name:
-        if (!take_protocol_name(data)) return;
+        if (take_subgraph_protocol_name(data)) return;
         set_field("Enter the machine name : ", process_name);
         sw = entry_purpose::machine_name;
         if (editor_hooks.popup_show) editor_hooks.popup_show(true);
@@ -187,6 +196,7 @@ void popup_data_complete(const char* data)
         number = depth_value(data);
         paint_canvas();
         exploreRG0();
+        report_unexplored_states(0, number);
         put_text_higher(verdict_counts_text().c_str());
         sw = entry_purpose::depth_from_state;
         return;

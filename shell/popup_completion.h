@@ -15,6 +15,10 @@ void popup_data_complete(const char* data);
 // 0 when the answer is not one ("0", "-5", "abc", "12abc", a number beyond INT_MAX)
 int depth_value(const char* text);
 
+// After an exploration of RG r to `depth` levels that ran to its depth: says on the message
+// line how many states it left unexplored that could still move, when there are any.
+void report_unexplored_states(int r, int depth);
+
 // `node` whose label the pop-up changes (`sw` node_label), picked by the node label command
 void relabel_node(const char* text);
 

@@ -19,6 +19,7 @@ namespace {
 // the sub-graph commands change machines only: the drawing of an RG or a path is not edited
 bool machine_is_current()
 {
+    show_edited_machine();  // over an RG, a path or a chart: the machine edited last
     if (g && g->type == 1) return true;
     mode = command_mode::abandoned;
     put_text("The sub-graph commands work on a machine: choose one with \"Exit to Edit Machine\".");
@@ -28,6 +29,7 @@ bool machine_is_current()
 void area_command(command_mode pending, const char* prompt)
 {
     end_operation_in_progress();
+    clear_msg();
     if (!machine_is_current()) return;
     mode = pending;
     if (editor_hooks.set_cursor) editor_hooks.set_cursor(cursor_node);
@@ -44,6 +46,7 @@ void start_area(const canvas_event* event, area_operation op)
 void SAVE_SUB_GRAPH_proc()
 {
     end_operation_in_progress();
+    clear_msg();
     if (!machine_is_current()) return;
     mode = command_mode::save_subgraph;
     open_canvas_entry("Enter the protocol name of the sub-graph : ", "test", 80, entry_purpose::subgraph_protocol_name);
@@ -52,6 +55,7 @@ void SAVE_SUB_GRAPH_proc()
 void PLACE_SUB_GRAPH_proc()
 {
     end_operation_in_progress();
+    clear_msg();
     if (!machine_is_current()) return;
     mode = command_mode::place_subgraph;
     open_canvas_entry("Enter the protocol name of the graph : ", "test", 60, entry_purpose::subgraph_protocol_name);

@@ -151,6 +151,133 @@ void notice_answer(Widget, XtPointer client, XtPointer call)
     *answer = cb->reason == XmCR_OK ? 1 : 0;
 }
 
+struct screen_point {
+    int x, y;
+};
+
+// a point of the base frame in screen coordinates
+screen_point base_frame_origin(int dx, int dy)
+{
+    screen_point p{dx, dy};
+    Window child;
+    if (top_shell && XtIsRealized(top_shell))
+        XTranslateCoordinates(app_display, XtWindow(top_shell), DefaultRootWindow(app_display), dx, dy, &p.x, &p.y,
+                              &child);
+    return p;
+}
+
+// the upper left corner that puts a window of that size wholly on the screen, as near to p as
+// may be (at the screen's upper left when it is larger than the screen)
+screen_point on_screen(screen_point p, int width, int height)
+{
+    int screen_w = DisplayWidth(app_display, DefaultScreen(app_display));
+    int screen_h = DisplayHeight(app_display, DefaultScreen(app_display));
+    p.x = std::max(0, std::min(p.x, screen_w - width));
+    p.y = std::max(0, std::min(p.y, screen_h - height));
+    return p;
+}
+
+// the panel of a command frame: the shell holds a board, the board the panel
+Widget frame_panel(Widget frame)
+{
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(frame, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    if (count == 0) return nullptr;
+    Widget board = children[0];
+    XtVaGetValues(board, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    return count ? children[0] : nullptr;
+}
+
+// the shown text field of the frame's top row
+Widget first_field(Widget frame)
+{
+    Widget panel = frame_panel(frame);
+    if (!panel) return nullptr;
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(panel, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    Widget first = nullptr;
+    Position first_y = 0;
+    for (Cardinal i = 0; i < count; ++i) {
+        if (!XtIsManaged(children[i]) || !XmIsTextField(children[i])) continue;
+        Position y = 0;
+        XtVaGetValues(children[i], XmNy, &y, nullptr);
+        if (!first || y < first_y) {
+            first = children[i];
+            first_y = y;
+        }
+    }
+    return first;
+}
+
+// once the frame is on the screen it takes the keyboard (given back to the window under the
+// pointer when it goes), and its first field has it
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+void focus_first_field_when_mapped(Widget frame, XtPointer, XEvent* event, Boolean*)
+{
+    if (event->type != MapNotify) return;
+    // the frame may be gone again already, or not yet viewable under a window manager's
+    // frame: the focus request then fails, and is let fail
+    XSync(app_display, False);
+    XErrorHandler previous = XSetErrorHandler(ignore_x_error);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(app_display, XtWindow(frame), &attributes) && attributes.map_state == IsViewable)
+        XSetInputFocus(app_display, XtWindow(frame), RevertToPointerRoot, CurrentTime);
+    XSync(app_display, False);
+    XSetErrorHandler(previous);
+    if (Widget first = first_field(frame)) XmProcessTraversal(first, XmTRAVERSE_CURRENT);
+}
+
+// the panel fitted to its shown items, the frame to the panel with its margin of 10
+void fit_command_frame(Widget frame)
+{
+    Widget panel = frame_panel(frame);
+    if (!panel) return;
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(panel, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    int right = 1, bottom = 1;
+    for (Cardinal i = 0; i < count; ++i) {
+        if (!XtIsManaged(children[i])) continue;
+        Position x = 0, y = 0;
+        Dimension width = 0, height = 0, border = 0;
+        XtVaGetValues(children[i], XmNx, &x, XmNy, &y, XmNwidth, &width, XmNheight, &height, XmNborderWidth,
+                      &border, nullptr);
+        right = std::max(right, x + width + 2 * border);
+        bottom = std::max(bottom, y + height + 2 * border);
+    }
+    Position px = 0, py = 0;
+    XtVaGetValues(panel, XmNx, &px, XmNy, &py, nullptr);
+    auto w = [](int v) { return static_cast<Dimension>(v); };
+    XtVaSetValues(panel, XmNwidth, w(right), XmNheight, w(bottom), nullptr);
+    XtVaSetValues(XtParent(panel), XmNwidth, w(px + right + 10), XmNheight, w(py + bottom + 10), nullptr);
+    XtVaSetValues(frame, XmNwidth, w(px + right + 10), XmNheight, w(py + bottom + 10), nullptr);
+}
+
+// Ctrl-U in a field empties it
+void clear_field_action(Widget w, XEvent*, String*, Cardinal*)
+{
+    if (XmIsTextField(w)) XmTextFieldSetString(w, const_cast<char*>(""));
+}
+
+// the canvas and the largest size it takes when the base frame grows
+Widget canvas_widget;
+int canvas_full_width, canvas_full_height;
+
+// the canvas takes the room the base frame gives it, up to its full size
+void follow_frame_size(Widget, XtPointer, XEvent* event, Boolean*)
+{
+    if (event->type != ConfigureNotify || !canvas_widget) return;
+    Position x = 0, y = 0;
+    XtVaGetValues(canvas_widget, XmNx, &x, XmNy, &y, nullptr);
+    int width = std::max(1, std::min(canvas_full_width, event->xconfigure.width - x));
+    int height = std::max(1, std::min(canvas_full_height, event->xconfigure.height - y));
+    XtVaSetValues(canvas_widget, XmNwidth, static_cast<Dimension>(width), XmNheight, static_cast<Dimension>(height),
+                  nullptr);
+}
+
 }  // namespace
 
 bool tk_initialize(int* argc, char** argv, rgb foreground, rgb background)
@@ -213,8 +340,11 @@ Widget tk_create_frame(const char* title)
 {
     if (!top_shell) return nullptr;
     XtVaSetValues(top_shell, XmNtitle, title, nullptr);
+    // the board grows to hold panel and canvas, and never asks to shrink: the user may make the
+    // frame smaller than both, and the canvas then shows the part of the picture that fits
+    XtAddEventHandler(top_shell, StructureNotifyMask, False, follow_frame_size, nullptr);
     return XtVaCreateManagedWidget("frame", xmBulletinBoardWidgetClass, top_shell, XmNmarginWidth, 0,
-                                   XmNmarginHeight, 0, XmNresizePolicy, XmRESIZE_ANY, nullptr);
+                                   XmNmarginHeight, 0, XmNresizePolicy, XmRESIZE_GROW, nullptr);
 }
 
 void tk_set_icon_label(Widget, const char* label) { XtVaSetValues(top_shell, XmNiconName, label, nullptr); }
@@ -223,17 +353,17 @@ XtAppContext tk_app() { return app_context; }
 
 Widget tk_create_command_frame(Widget parent, const char* title, int width, int height, Widget* panel)
 {
-    // placed below the base frame, so that it covers neither panel nor canvas, when the screen
-    // is tall enough; otherwise at the screen's bottom
-    int y = std::min(820, DisplayHeight(app_display, DefaultScreen(app_display)) - height - 60);
+    // placed over the base frame each time it is shown (tk_show_frame); its fields take the
+    // keyboard from a click and the first one has it when the frame is shown
     Widget shell = XtVaCreatePopupShell(title, transientShellWidgetClass, XtParent(parent), XmNtitle, title,
-                                        XmNx, 100, XmNy, std::max(0, y), XmNwidth, width, XmNheight, height,
-                                        XmNallowShellResize, True,
-                                        XmNdeleteResponse, XmUNMAP, nullptr);
+                                        XmNwidth, width, XmNheight, height, XmNallowShellResize, True,
+                                        XmNkeyboardFocusPolicy, XmEXPLICIT, XmNdeleteResponse, XmUNMAP, nullptr);
     Widget board = XtVaCreateManagedWidget("popupFrame", xmBulletinBoardWidgetClass, shell, XmNmarginWidth, 0,
-                                           XmNmarginHeight, 0, XmNwidth, width, XmNheight, height, nullptr);
+                                           XmNmarginHeight, 0, XmNwidth, width, XmNheight, height,
+                                           XmNresizePolicy, XmRESIZE_ANY, nullptr);
     *panel = XtVaCreateManagedWidget("popupPanel", xmBulletinBoardWidgetClass, board, XmNx, 10, XmNy, 10,
-                                     XmNmarginWidth, 0, XmNmarginHeight, 0, nullptr);
+                                     XmNmarginWidth, 0, XmNmarginHeight, 0, XmNresizePolicy, XmRESIZE_ANY, nullptr);
+    XtAddEventHandler(shell, StructureNotifyMask, False, focus_first_field_when_mapped, nullptr);
     return shell;
 }
 
@@ -241,8 +371,23 @@ void tk_show_frame(Widget frame, bool shown)
 {
     if (!frame) return;
     if (shown) {
+        fit_command_frame(frame);
+        Dimension width = 0, height = 0;
+        XtVaGetValues(frame, XmNwidth, &width, XmNheight, &height, nullptr);
+        // beside the base frame where the screen has room, otherwise over the lower right
+        // corner of its canvas, where a drawing that starts at the upper left rarely reaches
+        Dimension base_w = 0, base_h = 0;
+        XtVaGetValues(top_shell, XmNwidth, &base_w, XmNheight, &base_h, nullptr);
+        screen_point origin = base_frame_origin(0, 0);
+        screen_point at{origin.x + base_w + 4, origin.y + 90};
+        if (at.x + width > DisplayWidth(app_display, DefaultScreen(app_display)))
+            at = {origin.x + base_w - width - 10, origin.y + base_h - height - 10};
+        at = on_screen(at, width, height);
+        XtVaSetValues(frame, XmNx, at.x, XmNy, at.y, nullptr);
         XtPopup(frame, XtGrabNone);
         XRaiseWindow(app_display, XtWindow(frame));
+        Widget first = first_field(frame);
+        if (first) XmProcessTraversal(first, XmTRAVERSE_CURRENT);
     } else {
         XtPopdown(frame);
     }
@@ -322,6 +467,15 @@ text_field tk_text_field(Widget panel, int x, int y, const char* label, const ch
     f.field = XtVaCreateManagedWidget("field", xmTextFieldWidgetClass, panel, XmNx, x + width + 4, XmNy, y,
                                       XmNcolumns, columns, XmNvalue, value ? value : "", XmNmarginHeight, 2,
                                       XmNhighlightThickness, 1, nullptr);
+    static bool actions_added = false;
+    if (!actions_added) {
+        static XtActionsRec actions[] = {{const_cast<String>("prospex-clear-field"), clear_field_action}};
+        XtAppAddActions(app_context, actions, XtNumber(actions));
+        actions_added = true;
+    }
+    static XtTranslations keys = XtParseTranslationTable(
+        "Ctrl<Key>u: prospex-clear-field()\n<Key>Return: activate()\n<Key>KP_Enter: activate()");
+    XtOverrideTranslations(f.field, keys);
     XtVaGetValues(f.field, XmNheight, &field_height, nullptr);
     if (field_height > label_height) XtVaSetValues(f.label, XmNy, y + (field_height - label_height) / 2, nullptr);
     return f;
@@ -380,6 +534,26 @@ void tk_show_field(const text_field& f, bool shown)
 
 bool tk_field_shown(const text_field& f) { return XtIsManaged(f.field); }
 
+void tk_on_return(const text_field& f, void (*proc)())
+{
+    XtAddCallback(f.field, XmNactivateCallback, push_callback, reinterpret_cast<XtPointer>(proc));
+}
+
+void tk_set_y(Widget w, int y) { XtVaSetValues(w, XmNy, y, nullptr); }
+
+int tk_height(Widget w)
+{
+    Dimension height = 0;
+    XtVaGetValues(w, XmNheight, &height, nullptr);
+    return height;
+}
+
+int tk_line_height()
+{
+    XFontStruct* f = tk_frame_font();
+    return f ? f->ascent + f->descent : 13;
+}
+
 Widget tk_button(Widget panel, int x, int y, const char* label, void (*proc)())
 {
     XmString s = make_string(label);
@@ -433,6 +607,11 @@ Widget tk_choice(Widget panel, int x, int y, const char* label, const char* cons
                                            i == initial ? True : False, XmNhighlightThickness, 0, XmNmarginWidth, 1,
                                            nullptr);
         XmStringFree(s);
+        // the chosen one at a glance: a round indicator filled with the text's colour
+        Pixel ink = 0;
+        XtVaGetValues(t, XmNforeground, &ink, nullptr);
+        XtVaSetValues(t, XmNindicatorType, XmONE_OF_MANY_ROUND, XmNselectColor, ink, XmNfillOnSelect, True,
+                      XmNindicatorOn, XmINDICATOR_FILL, nullptr);
         XtAddCallback(t, XmNvalueChangedCallback, toggle_callback, new choice_data{proc, i});
     }
     XtManageChild(box);
@@ -465,8 +644,12 @@ int tk_notice(Widget over, const char* line1, const char* line2, const char* yes
     int rx = 0, ry = 0, wx, wy;
     unsigned int mask;
     XQueryPointer(app_display, DefaultRootWindow(app_display), &root, &child, &rx, &ry, &wx, &wy, &mask);
-    XtVaSetValues(dialog, XmNx, rx > 40 ? rx - 40 : 0, XmNy, ry > 20 ? ry - 20 : 0, nullptr);
     XtManageChild(dialog);
+    // wholly on the screen: placed once its size is known
+    Dimension width = 0, height = 0;
+    XtVaGetValues(XtParent(dialog), XmNwidth, &width, XmNheight, &height, nullptr);
+    screen_point at = on_screen({rx - 40, ry - 20}, width, height);
+    XtVaSetValues(XtParent(dialog), XmNx, at.x, XmNy, at.y, nullptr);
     while (answer < 0) XtAppProcessEvent(app_context, XtIMAll);
     XtUnmanageChild(dialog);
     XtDestroyWidget(XtParent(dialog));
@@ -479,9 +662,15 @@ Widget tk_canvas(Widget parent, int x, int y, int width, int height, void (*read
 {
     canvas_reader_target = reader;
     canvas_expose_target = expose;
+    canvas_full_width = width;
+    canvas_full_height = height;
+    // no taller than the screen leaves room for: the base frame opens wholly on it
+    int screen_h = DisplayHeight(app_display, DefaultScreen(app_display));
+    height = std::max(100, std::min(height, screen_h - y - 40));
     Widget w = XtVaCreateManagedWidget("canvas", xmDrawingAreaWidgetClass, parent, XmNx, x, XmNy, y, XmNwidth,
                                        width, XmNheight, height, XmNresizePolicy, XmRESIZE_NONE, XmNmarginWidth, 0,
                                        XmNmarginHeight, 0, XmNtraversalOn, False, nullptr);
+    canvas_widget = w;
     XtAddEventHandler(w,
                       KeyPressMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | ButtonMotionMask |
                           EnterWindowMask | LeaveWindowMask | ExposureMask,

@@ -35,7 +35,9 @@ void tk_set_icon_label(Widget frame, const char* label);
 Display* tk_display();
 XtAppContext tk_app();
 
-// a command frame: a transient shell with a panel at (10, 10); hidden until shown
+// a command frame: a transient shell with a panel at (10, 10); hidden until shown, then fitted to
+// its shown items, beside or over the base frame and wholly on the screen, its top field taking
+// the keys
 Widget tk_create_command_frame(Widget parent, const char* title, int width, int height, Widget* panel);
 void tk_show_frame(Widget frame, bool shown);
 bool tk_frame_shown(Widget frame);
@@ -62,6 +64,12 @@ void tk_set_field_value(const text_field& f, const char* value);
 void tk_field_value(const text_field& f, char* buffer, int size);
 void tk_show_field(const text_field& f, bool shown);
 bool tk_field_shown(const text_field& f);
+// Return in the field runs proc (a field empties itself on Ctrl-U)
+void tk_on_return(const text_field& f, void (*proc)());
+void tk_set_y(Widget w, int y);
+int tk_height(Widget w);
+// the height of a line of the panels' font
+int tk_line_height();
 
 Widget tk_button(Widget panel, int x, int y, const char* label, void (*proc)());
 // a button carrying a command menu; own_proc (may be null) runs when the menu opens
@@ -71,11 +79,12 @@ Widget tk_menu_button(Widget panel, int x, int y, const char* label, const char*
 Widget tk_choice(Widget panel, int x, int y, const char* label, const char* const* choices, int count, int initial,
                  void (*proc)(int value));
 
-// A modal notice over `over` at the pointer with two lines and two buttons; blocks until one
+// A modal notice over `over` at the pointer (moved as far as needed to lie wholly on the screen) with two lines and two buttons; blocks until one
 // is pressed and returns 1 for yes, 0 for no.
 int tk_notice(Widget over, const char* line1, const char* line2, const char* yes, const char* no);
 
-// the canvas: a drawing area; every input event goes to reader as a canvas event, exposure to
+// the canvas: a drawing area no taller than the screen leaves room for, which follows the base
+// frame's size up to width x height; every input event goes to reader as a canvas event, exposure to
 // expose (window pixels)
 Widget tk_canvas(Widget parent, int x, int y, int width, int height, void (*reader)(canvas_event*),
                  void (*expose)(int x, int y, int w, int h));

@@ -94,11 +94,12 @@ const menu_entry zoom_menu[] = {
     {"1", NORMAL_proc}, {"1/2", HALF_proc}, {"1/4", QUAR_proc}, {"1/8", EIGHTH_proc}, {"1/16", SIXTEENTH_proc},
 };
 
+// the canvas drawn again in the drawing modes chosen: what it shows stays (both machines of
+// the protocol's view, a machine beside the other)
 void redraw_all()
 {
     end_operation_in_progress();
-    paint_canvas();
-    draw_graph();
+    redisplay_all();
 }
 
 // the drawing seam's members: the pointer-taking forms of the primitives
@@ -205,23 +206,60 @@ void install_drawing()
     install_exploration_commands();
 }
 
+namespace {
+
+Widget popup_buttons[2];  // "DO IT!" and "CANCEL!" of the "Popup Command Frame"
+
+// One row under the other, each as tall as its items really are: the title line, the first
+// field, the second field when it is shown, the buttons; the fields start where the longer
+// shown label ends.
+void layout_popup_frame()
+{
+    int y = 1;
+    tk_set_y(popupMsg_item, y);
+    y += std::max(tk_line_height(), tk_height(popupMsg_item)) + 4;
+    int field_x = 0;
+    for (const text_field* f : {&popupData_item, &popupData2_item})
+        if (tk_field_shown(*f)) field_x = std::max(field_x, tk_right(f->label) + 4);
+    for (const text_field* f : {&popupData_item, &popupData2_item}) {
+        if (!tk_field_shown(*f)) continue;
+        int field_h = tk_height(f->field), label_h = tk_height(f->label);
+        tk_set_y(f->field, y);
+        tk_set_x(f->field, field_x);
+        tk_set_y(f->label, y + std::max(0, field_h - label_h) / 2);
+        y += std::max(field_h, label_h) + 4;
+    }
+    for (Widget b : popup_buttons) tk_set_y(b, y + 2);
+}
+
+}  // namespace
+
 Widget popup_frame()
 {
     if (subframe) return subframe;
     Widget shell = tk_create_command_frame(frame, "Popup Command Frame", 500, 100, &popupPanel);
     if (!popupPanel) return nullptr;
-    // the items in the order and at the x of the design, one row under the other as tall as the
-    // toolkit's fields are, so that every item shows whole
+    // the items in the order and at the x of the design; their rows are laid out when shown
     popupMsg_item = tk_message_item(popupPanel, 10, 1, "");
-    popupData_item = tk_text_field(popupPanel, 10, tk_bottom(popupMsg_item) + 2, "File:", "", 40);
-    popupData2_item = tk_text_field(popupPanel, 10, tk_bottom(popupData_item.field) + 2, "", "", 40);
+    popupData_item = tk_text_field(popupPanel, 10, 20, "File:", "", 40);
+    popupData2_item = tk_text_field(popupPanel, 10, 40, "", "", 40);
     tk_show_field(popupData2_item, false);
-    int buttons_y = tk_bottom(popupData2_item.field) + 4;
-    tk_button(popupPanel, 10, buttons_y, "DO IT!", popupData_proc);
-    tk_button(popupPanel, 100, buttons_y, "CANCEL!", popupCancel_proc);
-    tk_fit(popupPanel);
+    popup_buttons[0] = tk_button(popupPanel, 10, 60, "DO IT!", popupData_proc);
+    popup_buttons[1] = tk_button(popupPanel, 100, 60, "CANCEL!", popupCancel_proc);
+    // Return in either field presses "DO IT!"
+    tk_on_return(popupData_item, popupData_proc);
+    tk_on_return(popupData2_item, popupData_proc);
     subframe = shell;
+    layout_popup_frame();
     return subframe;
+}
+
+void show_popup_frame(bool shown)
+{
+    // hiding a frame never built leaves it unbuilt
+    if (!(shown ? popup_frame() : subframe)) return;
+    if (shown) layout_popup_frame();
+    tk_show_frame(subframe, shown);
 }
 
 Widget protocol_frame()
@@ -237,6 +275,8 @@ Widget protocol_frame()
     int prot_buttons_y = tk_bottom(machine2Name_item.field) + 4;
     tk_button(protPanel, 10, prot_buttons_y, "DO IT!", protData_proc);
     tk_button(protPanel, 100, prot_buttons_y, "CANCEL!", protCancel_proc);
+    for (const text_field* f : {&protName_item, &machine1Name_item, &machine2Name_item})
+        tk_on_return(*f, protData_proc);
     // the three fields start where the longest label ends
     int field_x = std::max({tk_right(protName_item.label), tk_right(machine1Name_item.label),
                             tk_right(machine2Name_item.label)}) + 4;
@@ -293,9 +333,11 @@ void init_menu()
 void init_panel()
 {
     msg_item = tk_message_item(panel, 10, 1, designer);
-    txtmsg_item = tk_message_item(panel, 10, 15, "");
+    // the lines of a prompt read top to bottom: the put_text_higher line first, the put_text
+    // line, which ends every prompt, last
+    highertxtmsg_item = tk_message_item(panel, 10, 15, "");
     hightxtmsg_item = tk_message_item(panel, 10, 30, "");
-    highertxtmsg_item = tk_message_item(panel, 10, 45, "");
+    txtmsg_item = tk_message_item(panel, 10, 45, "");
     message_sink = message_line_to_panel;
     tk_menu_button(panel, 10, 60, "Protocol", "State Exploration", exploration_menu, exploration_menu_size,
                    nullptr);
@@ -369,6 +411,7 @@ namespace {
 void zoom_to(int factor)
 {
     end_operation_in_progress();
+    clear_msg();
     oldzoom = zoom;
     zoom = factor;
     setZoomMode();

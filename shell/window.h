@@ -37,6 +37,8 @@ void install_drawing();                    // fills the drawing seams of the oth
 // built on the first call: their text fields bring the toolkit's drag-and-drop set-up, a dozen
 // waits for the server that start-up need not make. Null when a frame cannot be built.
 Widget popup_frame();
+// shows the "Popup Command Frame" with its rows laid out for the fields shown, or hides it
+void show_popup_frame(bool shown);
 Widget protocol_frame();
 
 void init_menu();

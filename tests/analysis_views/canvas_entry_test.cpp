@@ -11,6 +11,7 @@
 #include <string>
 
 #include "editor/editor_hooks.h"
+#include "editor/position.h"
 #include "files/machine_file.h"
 #include "model/command_modes.h"
 #include "model/message_lines.h"
@@ -145,13 +146,18 @@ TEST_F(CanvasEntry, TextStopsWhereTheEchoLineEnds)
 TEST_F(CanvasEntry, ProtocolNameAsksForTheMachineNameNext)
 {
     mode = command_mode::place_subgraph;
+    copy_name(protocol_name, "mine");
     open_canvas_entry("Enter the protocol name of the graph : ", "test", 60, entry_purpose::subgraph_protocol_name);
     key(13);
-    EXPECT_STREQ(protocol_name, "test");
     EXPECT_EQ(sw, entry_purpose::machine_name);
     EXPECT_EQ(namelength, 56);
     EXPECT_EQ(echo_line(), "Enter the machine name : M1");
     EXPECT_EQ(canvas_reader, name_reader);
+    // the piece's file is named by the names typed; the protocol being edited keeps its name
+    key(13);
+    EXPECT_STREQ(file_name, "test.M1");
+    EXPECT_STREQ(protocol_name, "mine");
+    EXPECT_EQ(canvas_reader, position_reader);
 }
 
 TEST_F(CanvasEntry, StoringAnRgAsksBeforeOverwriting)
@@ -237,7 +243,10 @@ TEST_F(CanvasEntry, RefusedSubgraphSaveAbandonsTheCommand)
 {
     std::ofstream("temp.sub") << "x\n";
     mode = command_mode::save_subgraph;
-    open_canvas_entry("Enter the machine name : ", "sub", 56, entry_purpose::machine_name);
+    open_canvas_entry("Enter the protocol name of the sub-graph : ", "temp", 80, entry_purpose::subgraph_protocol_name);
+    key(13);
+    key(21);
+    type("sub");
     key(13);
     EXPECT_EQ(mode, command_mode::abandoned);
     EXPECT_EQ(echo_line(), "Please select the command in the middle button menu.");
@@ -289,12 +298,14 @@ int placed_node_x(const canvas_event& e)
     return x;
 }
 
+// the left press puts the piece's upper left corner (the node figure's, 16 from its centre)
+// at the graph point pointed; the middle button places it where it was drawn
 TEST_F(CanvasEntry, SubgraphIsPlacedAtTheLeftPressOrUnshiftedByTheMiddle)
 {
     zoom = 2;
     DX = 10;
     DY = 0;
-    EXPECT_EQ(placed_node_x({ms_left, action_select, false, 50, 60}), 100 + 50 * 2 - 10);
+    EXPECT_EQ(placed_node_x({ms_left, action_select, false, 50, 60}), 50 * 2 - 10 + 16);
     EXPECT_EQ(cur_y, 120);
     EXPECT_EQ(message_line(txtmsg_line), "Please select the command in the middle button menu.");
     EXPECT_EQ(message_line(hightxtmsg_line), "");

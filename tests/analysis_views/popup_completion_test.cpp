@@ -178,8 +178,9 @@ TEST_F(PopupCompletion, ProtocolNameThenMachineNameShowsTheFrameAgain)
 {
     sw = entry_purpose::subgraph_protocol_name;
     mode = command_mode::place_subgraph;
+    copy_name(protocol_name, "mine");
     popup_data_complete("proto");
-    EXPECT_STREQ(protocol_name, "proto");
+    EXPECT_STREQ(protocol_name, "mine") << "the sub-graph's name replaced the protocol being edited";
     EXPECT_EQ(sw, entry_purpose::machine_name);
     EXPECT_EQ(frame_shows, 1);
     EXPECT_EQ(mode, command_mode::place_subgraph);

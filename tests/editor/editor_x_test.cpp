@@ -20,6 +20,7 @@
 #include "editor/editor_hooks.h"
 #include "editor/graph_ops.h"
 #include "editor/label_editing.h"
+#include "editor/node_editing.h"
 #include "editor/reader_events.h"
 #include "editor/screen.h"
 #include "files/machine_file.h"
@@ -242,13 +243,74 @@ TEST_F(editor_x, a_click_places_one_node_and_the_first_is_initial_with_its_name)
     EXPECT_EQ(g->first_node->x, 210);
     EXPECT_EQ(g->initial_node, g->first_node);
     expect_canvas_is_redisplay("one node");
-    // the figure follows the pointer between clicks; leaving the window cancels
+    // each further click places one more node where it is pressed, and between clicks the
+    // figure of the next one follows the pointer
+    EXPECT_EQ(canvas_reader, node_tracker);
     press(ms_left, 400, 300);
-    release(ms_left, 400, 300);
-    press(ms_left, 600, 300);
-    send(loc_windowexit, false, 600, 300);
+    release(ms_left, 420, 310);
     EXPECT_EQ(count_nodes(), 2);
-    expect_canvas_is_redisplay("placing cancelled by leaving");
+    EXPECT_EQ(nth_node(1)->x == 400 || g->first_node->x == 400, true);
+    std::vector<unsigned long> placed = window_pixels();
+    move(600, 300);
+    EXPECT_NE(window_pixels(), placed) << "no figure follows the pointer";
+    expect_canvas_is_redisplay("the next node's figure");
+    // the middle button drops the figure and places nothing; leaving the window does the same
+    press(ms_middle, 600, 300);
+    EXPECT_EQ(count_nodes(), 2);
+    EXPECT_EQ(window_pixels(), placed);
+    EXPECT_EQ(canvas_reader, canvas_basereader);
+    press(ms_left, 700, 300);
+    move(650, 300);
+    send(loc_windowexit, false, 650, 300);
+    EXPECT_EQ(count_nodes(), 2);
+    expect_canvas_is_redisplay("placing ended by leaving");
+}
+
+// A self-loop concluded without a rest point is refused, and the message line says why.
+TEST_F(editor_x, a_self_loop_without_a_rest_point_is_refused_saying_why)
+{
+    new_node_at(g, 300, 300);
+    redisplay_all();
+    PLACE_LINK_proc();
+    click(ms_left, 300, 300);
+    move(320, 310);
+    press(ms_middle, 300, 300);
+    EXPECT_EQ(g->first_link, nullptr);
+    EXPECT_NE(message_line(hightxtmsg_line).find("self-loop needs a rest point"), std::string::npos)
+        << message_line(hightxtmsg_line);
+    EXPECT_EQ(canvas_reader, canvas_basereader);
+    expect_canvas_is_redisplay("refused self-loop");
+}
+
+// Ctrl-C abandons a label being typed: a corrected label keeps its old text, a new comment is
+// not made; the canvas shows what the model holds.
+TEST_F(editor_x, ctrl_c_abandons_a_label_correction_and_a_new_comment)
+{
+    g_node* a = new_node_at(g, 150, 150);
+    g_node* b = new_node_at(g, 450, 150);
+    g_link* l = attach_edge_for_test(a, b, {});
+    redisplay_all();
+    CHANGE_LINK_LABEL_proc();
+    cd on = point_on(l);
+    click(ms_left, on.x, on.y);
+    ASSERT_EQ(canvas_reader, edge_label_reader);
+    key(key_ctrl_u);
+    type("+typed");
+    key(key_ctrl_c);
+    EXPECT_EQ(canvas_reader, canvas_basereader);
+    ASSERT_NE(l->label, nullptr);
+    EXPECT_STREQ(l->label->name, "-e");
+    expect_canvas_is_redisplay("correction abandoned");
+    int labels = 0;
+    for (g_label* x = g->first_label; x; x = x->next) ++labels;
+    ENTER_COMMENT_proc();
+    click(ms_left, 600, 500);
+    type("note");
+    key(key_ctrl_c);
+    int after = 0;
+    for (g_label* x = g->first_label; x; x = x->next) ++after;
+    EXPECT_EQ(after, labels);
+    expect_canvas_is_redisplay("comment abandoned");
 }
 
 TEST_F(editor_x, one_click_removes_one_node_even_over_two)
@@ -529,7 +591,10 @@ TEST_F(editor_x, random_operations_leave_the_canvas_equal_to_a_redisplay)
             }
             }
             ASSERT_EQ(check_graph(g), nullptr) << what;
-            ASSERT_EQ(canvas_reader == canvas_basereader || !editor_action_running(), true) << what;
+            // idle, or placing nodes (the next one's figure follows the pointer between clicks)
+            ASSERT_EQ(canvas_reader == canvas_basereader || canvas_reader == node_tracker || !editor_action_running(),
+                      true)
+                << what;
             expect_canvas_is_redisplay(what);
             if (HasFailure()) return;
         }

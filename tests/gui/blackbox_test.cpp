@@ -275,7 +275,8 @@ TEST(window, a_zoom_choice_then_a_click_redraws_centred_on_the_point)
     EXPECT_EQ(p.ink_in(0, 0, 300, 300), 0);
 }
 
-// the panel's put_text line (at y 15) as pixels, and whether anything is written on it
+// the panel's put_text line (at y 45, the last message line) as pixels, and whether anything is
+// written on it
 struct message_strip {
     std::vector<unsigned char> rgb;
     bool written = false;
@@ -286,7 +287,7 @@ message_strip put_text_strip(tool_session& s)
 {
     rgb_picture panel = s.window_picture(s.panel());
     message_strip strip;
-    for (int y = 15; y < 29 && y < panel.height; y++)
+    for (int y = 45; y < 59 && y < panel.height; y++)
         for (int x = 10; x < 600 && x < panel.width; x++) {
             const unsigned char* p = &panel.rgb[(static_cast<size_t>(y) * panel.width + x) * 3];
             strip.rgb.insert(strip.rgb.end(), p, p + 3);

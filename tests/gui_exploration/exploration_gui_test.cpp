@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -39,6 +40,9 @@
 #include "render/state_detail.h"
 #include "shell/exploration_commands.h"
 #include "shell/mode_table.h"
+#include "shell/popup_completion.h"
+#include "shell/subgraph_commands.h"
+#include "shell/machine_commands.h"
 #include "shell/toolkit.h"
 #include "shell/window.h"
 #include "tests/support/png_file.h"
@@ -49,12 +53,14 @@ namespace {
 std::string scratch;
 int notice_answer = 1;
 std::vector<std::string> notices;
+std::vector<std::string> notice_details;  // the second line of each notice
 int confirm_answer = 1;
 int confirms = 0;
 
-int answer_notice(const char* line1, const char*, const char*, const char*)
+int answer_notice(const char* line1, const char* line2, const char*, const char*)
 {
     notices.push_back(line1);
+    notice_details.push_back(line2 ? line2 : "");
     return notice_answer;
 }
 
@@ -112,6 +118,7 @@ protected:
     void SetUp() override
     {
         notices.clear();
+        notice_details.clear();
         notice_answer = 1;
         confirms = 0;
         confirm_answer = 1;
@@ -498,6 +505,236 @@ TEST_F(ExplorationGui, ACommandChosenDuringDetailsEndsThemFirst)
     EXPECT_EQ(message_line(txtmsg_line), "Please point to the end state of the path.");
     highlight_state_and_node(state);
     EXPECT_TRUE(snapshot() == state_shown) << "the highlight was not taken away";
+}
+
+// Every command that shows the pop-up sets its own title or clears it: none shows the title of
+// the command before it, nor the second field of a machine command.
+TEST_F(ExplorationGui, EveryPopUpCommandSetsOrClearsTheTitle)
+{
+    load("reqack");
+    struct Case {
+        const char* command;
+        void (*proc)();
+        const char* title;
+        bool second_field;
+    } cases[] = {
+        {"store protocol", STORE_proc, "Store Protocol To File:", false},
+        {"RG from initial state", ANALYZE_proc, "", false},
+        {"load protocol", LOAD_proc, "Load Protocol From File:", false},
+        {"save  machine", STORE_GRAPH_proc, "Save Machine: Full Machine name is <protocol_name>.<machine_name>", true},
+        {"change machine name", EDIT_MACHINE_NAME_proc, "Change machine name:", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        editor_hooks.popup_set_title("Change node label: the original node label is 3");
+        editor_hooks.popup_set_field2("Please enter machine_name:", "R", true);
+        c.proc();
+        ASSERT_TRUE(tk_frame_shown(subframe));
+        EXPECT_STREQ(tk_message_text(popupMsg_item), c.title);
+        EXPECT_EQ(tk_field_shown(popupData2_item), c.second_field);
+        popupCancel_proc();
+    }
+}
+
+// A control character typed into a pop-up field (Ctrl-U where the toolkit had no binding for it)
+// is refused with a message; the frame stays open and no file is written.
+TEST_F(ExplorationGui, ControlCharactersInAPopUpFieldAreRefused)
+{
+    load("reqack");
+    STORE_proc();
+    tk_set_field_value(popupData_item, "bad\x15name");
+    popupData_proc();
+    EXPECT_TRUE(tk_frame_shown(subframe));
+    EXPECT_NE(message_line(txtmsg_line).find("control characters"), std::string::npos) << message_line(txtmsg_line);
+    EXPECT_NE(access("bad\x15name.process.names", F_OK), 0);
+    STORE_GRAPH_proc();
+    tk_set_field_value(popupData_item, "fine");
+    tk_set_field_value(popupData2_item, "M\x7f");
+    popupData_proc();
+    EXPECT_TRUE(tk_frame_shown(subframe));
+    EXPECT_NE(access("fine.M\x7f", F_OK), 0);
+    popupCancel_proc();
+}
+
+// "store protocol" over existing files asks once, naming every file it would replace; "No"
+// writes none of them, "Yes" writes all without another question.
+TEST_F(ExplorationGui, StoringAProtocolAsksOnceNamingEveryFile)
+{
+    load("reqack");
+    STORE_proc();
+    popup("stored");
+    EXPECT_TRUE(notices.empty()) << "new files need no question";
+    std::ofstream("stored.client") << "mine\n";
+    std::string names = slurp("stored.process.names");
+    notice_answer = 0;
+    STORE_proc();
+    popup("stored");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "These files already exist, overwrite them all?");
+    EXPECT_EQ(notice_details[0], "stored.process.names, stored.client, stored.server");
+    EXPECT_EQ(slurp("stored.client"), "mine\n");
+    EXPECT_EQ(slurp("stored.process.names"), names);
+    notice_answer = 1;
+    STORE_proc();
+    popup("stored");
+    EXPECT_EQ(notices.size(), 2u);
+    EXPECT_NE(slurp("stored.client"), "mine\n");
+    // one file left to replace: the question names it alone
+    std::remove("stored.client");
+    std::remove("stored.server");
+    STORE_proc();
+    popup("stored");
+    ASSERT_EQ(notices.size(), 3u);
+    EXPECT_EQ(notices[2], "This file already exists, overwrite it?");
+    EXPECT_EQ(notice_details[2], "stored.process.names");
+}
+
+// An exploration that ends at its depth with states that could still move says how many.
+TEST_F(ExplorationGui, AnRgStoppedAtItsDepthSaysHowManyStatesAreLeft)
+{
+    load("reqack");
+    explore("2");
+    int left = 0;
+    for (const STATELST& entry : rg[0]->unexpstatelst) left += entry.ssno >= 0;
+    ASSERT_GT(left, 0);
+    std::string line = message_line(txtmsg_line);
+    EXPECT_EQ(line.rfind("stopped at depth 2: ", 0), 0u) << line;
+    EXPECT_NE(line.find(" not explored; explore deeper to finish"), std::string::npos) << line;
+    explore("30");  // the whole RG: nothing is left
+    EXPECT_EQ(message_line(txtmsg_line).find("stopped at depth"), std::string::npos) << message_line(txtmsg_line);
+}
+
+// A new command empties the message lines it does not set; a prompt's lines read top to bottom
+// on the panel (the put_text_higher line first, the put_text line last).
+TEST_F(ExplorationGui, ANewCommandClearsTheMessageLinesItDoesNotSet)
+{
+    load("reqack");
+    EXPECT_LT(tk_bottom(highertxtmsg_item), tk_bottom(hightxtmsg_item));
+    EXPECT_LT(tk_bottom(hightxtmsg_item), tk_bottom(txtmsg_item));
+    struct Case {
+        const char* command;
+        void (*proc)();
+        bool sets_high, sets_higher;
+    } cases[] = {
+        {"move   node", MOVE_NODE_proc, false, false},
+        {"place  node", PLACE_NODE_proc, true, false},
+        {"place  edge", PLACE_LINK_proc, false, true},
+        {"store protocol", STORE_proc, false, false},
+        {"1/2", HALF_proc, false, false},
+        {"move   subgraph", MOVE_SUB_GRAPH_proc, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        put_text("old"), put_text_high("old"), put_text_higher("old");
+        c.proc();
+        EXPECT_NE(message_line(txtmsg_line), "old");
+        for (auto [line, sets] : {std::pair{hightxtmsg_line, c.sets_high}, std::pair{highertxtmsg_line, c.sets_higher}}) {
+            EXPECT_NE(message_line(line), "old") << "line " << line;
+            EXPECT_EQ(message_line(line).empty(), !sets) << "line " << line << ": " << message_line(line);
+        }
+        popupCancel_proc();
+        key(3);  // a zoom centring waits: Ctrl-C ends it
+        end_operation_in_progress();
+    }
+    zoom = oldzoom = 1;
+}
+
+// "place  edge" shows the edge type in use on its prompt, and a type chosen while it waits.
+TEST_F(ExplorationGui, ThePlaceEdgePromptShowsTheEdgeTypeInUse)
+{
+    load("reqack");
+    struct Case {
+        void (*choose)();
+        const char* shown;
+    } cases[] = {{nullptr, "T-spline"}, {B_SPLINE_proc, "B-spline"}, {LINE_proc, "straight line"},
+                 {T_SPLINE_proc, "T-spline"}};
+    PLACE_LINK_proc();
+    for (const Case& c : cases) {
+        if (c.choose) c.choose();
+        EXPECT_EQ(message_line(txtmsg_line),
+                  std::string("Please select the type of the edge in the Edge Type menu (in use: ") + c.shown + ").");
+    }
+}
+
+// Saving and placing a sub-graph leave the protocol being edited as it was; the placed piece's
+// upper left corner lands where the user points.
+TEST_F(ExplorationGui, SubGraphsKeepTheProtocolNameAndLandWhereTheyArePointed)
+{
+    load("reqack");
+    g = P[1].g;
+    DX = g->DX;
+    DY = g->DY;
+    SAVE_SUB_GRAPH_proc();
+    key(21), type("sub"), key(13), key(21), type("piece"), key(13);
+    EXPECT_STREQ(protocol_name, "reqack");
+    // a rectangle round the first two nodes, fixed with the middle button
+    g_node* first = g->first_node;
+    ASSERT_NE(first, nullptr);
+    click(first->x - 40, first->y - 40);
+    canvas_event move{loc_move, no_action, false, (first->x + 40 + DX) / zoom, (first->y + 180 + DY) / zoom};
+    canvas_selected(&move);
+    middle(first->x + 40, first->y + 180);
+    ASSERT_EQ(access("sub.piece", R_OK), 0) << "the sub-graph was not saved";
+    EXPECT_STREQ(protocol_name, "reqack");
+    STORE_proc();
+    char proposed[popup_text_size];
+    tk_field_value(popupData_item, proposed, sizeof proposed);
+    EXPECT_STREQ(proposed, "reqack") << "store protocol proposes the sub-graph's name";
+    popupCancel_proc();
+
+    int nodes_before = static_cast<int>(nodes_of(g).size());
+    std::vector<g_node*> old = nodes_of(g);
+    PLACE_SUB_GRAPH_proc();
+    key(21), type("sub"), key(13), key(21), type("piece"), key(13);
+    EXPECT_EQ(canvas_reader, position_reader);
+    int saved_dx = DX, saved_dy = DY;
+    click(600, 500);
+    EXPECT_EQ(DX, saved_dx) << "placing moved the view";
+    EXPECT_EQ(DY, saved_dy);
+    EXPECT_STREQ(protocol_name, "reqack");
+    std::vector<g_node*> now = nodes_of(g);
+    ASSERT_GT(static_cast<int>(now.size()), nodes_before);
+    int left = INT_MAX, top = INT_MAX;
+    for (g_node* n : now)
+        if (std::find(old.begin(), old.end(), n) == old.end()) {
+            left = std::min(left, n->x - 16);
+            top = std::min(top, n->y - 16);
+        }
+    EXPECT_EQ(left, 600);
+    EXPECT_EQ(top, 500);
+}
+
+// At 1/2 the initial-node arrow and the machine name do not cover each other: the arrow's
+// pixels are the same with and without the name.
+TEST_F(ExplorationGui, AtHalfSizeTheMachineNameClearsTheInitialNodeArrow)
+{
+    load("reqack");
+    g = P[1].g;
+    DX = g->DX;
+    DY = g->DY;
+    zoom = 2;
+    const g_node* n = g->initial_node;
+    ASSERT_NE(n, nullptr);
+    int x = (n->x + DX) / 2 - 8, y = (n->y + DY) / 2 - 25;  // the arrow's 16 x 16 square
+    auto arrow = [&] {
+        pixels s = snapshot();
+        std::vector<unsigned long> square;
+        for (int j = y; j < y + 16; ++j)
+            for (int i = x; i < x + 16; ++i) square.push_back(s.at(i, j));
+        return square;
+    };
+    char saved[sizeof g->name];
+    std::memcpy(saved, g->name, sizeof saved);
+    paint_canvas();
+    draw_graph();
+    std::vector<unsigned long> named = arrow();
+    save_png("half_size_machine_name");
+    copy_name(g->name, "");
+    paint_canvas();
+    draw_graph();
+    EXPECT_EQ(arrow(), named) << "the machine name covers the arrow";
+    std::memcpy(g->name, saved, sizeof saved);
+    zoom = oldzoom = 1;
 }
 
 // a second row for a mode would never be reached: the first one is dispatched

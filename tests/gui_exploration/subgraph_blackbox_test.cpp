@@ -170,8 +170,8 @@ TEST(SubgraphBlackBox, APieceOfTheClientIsSavedPlacedIntoANewMachineStoredAndChe
     pause_ms(500);
     s.screenshot("subgraph_4_placed");
 
-    // a second copy shifted by the point clicked: the view is now at (300, 5), so the window
-    // point (700, 100) shifts it by (400, 95), to the window column x 870
+    // a second copy with its upper left corner where the user clicks, the window point
+    // (700, 100): its states' figures start there, in the window column x 716
     s.machine_menu(place_subgraph);
     s.retype_on_canvas("piece");
     s.retype_on_canvas("part");
@@ -182,9 +182,9 @@ TEST(SubgraphBlackBox, APieceOfTheClientIsSavedPlacedIntoANewMachineStoredAndChe
     // "remove subgraph" takes the second copy away again
     s.machine_menu(remove_subgraph);
     s.click(s.canvas(), 920, 520);  // from the lower right corner
-    s.move_to(s.canvas(), 870, 300);
-    s.move_to(s.canvas(), 820, 150);
-    s.click(s.canvas(), 820, 150, 2);
+    s.move_to(s.canvas(), 800, 300);
+    s.move_to(s.canvas(), 690, 90);
+    s.click(s.canvas(), 690, 90, 2);
     pause_ms(300);
     s.screenshot("subgraph_6_removed");
 

@@ -94,7 +94,7 @@ bool x_session::start_server(const std::string& log_path)
             int log = open(log_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             if (log >= 0) dup2(log, 2);
             std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -303,7 +303,9 @@ bool x_session::idle(int wait_ms)
     // fresh points in the canvas's lower right corner, where no test points
     static int fences = 0;
     int n = fences++;
-    int x = 999 - n % 40, y = 699 - n / 40 % 40;
+    XWindowAttributes a;
+    int bottom = XGetWindowAttributes(dpy, canvas(), &a) ? std::min(a.height, 700) - 1 : 699;
+    int x = 999 - n % 40, y = bottom - n / 40 % 40;
     move_to(canvas(), x, y);
     std::string traced = ", x=" + std::to_string(x) + ", y=" + std::to_string(y) + "\n";
     bool done = wait_until([&] { return file_text(trace_path).find(traced) != std::string::npos; }, wait_ms);
@@ -410,10 +412,14 @@ std::vector<unsigned long> x_session::canvas_pixels()
 {
     XSync(dpy, False);
     std::vector<unsigned long> pixels(1000 * 700, 0);
-    XImage* image = XGetImage(dpy, canvas(), 0, 0, 1000, 700, AllPlanes, ZPixmap);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, canvas(), &a)) return pixels;
+    int width = std::min(a.width, 1000), height = std::min(a.height, 700);
+    XImage* image = XGetImage(dpy, canvas(), 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
     if (!image) return pixels;
-    for (int y = 0; y < 700; y++)
-        for (int x = 0; x < 1000; x++) pixels[static_cast<size_t>(y) * 1000 + x] = XGetPixel(image, x, y);
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) pixels[static_cast<size_t>(y) * 1000 + x] = XGetPixel(image, x, y);
     XDestroyImage(image);
     return pixels;
 }

@@ -48,6 +48,7 @@ struct x_session {
     std::string workdir;       // where the program runs, a copy of the examples
     std::string shots_dir;     // where screenshot() writes
     std::string trace_path;    // the program's standard error: its idle canvas reader traces events there
+    std::string screen = "1280x1024x24";  // the server's screen, set before start_server
     Window base = 0;           // the program's base frame
     int exit_status = -1;      // once the program has ended
 
@@ -102,6 +103,7 @@ struct x_session {
     // the frame's "DO IT!": the leftmost item of its lowest row
     geometry frame_do_it(const geometry& frame);
 
+    // the canvas's 1000 x 700 pixels (0 where the window shows less of it)
     std::vector<unsigned long> canvas_pixels();
     rgb_picture window_picture(Window w);
     // shots_dir/<name>.png of the base frame; needs no outside program
