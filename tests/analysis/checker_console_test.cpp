@@ -178,10 +178,7 @@ TEST_F(CheckerConsoleTest, ProgressLineOnATerminalOnly)
     // fraction of a second; the checker's monotonic clock is made to run fast, so that the
     // half second before the first progress line passes within the run on any machine
     fresh_tool();
-    std::vector<edge_def> ring;
-    for (int k = 1; k <= 300; ++k) ring.push_back({k, k % 300 + 1, "tick"});
-    make_machine(1, "ring.A", 300, ring);
-    make_machine(0, "ring.B", 300, ring);
+    make_rings("ring", 300);
     write_protocol("ring");
     const char* asan_options = std::getenv("ASAN_OPTIONS");
     std::vector<std::string> fast_clock{std::string("LD_PRELOAD=") + PROSPEX_FAST_CLOCK,
