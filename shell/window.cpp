@@ -26,6 +26,7 @@
 #include "model/protocol.h"
 #include "render/canvas.h"
 #include "render/draw.h"
+#include "render/print_canvas.h"
 #include "render/protocol_view.h"
 #include "render/rg_layout.h"
 #include "render/rg_view_hooks.h"
@@ -404,9 +405,8 @@ void set_link_drawing_mode(int value)
 
 void print_proc()
 {
-    // a fixed command line: nothing typed by the user reaches the shell
-    int status = std::system("xwd | xpr -device ps > temp.ps ");
-    (void)status;
+    // the canvas's picture, written by the program itself: no outside program, no wait
+    if (print_canvas("temp.ps") == 0) put_text("Printed to temp.ps");
 }
 
 void exit_proc()

@@ -6,7 +6,7 @@ prospex_packages=(
   g++ gcc cmake make
   googletest libgtest-dev
   libx11-dev libxt-dev libmotif-dev libpng-dev nlohmann-json3-dev
-  xvfb xfonts-base xdotool x11-apps xtrace
+  xvfb xfonts-base xdotool xtrace
   netpbm ghostscript
   spin
   libxml2-dev librsvg2-bin
