@@ -89,7 +89,7 @@ int file_name_ok(const char* path)
 
 int complete_machine_name(const char* text)
 {
-    if (const char* fault = machine_name_fault(text)) {
+    if (const char* fault = stored_name_fault(text)) {
         put_text(fault);  // the entry stays open for a better name
         return 1;
     }
@@ -151,9 +151,21 @@ int complete_machine_name(const char* text)
     }
 }
 
+bool names_a_stored_file(command_mode pending)
+{
+    return pending == command_mode::store_protocol || pending == command_mode::store_rg ||
+           pending == command_mode::load_protocol;  // the loaded protocol's name is stored under later
+}
+
 int complete_protocol_or_rg_name(const char* text)
 {
     char line[256];
+    if (names_a_stored_file(mode)) {
+        if (const char* fault = stored_name_fault(text)) {
+            warning("%s (%s)", fault, text);  // the entry stays open for a better name
+            return 1;
+        }
+    }
     if (mode == command_mode::load_protocol) {
         if (std::strlen(text) >= static_cast<size_t>(protocol_name_size)) {
             warning("The protocol name %s is too long (at most %d characters)", text,
@@ -248,7 +260,7 @@ void name_reader(canvas_event* event)
     std::memcpy(text, name, sizeof text);
     switch (sw) {
     case entry_purpose::subgraph_protocol_name:
-        if (const char* fault = machine_name_fault(text)) {
+        if (const char* fault = stored_name_fault(text)) {
             put_text(fault);  // the entry stays open for a better name
             return;
         }

@@ -485,6 +485,13 @@ void protData_proc()
     tk_field_value(protName_item, protocol, sizeof protocol);
     tk_field_value(machine1Name_item, machine1, sizeof machine1);
     tk_field_value(machine2Name_item, machine2, sizeof machine2);
+    for (const char* typed : {protocol, machine1, machine2}) {
+        if (const char* fault = stored_name_fault(typed)) {
+            warning("%s (%s)", fault, typed);
+            show_create_protocol_frame(true);  // the frame stays for a correction
+            return;
+        }
+    }
     if (create_protocol(protocol, machine1, machine2)) {
         reset_canvas_reader();
         return;

@@ -251,11 +251,11 @@ TEST(typed_text_checks, refuse_what_cannot_be_a_label_or_a_name)
         {node_label_fault, "Wait", true},
         {node_label_fault, "", false},
         {node_label_fault, "123456789012345678901234567890123456789", false},
-        {machine_name_fault, "reqack.client", true},
-        {machine_name_fault, "", false},
-        {machine_name_fault, "../x", false},
-        {machine_name_fault, "a b", false},
-        {machine_name_fault, "..", false},
+        {stored_name_fault, "reqack.client", true},
+        {stored_name_fault, "", false},
+        {stored_name_fault, "../x", false},
+        {stored_name_fault, "a b", false},
+        {stored_name_fault, "..", false},
     };
     for (auto& c : cases) EXPECT_EQ(c.check(c.text) == nullptr, c.accepted) << '"' << c.text << '"';
 }
