@@ -659,6 +659,7 @@ exploration_result explore_from_initial(int depth)
     forget_state_index();
     reset_channel_pool(msgno);  // the message table was made above
     set_initial_state();
+    remember_rg_machines();
     g = rg[0]->g;
     g->type = 0;
     g->DX = DX = 570;

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "analysis/rg_draw_hooks.h"
+#include "model/protocol.h"
 
 namespace prospex {
 
@@ -504,6 +505,39 @@ int largest_tables_that_fit(int& states, int& arcs)
     arcs = 4 * states;
     return states > 0 ? 0 : 1;
 }
+
+namespace {
+
+bool rg_machines_known = false;
+std::string rg_machines;
+
+// what the tables name of the two machines, as one text
+std::string named_parts_of_machines()
+{
+    std::string text;
+    for (int i : {1, 0}) {
+        const GRAPH* m = P[i].g;
+        text += "machine\n";
+        if (!m) continue;
+        for (const g_node* n = m->first_node; n; n = n->next) text += "n " + std::to_string(n->no) + "\n";
+        for (const g_link* l = m->first_link; l; l = l->next) {
+            text += "e " + std::to_string(l->no) + " " + std::to_string(l->src_port.node ? l->src_port.node->no : 0) +
+                    " " + std::to_string(l->dst_port.node ? l->dst_port.node->no : 0) + " " +
+                    (l->label && l->label->name ? l->label->name : "") + "\n";
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+void remember_rg_machines()
+{
+    rg_machines = named_parts_of_machines();
+    rg_machines_known = true;
+}
+
+bool rg_machines_changed() { return rg_machines_known && named_parts_of_machines() != rg_machines; }
 
 void create_rg_records()
 {

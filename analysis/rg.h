@@ -207,6 +207,14 @@ inline int arc_room(int arcs) { return arcs <= reserved_arcs ? 0 : grow_arc_tabl
 // reserved. Returns 1 when not even one state fits.
 int largest_tables_that_fit(int& states, int& arcs);
 
+// An RG belongs to the machines it was explored from: the exploration from the initial state
+// and the RG loader remember what of the two machines the tables name (their node numbers, and
+// each edge's number, ends and label); rg_machines_changed says whether the machines now
+// differ from that (replaced by a load or a create, or edited), so that the tables would name
+// nodes and edges the machines stored with them do not have. False while no RG was made.
+void remember_rg_machines();
+bool rg_machines_changed();
+
 // Creates rg[0] and rg[1] with empty drawing graphs of type 0 (numbers 0 and 1; rg[0]'s offsets
 // 570, 35), no lists, parent 0 and no children; sizes the tables for the window when they
 // have not been sized yet. Called once at start-up.

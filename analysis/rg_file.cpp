@@ -177,6 +177,11 @@ int save_rg(FILE* file)
 
 int store_rg_to_file(const char* name)
 {
+    if (rg_machines_changed()) {
+        warning("The RG is not stored: the machines it was explored from were replaced or changed since; "
+                "explore again (or load its protocol) before storing it in %s", name);
+        return 1;
+    }
     return write_file_atomically(
         name, [](FILE* stream, void*) { return save_rg(stream); }, nullptr);
 }
@@ -535,6 +540,7 @@ void commit(staged_rg& rg_in)
     arcs_not_kept = 0;
     put_msg_table(rg_in.table);
     forget_state_index();
+    remember_rg_machines();
 }
 
 }  // namespace

@@ -107,6 +107,10 @@ int complete_machine_name(const char* text)
         load_file(file_name, load_placement::replace);
         return 0;
     case command_mode::store_protocol:
+        if (refuse_unless_machine_shown(file_name)) {
+            reset_canvas_reader();
+            return 1;
+        }
         if (!file_name_ok(file_name)) {
             reset_canvas_reader();
             return 1;

@@ -108,6 +108,7 @@ void machine_command(const char* data)
         build_file_name(protocol_name, process_name);
         std::snprintf(line, sizeof line, "Saving machine to File %s", file_name);
         put_text_higher(line);
+        if (refuse_unless_machine_shown(file_name)) return;  // asked before the overwrite question
         if (!file_name_ok(file_name)) {
             reset_canvas_reader();
             return;

@@ -188,6 +188,63 @@ TEST_F(PopupCompletion, RefusedSaveKeepsTheFileAndItsMessage)
     EXPECT_EQ(message_line(highertxtmsg_line), "Machine temp.R is saved");
 }
 
+// "save  machine" (the pop-up) and the machine name of "store protocol" (the canvas entry)
+// write the machine shown; while an RG or a path drawing is shown there is no machine to save:
+// the command refuses, saying why, and writes nothing (an RG drawing written as a machine file is
+// a file "load   machine" refuses). Every file written loads back as a machine.
+TEST_F(PopupCompletion, MachineSavesWriteOnlyAMachineAndWhatTheyWriteLoadsBack)
+{
+    struct view_case {
+        const char* what;
+        int type;  // of the graph shown
+        bool saved;
+    } views[] = {{"a machine", 1, true}, {"an RG", 0, false}, {"a path", 3, false}};
+    for (const view_case& v : views) {
+        for (bool popup : {true, false}) {
+            SCOPED_TRACE(std::string(v.what) + (popup ? ", save machine" : ", store protocol's machine name"));
+            std::remove("temp.S");
+            g->type = v.type;
+            g_node* n = new_node();
+            n->no = static_cast<short>(++g->node_no);
+            n->x = n->y = 100 * g->node_no;
+            n->label = copy_text("1");
+            insert_node(n);
+            g->initial_node = n;
+            clear_msg();
+            if (popup) {
+                sw = entry_purpose::save_machine;
+                second_field_text = "S";
+                popup_data_complete("temp");
+            } else {
+                mode = command_mode::store_protocol;
+                copy_name(protocol_name, "temp");
+                complete_machine_name("S");
+            }
+            std::string text = slurp("temp.S");
+            if (!v.saved) {
+                EXPECT_EQ(text, "") << "nothing is written";
+                EXPECT_NE(message_line(txtmsg_line).find("temp.S is not saved: an RG or a path is shown"),
+                          std::string::npos)
+                    << message_line(txtmsg_line);
+                continue;
+            }
+            GRAPH* back = new_graph(1, 2);
+            FILE* in = std::fopen("temp.S", "r");
+            ASSERT_NE(in, nullptr);
+            ::testing::internal::CaptureStdout();
+            EXPECT_EQ(load_graph_from_file(back, in), 0) << message_line(txtmsg_line);
+            ::testing::internal::GetCapturedStdout();
+            std::fclose(in);
+            EXPECT_EQ(back->node_no, g->node_no);
+            GRAPH* saved = g;
+            g = back;
+            release_graph();
+            g = saved;
+        }
+    }
+    g->type = 1;
+}
+
 TEST_F(PopupCompletion, ProtocolNameThenMachineNameShowsTheFrameAgain)
 {
     sw = entry_purpose::subgraph_protocol_name;
