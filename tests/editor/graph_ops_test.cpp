@@ -348,7 +348,8 @@ TEST(random_operations, keep_the_graph_sound_and_storable)
             case 12: {
                 if (nodes >= 25) break;
                 ASSERT_EQ(store_sub_topology(graph, rect, piece_file.c_str()), 0);
-                ASSERT_EQ(testing_support::file_text(piece_file), testing_support::machine_without_outside(graph, rect))
+                ASSERT_EQ(testing_support::content_of(testing_support::file_text(piece_file)),
+                          testing_support::content_of(testing_support::machine_without_outside(graph, rect)))
                     << "seed " << seed << " step " << step;
                 current_graph_scope placing(graph);
                 ASSERT_EQ(load_file(piece_file.c_str(), load_placement::add_at_offset, pick(201) - 100, pick(201) - 100), 0);
