@@ -181,6 +181,7 @@ TEST(DrawingBlackBox, ANewUserDrawsTheRequestAcknowledgeProtocolAndExploresIt)
     s.move_to(s.canvas(), 980, 680);
     s.xdotool("key ctrl+u");
     s.type_on_canvas("drawn");
+    prospex::wait_until([&] { return !slurp(s.file("drawn.rg")).empty(); }, 10000);
     std::string stored = slurp(s.file("drawn.rg"));
     ASSERT_FALSE(stored.empty()) << "drawn.rg was not written";
     // the exploration's tables are what the checker computes from the stored machines; the machine
@@ -199,6 +200,7 @@ TEST(DrawingBlackBox, ANewUserDrawsTheRequestAcknowledgeProtocolAndExploresIt)
     s.move_to(s.canvas(), 980, 680);
     s.xdotool("key ctrl+u");
     s.type_on_canvas("reloaded");
+    prospex::wait_until([&] { return !slurp(s.file("reloaded.rg")).empty(); }, 10000);
     EXPECT_EQ(slurp(s.file("reloaded.rg")), checked);
 
     // the same protocol as the bundled one: as many states, arcs and levels, the same verdict
