@@ -364,8 +364,8 @@ TEST(RgFile, AnRgIsStoredOnlyWithTheMachinesItWasExploredFrom)
         {"nothing changed", [] {}, true},
         {"another protocol replaces the machines", [] { other_protocol(); }, false},
         {"a created protocol's empty machines", [] {
-             make_machine(1, "new.S", 0, {});
-             make_machine(0, "new.R", 0, {});
+             make_machine(1, "new.S", 0, {}, 0);
+             make_machine(0, "new.R", 0, {}, 0);
          }, false},
         {"an edge relabelled", [] {
              free_text(P[1].g->first_link->label->name);
