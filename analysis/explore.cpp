@@ -325,6 +325,16 @@ int finish_successor(g_link* e, int i, int s, int r)
 
 void forget_state_index() { index().clear(); }
 
+namespace {
+
+void stop_for_memory()
+{
+    put_text("*** Out of memory: the exploration stopped; the RG holds what was found so far");
+    last_stop = stop_reason::memory;
+}
+
+}  // namespace
+
 // A state that is not found is entered at once as state n (the exploration keeps every state
 // it does not find); whoever writes another state n afterwards calls forget_state_index.
 int existeq(int& found, int n)
@@ -365,6 +375,10 @@ int createss(g_link* e, int i, int s)
         last_stop = stop_reason::state_table;
         return 1;
     }
+    if (state_room(cssno + 2)) {  // the table grows here: no reference into it is held now
+        stop_for_memory();
+        return 1;
+    }
     ++cssno;
     copy(cssno, s);
     ss[cssno].pn[i] = e->dst_port.node ? e->dst_port.node->no : 0;
@@ -376,6 +390,10 @@ int insertarc(int i, g_link* e, int ref, int s)
     if (arcs_found() >= max_arcs) {
         warning("*** ARC array overflow! The arc table holds %d arcs: explore fewer levels", max_arcs);
         last_stop = stop_reason::arc_table;
+        return 1;
+    }
+    if (arc_room(arc_no + 2)) {
+        stop_for_memory();
         return 1;
     }
     ++arc_no;
@@ -518,12 +536,6 @@ expansion_mark mark_expansion(int r)
             verdicts.first_fired.size()};
 }
 
-void stop_for_memory()
-{
-    put_text("*** Out of memory: the exploration stopped; the RG holds what was found so far");
-    last_stop = stop_reason::memory;
-}
-
 // Takes back the expansion of state ref begun at mark: the states and arcs it created, their
 // places in the level lists and the error lists; the state is left unexpanded. The duplicate
 // index, which may name the states taken back, is dropped (its memory is given back with it).
@@ -565,12 +577,12 @@ int explore1level(const state_list& list, int r)
         try {
             stopped = explore1state(entry.ssno, r);
         } catch (const std::bad_alloc&) {
-            // running out of memory is a stop like a full table: the tables keep every state
-            // expanded before this one
-            take_back_expansion(mark, entry.ssno, r);
             stop_for_memory();
             stopped = 1;
         }
+        // running out of memory (here or in a table that could not grow) is a stop like a full
+        // table: the tables keep every state expanded before this one
+        if (stopped && last_stop == stop_reason::memory) take_back_expansion(mark, entry.ssno, r);
         if (explore_progress && (++taken & 4095) == 0) explore_progress(exploring_depth);
         if (stopped) break;
     }
@@ -665,6 +677,7 @@ exploration_result explore_from_initial(int depth)
     reset_channel_pool(msgno);  // the message table was made above
     set_initial_state();
     start_verdicts();
+    remember_rg_machines();
     g = rg[0]->g;
     g->type = 0;
     g->DX = DX = 570;

@@ -1,10 +1,13 @@
 // Storage of the reachability-graph tables, the channel pool and the two RG records.
-// The tables are reserved at their full size but the system gives pages only as they are
-// written, so a table of ten million states costs nothing until it is used.
+// Without an address-space limit the tables are reserved at their full size (the system gives
+// pages only as they are written, so a table of ten million states costs nothing until it is
+// used); under a limit (ulimit -v) they start small and grow as the exploration fills them.
 #include "analysis/rg.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 
+#include <climits>
 #include <cstring>
 #include <algorithm>
 #include <memory>
@@ -12,6 +15,7 @@
 #include <string_view>
 
 #include "analysis/rg_draw_hooks.h"
+#include "model/protocol.h"
 
 namespace prospex {
 
@@ -25,6 +29,8 @@ int arc_no = -1;
 int arcs_not_kept = 0;
 int max_states = 0;
 int max_arcs = 0;
+int reserved_states = 0;
+int reserved_arcs = 0;
 state_list outstatelst;
 arc_list outarclst;
 Rg* rg[2] = {nullptr, nullptr};
@@ -257,6 +263,39 @@ void give_back(void* memory, size_t bytes)
     if (memory) munmap(memory, bytes == 0 ? 1 : bytes);
 }
 
+// what a table starts with under an address-space limit: 2 MiB of states, 3 MiB of arcs
+constexpr int first_states_under_limit = 1 << 16;
+constexpr int first_arcs_under_limit = 1 << 18;
+
+bool address_space_limited()
+{
+    rlimit limit{};
+    return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
+// Moves a table to a reservation of `to` records of `record` bytes (its contents kept); false,
+// the table unchanged, when the address space does not allow it.
+bool resize_table(void*& table, int& reserved, int to, size_t record)
+{
+    size_t old_bytes = record * static_cast<size_t>(reserved), new_bytes = record * static_cast<size_t>(to);
+    void* moved = mremap(table, old_bytes, new_bytes, MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED) return false;
+    madvise(moved, new_bytes, MADV_HUGEPAGE);
+    table = moved;
+    reserved = to;
+    return true;
+}
+
+// grows a table to hold at least `needed` records, at most `most`: doubling, or to exactly
+// what is needed when a doubling does not fit
+int grow_table(void*& table, int& reserved, int needed, int most, size_t record)
+{
+    if (needed > most) return 1;
+    long long doubled = std::min<long long>(most, std::max<long long>(needed, 2LL * reserved));
+    if (resize_table(table, reserved, static_cast<int>(doubled), record)) return 0;
+    return resize_table(table, reserved, needed, record) ? 0 : 1;
+}
+
 }  // namespace
 
 channel_word channel_id(const char* text, int length) { return word_of(std::string_view(text, length)); }
@@ -394,8 +433,13 @@ const char* state_property(int k) { return property_text(ss[k].property); }
 int set_table_sizes(int states, int arcs)
 {
     if (states < 1 || arcs < 1) return 1;
-    size_t state_bytes = sizeof(STATE) * static_cast<size_t>(states);
-    size_t arc_bytes = sizeof(ARC) * static_cast<size_t>(arcs);
+    int first_states = states, first_arcs = arcs;
+    if (address_space_limited()) {
+        first_states = std::min(states, first_states_under_limit);
+        first_arcs = std::min(arcs, first_arcs_under_limit);
+    }
+    size_t state_bytes = sizeof(STATE) * static_cast<size_t>(first_states);
+    size_t arc_bytes = sizeof(ARC) * static_cast<size_t>(first_arcs);
     void* new_states = reserve(state_bytes);
     void* new_arcs = reserve(arc_bytes);
     if (!new_states || !new_arcs) {
@@ -403,18 +447,97 @@ int set_table_sizes(int states, int arcs)
         give_back(new_arcs, arc_bytes);
         return 1;
     }
-    give_back(ss, sizeof(STATE) * static_cast<size_t>(max_states));
-    give_back(arc, sizeof(ARC) * static_cast<size_t>(max_arcs));
+    give_back(ss, sizeof(STATE) * static_cast<size_t>(reserved_states));
+    give_back(arc, sizeof(ARC) * static_cast<size_t>(reserved_arcs));
     ss = static_cast<STATE*>(new_states);
     arc = static_cast<ARC*>(new_arcs);
     max_states = states;
     max_arcs = arcs;
+    reserved_states = first_states;
+    reserved_arcs = first_arcs;
     cssno = 0;
     arc_no = -1;
     arcs_not_kept = 0;
     ss[0].parentarcno = -1;
     return 0;
 }
+
+int grow_state_table(int states)
+{
+    void* table = ss;
+    int failed = grow_table(table, reserved_states, states, max_states, sizeof(STATE));
+    ss = static_cast<STATE*>(table);
+    return failed;
+}
+
+int grow_arc_table(int arcs)
+{
+    void* table = arc;
+    int failed = grow_table(table, reserved_arcs, arcs, max_arcs, sizeof(ARC));
+    arc = static_cast<ARC*>(table);
+    return failed;
+}
+
+int reserve_table_room(int states, int arcs)
+{
+    if (states > reserved_states && grow_state_table(states)) return 1;
+    if (arcs > reserved_arcs && grow_arc_table(arcs)) return 1;
+    return 0;
+}
+
+int largest_tables_that_fit(int& states, int& arcs)
+{
+    // a state and its four arcs take 80 bytes; half the free address space is left to the
+    // rest of the run (the channel contents, the duplicate index, the report)
+    constexpr size_t per_state = sizeof(STATE) + 4 * sizeof(ARC);
+    size_t low = 0, high = size_t{1} << 30;
+    while (low < high) {
+        size_t mid = (low + high + 1) / 2;
+        void* probe = reserve(2 * mid * per_state);
+        if (probe) {
+            give_back(probe, 2 * mid * per_state);
+            low = mid;
+        } else {
+            high = mid - 1;
+        }
+    }
+    states = static_cast<int>(std::min<size_t>(low, INT_MAX / 4));
+    arcs = 4 * states;
+    return states > 0 ? 0 : 1;
+}
+
+namespace {
+
+bool rg_machines_known = false;
+std::string rg_machines;
+
+// what the tables name of the two machines, as one text
+std::string named_parts_of_machines()
+{
+    std::string text;
+    for (int i : {1, 0}) {
+        const GRAPH* m = P[i].g;
+        text += "machine\n";
+        if (!m) continue;
+        for (const g_node* n = m->first_node; n; n = n->next) text += "n " + std::to_string(n->no) + "\n";
+        for (const g_link* l = m->first_link; l; l = l->next) {
+            text += "e " + std::to_string(l->no) + " " + std::to_string(l->src_port.node ? l->src_port.node->no : 0) +
+                    " " + std::to_string(l->dst_port.node ? l->dst_port.node->no : 0) + " " +
+                    (l->label && l->label->name ? l->label->name : "") + "\n";
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+void remember_rg_machines()
+{
+    rg_machines = named_parts_of_machines();
+    rg_machines_known = true;
+}
+
+bool rg_machines_changed() { return rg_machines_known && named_parts_of_machines() != rg_machines; }
 
 void create_rg_records()
 {

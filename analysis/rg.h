@@ -185,9 +185,35 @@ extern Rg* rg[2];      // RG 0 (from the initial state) and RG 1 (from a chosen 
 extern int number;     // depth of the next exploration
 
 // Sizes the state and arc tables (pages are taken from the system only as they are used) and
-// empties them. Returns 0, or 1 when a size is out of range or the memory cannot be reserved
-// (the tables are then unchanged).
+// empties them. Under an address-space limit only a first part is reserved and the tables grow
+// as they fill (reserve_table_room). Returns 0, or 1 when a size is out of range or the memory
+// cannot be reserved (the tables are then unchanged).
 int set_table_sizes(int states, int arcs);
+
+// records reserved in ss and arc; the tables may move when they grow, so no pointer into
+// them is kept across a call that creates a state or an arc
+extern int reserved_states;
+extern int reserved_arcs;
+int grow_state_table(int states);
+int grow_arc_table(int arcs);
+// Makes room for `states` states and `arcs` arcs (within max_states and max_arcs). Returns 0,
+// or 1 when the address space does not allow it (the tables are then unchanged).
+int reserve_table_room(int states, int arcs);
+inline int state_room(int states) { return states <= reserved_states ? 0 : grow_state_table(states); }
+inline int arc_room(int arcs) { return arcs <= reserved_arcs ? 0 : grow_arc_table(arcs); }
+
+// The largest tables that fit in the address space left now (arcs four times the states, and
+// as much again left for the rest of a run), for the advice given when they cannot be
+// reserved. Returns 1 when not even one state fits.
+int largest_tables_that_fit(int& states, int& arcs);
+
+// An RG belongs to the machines it was explored from: the exploration from the initial state
+// and the RG loader remember what of the two machines the tables name (their node numbers, and
+// each edge's number, ends and label); rg_machines_changed says whether the machines now
+// differ from that (replaced by a load or a create, or edited), so that the tables would name
+// nodes and edges the machines stored with them do not have. False while no RG was made.
+void remember_rg_machines();
+bool rg_machines_changed();
 
 // Creates rg[0] and rg[1] with empty drawing graphs of type 0 (numbers 0 and 1; rg[0]'s offsets
 // 570, 35), no lists, parent 0 and no children; sizes the tables for the window when they

@@ -178,6 +178,11 @@ int save_rg(FILE* file)
 
 int store_rg_to_file(const char* name)
 {
+    if (rg_machines_changed()) {
+        warning("The RG is not stored: the machines it was explored from were replaced or changed since; "
+                "explore again (or load its protocol) before storing it in %s", name);
+        return 1;
+    }
     return write_file_atomically(
         name, [](FILE* stream, void*) { return save_rg(stream); }, nullptr);
 }
@@ -345,6 +350,7 @@ int read_states(reader& in, staged_rg& rg_in)
         return in.fail("\"No. of states = <number>\" expected");
     if (count < 1) return in.fail("an RG holds at least the initial state");
     if (count > max_states) return in.fail_text("more states than the state table holds (" + std::to_string(max_states) + ")");
+    if (reserve_table_room(count, 0)) return in.fail_text("not enough memory for " + std::to_string(count) + " states");
     rg_in.states.resize(count);
     for (int i = 0; i < count; ++i) {
         staged_state& s = rg_in.states[i];
@@ -393,6 +399,7 @@ int read_arcs(reader& in, staged_rg& rg_in)
     if (!parse_counted_line(in.line, "No. of arcs = ", count)) return in.fail("\"No. of arcs = <number>\" expected");
     if (count < 0) return in.fail("the arc count is negative");
     if (count > max_arcs) return in.fail_text("more arcs than the arc table holds (" + std::to_string(max_arcs) + ")");
+    if (reserve_table_room(0, count)) return in.fail_text("not enough memory for " + std::to_string(count) + " arcs");
     rg_in.arcs.resize(count);
     rg_in.arc_lines.resize(count);
     for (int i = 0; i < count; ++i) {
@@ -535,6 +542,7 @@ void commit(staged_rg& rg_in)
     put_msg_table(rg_in.table);
     forget_state_index();
     forget_verdicts();  // the record described the tables replaced here
+    remember_rg_machines();
 }
 
 }  // namespace

@@ -17,7 +17,8 @@ extern int (*rg_load_confirm_hook)();
 // written faithfully (reported) or the stream failed.
 int save_rg(FILE* file);
 // "store RG to file": writes the RG file under name, replacing it atomically; reports a file
-// that cannot be written. 0 go on, 1 stop.
+// that cannot be written, and refuses (saying why) an RG whose machines were replaced or changed
+// since it was explored or loaded (rg_machines_changed). 0 go on, 1 stop.
 int store_rg_to_file(const char* name);
 // one machine section of an RG file (the objects' own numbers, counters and exact counts)
 int save_machine_to_RG_file(const GRAPH* graph, FILE* file);

@@ -694,8 +694,14 @@ int main(int argc, char** argv)
     WS = o.window;
     copy_name(protocol_name, o.protocol.c_str());
     create_graph_records();
-    if (set_table_sizes(static_cast<int>(o.max_states), static_cast<int>(o.max_arcs)))
-        return fail_input("cannot reserve the state and arc tables");
+    if (set_table_sizes(static_cast<int>(o.max_states), static_cast<int>(o.max_arcs))) {
+        int states = 0, arcs = 0;
+        if (largest_tables_that_fit(states, arcs))
+            return fail_input("cannot reserve the state and arc tables: the address space left (ulimit -v) holds no table");
+        return fail_input(("cannot reserve the state and arc tables in the address space left (ulimit -v): tables of " +
+                           std::to_string(states) + " states and " + std::to_string(arcs) +
+                           " arcs fit; set them with --max-states and --max-arcs").c_str());
+    }
     create_rg_records();
 
     traces_to_stderr();

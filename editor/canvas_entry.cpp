@@ -120,7 +120,7 @@ int protocol_files_may_be_written(const char* protocol, const char* names_file)
 
 int take_subgraph_protocol_name(const char* text)
 {
-    if (const char* fault = machine_name_fault(text)) {
+    if (const char* fault = stored_name_fault(text)) {
         put_text(fault);  // the entry stays open for a better name
         return 1;
     }
@@ -133,7 +133,7 @@ int take_subgraph_protocol_name(const char* text)
 
 int complete_machine_name(const char* text)
 {
-    if (const char* fault = machine_name_fault(text)) {
+    if (const char* fault = stored_name_fault(text)) {
         put_text(fault);  // the entry stays open for a better name
         return 1;
     }
@@ -157,6 +157,10 @@ int complete_machine_name(const char* text)
         load_file(file_name, load_placement::replace);
         return 0;
     case command_mode::store_protocol:
+        if (refuse_unless_machine_shown(file_name)) {
+            reset_canvas_reader();
+            return 1;
+        }
         if (!file_name_ok(file_name)) {
             reset_canvas_reader();
             return 1;
@@ -203,9 +207,21 @@ int complete_machine_name(const char* text)
     }
 }
 
+bool names_a_stored_file(command_mode pending)
+{
+    return pending == command_mode::store_protocol || pending == command_mode::store_rg ||
+           pending == command_mode::load_protocol;  // the loaded protocol's name is stored under later
+}
+
 int complete_protocol_or_rg_name(const char* text)
 {
     char line[256];
+    if (names_a_stored_file(mode)) {
+        if (const char* fault = stored_name_fault(text)) {
+            warning("%s (%s)", fault, text);  // the entry stays open for a better name
+            return 1;
+        }
+    }
     if (mode == command_mode::load_protocol) {
         if (std::strlen(text) >= static_cast<size_t>(protocol_name_size)) {
             warning("The protocol name %s is too long (at most %d characters)", text,

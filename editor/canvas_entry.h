@@ -44,12 +44,17 @@ int entry_capacity();
 
 // The completion work for a machine name and for a protocol or RG name (`sw` machine_name and
 // protocol_or_rg_name), by `mode`. Results: 0 carried out (the caller ends as it ends), 1
-// stopped where it was refused or failed (the canvas was given back), 2 the operation continues
-// with another reader.
+// stopped where it was refused or failed (the canvas was given back, except for a name that
+// stored_name_fault refuses: the entry then stays open), 2 the operation continues with another
+// reader.
 int complete_machine_name(const char* text);
 // the protocol name of a sub-graph to save or place, kept apart from protocol_name; 1 (with a
 // message) when it is refused
 int take_subgraph_protocol_name(const char* text);
 int complete_protocol_or_rg_name(const char* text);
+
+// whether the name typed for this pending command becomes the name of a stored file (so that
+// stored_name_fault must accept it)
+bool names_a_stored_file(command_mode pending);
 
 }  // namespace prospex

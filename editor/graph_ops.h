@@ -85,6 +85,5 @@ void change_node_label(GRAPH* graph, g_node* n, const char* text);
 const char* edge_label_fault(const char* text);  // a transition: -msg, +msg or an internal name
 const char* comment_fault(const char* text);
 const char* node_label_fault(const char* text);
-const char* machine_name_fault(const char* text);  // also a protocol name: part of a file name
 
 }  // namespace prospex

@@ -70,10 +70,14 @@ void move_sub_topology(GRAPH* graph, const subgraph_selection& s, int dx, int dy
     for (g_node* n : s.nodes) move_node(graph, n, n->x + dx, n->y + dy);
     for (g_rspt* p : s.rspts)
         if (s.has_selected_end(p->link)) move_rspt(graph, p, p->x + dx, p->y + dy);
-    for (g_label* b : s.labels) {
-        if (!b->link || !s.has_selected_end(b->link)) continue;
-        b->x += dx;
-        b->y += dy;
+    // each moved label is taken out of the label list and inserted again at its head, last
+    // found first, so that the moved labels lead the list in their old order
+    for (auto b = s.labels.rbegin(); b != s.labels.rend(); ++b) {
+        if (!(*b)->link || !s.has_selected_end((*b)->link)) continue;
+        delete_label(graph, *b);
+        (*b)->x += dx;
+        (*b)->y += dy;
+        insert_label(graph, *b);
     }
     for (g_link* l : s.links)
         if (s.has_selected_end(l)) reaim_link_ends(graph, l, s.holds(l->src_port.node), s.holds(l->dst_port.node));

@@ -32,7 +32,8 @@ subgraph_selection select_for_move(const GRAPH* graph, graph_rect r);
 
 // Moves a selection by (dx, dy): the selected nodes; the rest points and labels of the selection
 // whose edge has a selected end (comments, and the points and labels of edges with no selected
-// end, stay); then the ports of every edge with a selected end: towards its first (last) rest
+// end, stay), each moved label taken out of the label list and put back at its head (the moved
+// labels then lead the list in their old order); then the ports of every edge with a selected end: towards its first (last) rest
 // point at a selected source (destination), port to port when it has none. Rest points of such
 // an edge outside the rectangle stay, so the edge stretches. The node list stays ordered; the
 // graph is marked modified.

@@ -911,9 +911,20 @@ int store_graph_file(const GRAPH* graph, const char* name)
     return write_file_atomically(name, write_graph, const_cast<GRAPH*>(graph));
 }
 
+int refuse_unless_machine_shown(const char* name)
+{
+    if (!g || g->type == 1) return 0;
+    // an RG or a path drawing is no machine and would not load as one
+    warning("%s is not saved: an RG or a path is shown, not a machine; choose the machine to save "
+            "with \"Exit to Edit Machine\" first",
+            name);
+    return 1;
+}
+
 int store_file()
 {
     std::snprintf(file_name, sizeof file_name, "%s.%s", protocol_name, process_name);
+    if (refuse_unless_machine_shown(file_name)) return 1;
     if (store_graph_file(g, file_name)) return 1;
     g->status = 0;  // stored: nothing is lost when it is replaced now
     return 0;

@@ -82,8 +82,13 @@ int load_file(const char* name, load_placement placement, int offset_x = 0, int 
 // or "Sorry, couldn't write %s". 0 go on, 1 stop.
 int store_graph_file(const GRAPH* graph, const char* name);
 
-// "save machine": writes `g` to "<protocol_name>.<process_name>" (built in `file_name`).
+// "save machine": writes `g` to "<protocol_name>.<process_name>" (built in `file_name`);
+// refused (refuse_unless_machine_shown) when `g` is an RG or path drawing.
 int store_file();
+
+// 0 when the current graph `g` is a machine; 1, after saying on the message line that name is
+// not saved because an RG or a path is shown, when it is not.
+int refuse_unless_machine_shown(const char* name);
 
 // The file name "store protocol" gives machine full_name under protocol: "<protocol>.<m>",
 // m being the text after the first dot of full_name (the whole name when it has none).

@@ -168,6 +168,10 @@ int create_protocol(const char* protocol, const char* machine1, const char* mach
         warning("Please enter a protocol name");
         return 1;
     }
+    if (const char* fault = stored_name_fault(protocol)) {
+        warning("%s (%s)", fault, protocol);
+        return 1;
+    }
     if (std::strlen(protocol) >= static_cast<size_t>(protocol_name_size)) {
         warning("Protocol name %.40s... is too long (at most %d characters)", protocol, protocol_name_size - 1);
         return 1;
@@ -178,10 +182,8 @@ int create_protocol(const char* protocol, const char* machine1, const char* mach
             warning("Machine name %.40s... is too long (at most %d characters)", names[i], process_name_size - 1);
             return 1;
         }
-        bool blank = names[i][0] == '\0';
-        for (const char* c = names[i]; *c; ++c) blank = blank || std::isspace(static_cast<unsigned char>(*c));
-        if (blank || !plain_file_name(names[i])) {
-            warning("Machine name \"%s\" must be one word naming a file in this folder", names[i]);
+        if (const char* fault = stored_name_fault(names[i])) {
+            warning("Machine name \"%s\" must be one word naming a file in this folder: %s", names[i], fault);
             return 1;
         }
     }

@@ -1,10 +1,13 @@
-// Writer of sub-graph files: the piece inside a rectangle is copied into a staging graph that
-// satisfies check_graph (lists ordered, chains holding only the piece's edges), which the
-// machine file writer then writes like any machine. The source graph is never changed.
+// Writer of sub-graph files: the piece inside a rectangle is copied into a staging graph whose
+// lists are in selection order (below) and whose chains hold only the piece's edges, which the
+// machine file writer then writes like any machine, numbering each kind in list order. The
+// source graph is never changed.
 // Called by the editor's "save   subgraph".
 #include "files/sub_topology_file.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "files/machine_file.h"
 
@@ -47,10 +50,28 @@ GRAPH* copy_sub_topology(const GRAPH* graph, graph_rect r)
     piece->rspt_no = graph->rspt_no;
     piece->label_no = graph->label_no;
 
+    // the selection lists: each object found goes to the front of its list
+    std::vector<const g_node*> node_list;
+    for (const g_node* n = graph->first_node; n; n = n->next)
+        if (r.contains(n->x, n->y)) node_list.insert(node_list.begin(), n);
     std::unordered_map<const g_node*, g_node*> nodes;
+    for (const g_node* n : node_list) nodes[n] = nullptr;
+    std::vector<const g_link*> link_list;
+    for (const g_node* n : node_list)
+        for (const g_link* l = n->inlink; l; l = l->inlink)
+            if (nodes.count(l->src_port.node) && nodes.count(l->dst_port.node) &&
+                std::find(link_list.begin(), link_list.end(), l) == link_list.end())
+                link_list.insert(link_list.begin(), l);
+    std::vector<const g_rspt*> rspt_list;
+    std::vector<const g_label*> label_list;
+    for (const g_link* l : link_list) {
+        for (const g_rspt* p = l->rest_points; p; p = p->next_inlink) rspt_list.insert(rspt_list.begin(), p);
+        if (l->label) label_list.insert(label_list.begin(), l->label);
+    }
+
+    // the copies, listed in selection order
     g_node* node_tail = nullptr;
-    for (const g_node* n = graph->first_node; n; n = n->next) {
-        if (!r.contains(n->x, n->y)) continue;
+    for (const g_node* n : node_list) {
         g_node* c = new_node();
         c->no = n->no;
         c->x = n->x;
@@ -64,16 +85,13 @@ GRAPH* copy_sub_topology(const GRAPH* graph, graph_rect r)
     std::unordered_map<const g_link*, g_link*> links;
     std::unordered_map<const g_rspt*, g_rspt*> rspts;
     std::unordered_map<const g_label*, g_label*> labels;
-    for (const g_link* l = graph->first_link; l; l = l->next) {
-        auto src = nodes.find(l->src_port.node);
-        auto dst = nodes.find(l->dst_port.node);
-        if (src == nodes.end() || dst == nodes.end()) continue;
+    for (const g_link* l : link_list) {
         g_link* c = new_link();
         c->no = l->no;
         c->type = l->type;
         c->channel_type = l->channel_type;
-        c->src_port = {l->src_port.x, l->src_port.y, src->second};
-        c->dst_port = {l->dst_port.x, l->dst_port.y, dst->second};
+        c->src_port = {l->src_port.x, l->src_port.y, nodes[l->src_port.node]};
+        c->dst_port = {l->dst_port.x, l->dst_port.y, nodes[l->dst_port.node]};
         g_rspt** at = &c->rest_points;
         for (const g_rspt* p = l->rest_points; p; p = p->next_inlink) {
             g_rspt* cp = new_rspt();
@@ -101,15 +119,12 @@ GRAPH* copy_sub_topology(const GRAPH* graph, graph_rect r)
         append(piece->first_link, piece->last_link, c);
         links[l] = c;
     }
-
-    // the rest-point and label lists of the piece follow graph's own lists
     g_rspt* rspt_tail = nullptr;
-    for (const g_rspt* p = graph->first_rspt; p; p = p->next)
-        if (auto c = rspts.find(p); c != rspts.end()) append(piece->first_rspt, rspt_tail, c->second);
+    for (const g_rspt* p : rspt_list) append(piece->first_rspt, rspt_tail, rspts[p]);
     g_label* label_tail = nullptr;
-    for (const g_label* b = graph->first_label; b; b = b->next)
-        if (auto c = labels.find(b); c != labels.end()) append(piece->first_label, label_tail, c->second);
+    for (const g_label* b : label_list) append(piece->first_label, label_tail, labels[b]);
 
+    // each node's chains keep the graph's order, without the edges left out
     for (auto& [n, c] : nodes) {
         c->inlink = copied_chain(n->inlink, &g_link::inlink, links);
         c->outlink = copied_chain(n->outlink, &g_link::outlink, links);

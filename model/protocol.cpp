@@ -25,6 +25,17 @@ bool copy_name(char* field, int field_size, const char* text)
     return true;
 }
 
+const char* stored_name_fault(const char* text)
+{
+    if (!text || !text[0]) return "The name may not be empty.";
+    for (const char* p = text; *p; ++p) {
+        if (*p == '/') return "The name may not hold a '/': it names a file in this folder.";
+        if (static_cast<unsigned char>(*p) <= 32 || *p == 127) return "The name may not hold blanks or control characters.";
+    }
+    if (!std::strcmp(text, ".") || !std::strcmp(text, "..")) return "The name may not be . or ..";
+    return nullptr;
+}
+
 bool read_channel_size(const char* text, int& out)
 {
     int value = atoi_value(text);

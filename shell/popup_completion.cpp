@@ -32,13 +32,27 @@ void set_field(const char* label, const char* value)
     if (editor_hooks.popup_set_field) editor_hooks.popup_set_field(label, value);
 }
 
-// reads the second field, traces it and hides it; false when the text is refused
-bool second_field(char* data2, int size)
+// reads the second field and traces it
+void second_field(char* data2, int size)
 {
     data2[0] = 0;
     if (editor_hooks.popup_field2_value) editor_hooks.popup_field2_value(data2, size);
     std::fprintf(stderr, "popupData2=%s\n", data2);
+}
+
+void hide_second_field()
+{
     if (editor_hooks.popup_set_field2) editor_hooks.popup_set_field2(nullptr, nullptr, false);
+}
+
+// A name that a file would be written under and that is refused: says why on the message line
+// and shows the pop-up again with what was typed, for a correction.
+bool refused_in_popup(const char* text)
+{
+    const char* fault = stored_name_fault(text);
+    if (!fault) return false;
+    warning("%s (%s)", fault, text);
+    if (editor_hooks.popup_show) editor_hooks.popup_show(true);
     return true;
 }
 
@@ -56,15 +70,13 @@ bool take_process_name(const char* text)
     return false;
 }
 
-// checks that the protocol name fits and takes the machine name into process_name; false (with
-// the message of the name that does not fit) when either is too long
+// checks both names and that the protocol name fits, and takes the machine name into
+// process_name; false (with the message of the name refused) when either is refused
 bool take_machine_names(const char* protocol, const char* machine)
 {
     for (const char* part : {protocol, machine})
-        if (const char* fault = machine_name_fault(part)) {
-            warning("%s (%s)", fault, part);
-            return false;
-        }
+        if (refused_in_popup(part)) return false;  // both fields stay for a correction
+    hide_second_field();
     if (std::strlen(protocol) >= protocol_name_size) {
         take_protocol_name(protocol);  // reports it
         return false;
@@ -97,6 +109,7 @@ void machine_command(const char* data)
         build_file_name(protocol_name, process_name);
         std::snprintf(line, sizeof line, "Saving machine to File %s", file_name);
         put_text_higher(line);
+        if (refuse_unless_machine_shown(file_name)) return;  // asked before the overwrite question
         if (!file_name_ok(file_name)) {
             reset_canvas_reader();
             return;
@@ -174,7 +187,7 @@ void popup_data_complete(const char* data)
     std::fprintf(stderr, "popupData=%s\n", data);
     switch (sw) {
     case entry_purpose::subgraph_protocol_name:
-        if (take_subgraph_protocol_name(data)) return;
+        if (refused_in_popup(data) || take_subgraph_protocol_name(data)) return;
         set_field("Enter the machine name : ", process_name);
         sw = entry_purpose::machine_name;
         if (editor_hooks.popup_show) editor_hooks.popup_show(true);
@@ -183,9 +196,11 @@ void popup_data_complete(const char* data)
         relabel_node(data);
         return;
     case entry_purpose::machine_name:
+        if (refused_in_popup(data)) return;
         complete_machine_name(data);
         return;
     case entry_purpose::protocol_or_rg_name:
+        if (names_a_stored_file(mode) && refused_in_popup(data)) return;
         if (complete_protocol_or_rg_name(data) == 0) {
             reset_canvas_reader();
             put_text_high("");

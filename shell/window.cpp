@@ -26,6 +26,7 @@
 #include "model/protocol.h"
 #include "render/canvas.h"
 #include "render/draw.h"
+#include "render/print_canvas.h"
 #include "render/protocol_view.h"
 #include "render/rg_layout.h"
 #include "render/rg_view_hooks.h"
@@ -448,9 +449,8 @@ void set_link_drawing_mode(int value)
 
 void print_proc()
 {
-    // a fixed command line: nothing typed by the user reaches the shell
-    int status = std::system("xwd | xpr -device ps > temp.ps ");
-    (void)status;
+    // the canvas's picture, written by the program itself: no outside program, no wait
+    if (print_canvas("temp.ps") == 0) put_text("Printed to temp.ps");
 }
 
 void exit_proc()
@@ -529,6 +529,13 @@ void protData_proc()
     tk_field_value(protName_item, protocol, sizeof protocol);
     tk_field_value(machine1Name_item, machine1, sizeof machine1);
     tk_field_value(machine2Name_item, machine2, sizeof machine2);
+    for (const char* typed : {protocol, machine1, machine2}) {
+        if (const char* fault = stored_name_fault(typed)) {
+            warning("%s (%s)", fault, typed);
+            show_create_protocol_frame(true);  // the frame stays for a correction
+            return;
+        }
+    }
     if (create_protocol(protocol, machine1, machine2)) {
         reset_canvas_reader();
         return;

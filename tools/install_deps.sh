@@ -6,16 +6,16 @@ prospex_packages=(
   g++ gcc cmake make
   googletest libgtest-dev
   libx11-dev libxt-dev libmotif-dev libpng-dev nlohmann-json3-dev
-  xvfb xfonts-base xdotool x11-apps xtrace
+  xvfb xfonts-base xdotool xtrace
+  netpbm ghostscript
   spin
   libxml2-dev librsvg2-bin
 )
 
-# The programs the build, the scripts, the tests and the window call, beyond those every Debian
-# system has (coreutils, grep, sed, bash, dpkg, apt): cc builds SPIN's verifier, Xvfb and
-# xdotool drive the GUI tests, xwd serves the window's "Print", xtrace counts what the window
-# sends to the X server (bench/x_round_trips).
-prospex_programs=(cmake ctest make g++ cc Xvfb xdotool xwd spin xtrace)
+# The programs the build runs without naming them in a script: cmake's generator and compilers.
+# Every other program is found where it is called (called_programs below).
+prospex_programs=(make g++ cc)
+prospex_source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 install_missing_packages() {
   local missing=()
@@ -34,7 +34,7 @@ install_missing_packages() {
 # the install and packaging tests: man page lint (mandoc, groff, man), the desktop entry's
 # validator, and what cpack's Debian generator runs (dpkg-shlibdeps, file)
 prospex_packages+=(mandoc groff-base man-db desktop-file-utils dpkg-dev file)
-prospex_programs+=(mandoc groff man desktop-file-validate dpkg-shlibdeps file rsvg-convert)
+prospex_programs+=(dpkg-shlibdeps file)
 # The installed packages that the listed ones bring: themselves and what they depend on, read
 # from dpkg's own records (no package lists needed).
 brought_packages() {
@@ -54,22 +54,60 @@ brought_packages() {
     }'
 }
 
-# Fails, naming each, when a listed program is missing or comes from no listed package nor a
-# package they depend on (so that it would be missing on a fresh machine).
+# The outside programs that the scripts, the tests, the benchmarks, the tools and the window
+# call, found by reading them (tools/called_programs.awk says how): "program<TAB>file:line" lines.
+# Names that are shell builtins, keywords or functions of the scripts, and the project's own
+# programs, are left out. Arguments: the files to read (by default every source that can call one).
+called_programs() {
+  local files=("$@") functions line program where
+  if [ ${#files[@]} -eq 0 ]; then
+    mapfile -t files < <(cd "$prospex_source_dir" && find test.sh run.sh tools tests bench shell checker \
+      \( -name '*.sh' -o -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt -o -name '*.cmake' \) -type f \
+      | sed "s|^|$prospex_source_dir/|")
+  fi
+  functions=$(sed -n 's/^[[:space:]]*\([A-Za-z_][A-Za-z0-9_-]*\)[[:space:]]*()[[:space:]]*{*.*$/\1/p' \
+    $(printf '%s\n' "${files[@]}" | grep '\.sh$') /dev/null | sort -u)
+  awk -f "$prospex_source_dir/tools/called_programs.awk" "${files[@]}" | sort | while IFS=$'\t' read -r program where; do
+    case $program in prospex | prospex-*) continue ;; esac
+    grep -qx -- "$program" <<<"$functions" && continue
+    case $(type -t -- "$program") in builtin | keyword | function | alias) continue ;; esac
+    printf '%s\t%s\n' "$program" "${where#"$prospex_source_dir"/}"
+  done
+}
+
+# the installed packages that every Debian system has: essential or of required priority
+base_packages() {
+  dpkg-query -W -f='${Package}\t${Essential}\t${Priority}\n' | awk -F'\t' '$2 == "yes" || $3 == "required" { print $1 }'
+}
+
+# the package that installed the program at this path: dpkg records /bin/x where merged /usr
+# systems find /usr/bin/x, so both spellings are asked
+program_package() {
+  local real candidate
+  real=$(readlink -f "$1")
+  for candidate in "$1" "$real" "${1#/usr}" "${real#/usr}" "/usr$1" "/usr$real"; do
+    dpkg-query -S "$candidate" 2>/dev/null | head -n 1 | cut -d: -f1 | grep . && return 0
+  done
+  return 0
+}
+
+# Fails, naming each, when a called or listed program is missing or comes from no listed package
+# nor a package they depend on nor a base package (so that it would be missing on a fresh
+# machine). Arguments: the files to read, as for called_programs.
 check_listed_programs() {
-  local brought program path owner failed=0
-  brought=$(brought_packages)
-  for program in "${prospex_programs[@]}"; do
-    if ! path=$(command -v "$program"); then
-      echo "program $program is not installed" >&2
+  local brought program path owner where failed=0
+  brought=$(brought_packages; base_packages)
+  while IFS=$'\t' read -r program where; do
+    if ! path=$(command -v -- "$program"); then
+      echo "program $program (called in $where) is not installed" >&2
       failed=1
       continue
     fi
-    owner=$(dpkg-query -S "$(readlink -f "$path")" 2>/dev/null | head -n 1 | cut -d: -f1)
-    if [ -z "$owner" ] || ! grep -qx "$owner" <<<"$brought"; then
-      echo "program $program ($path) comes from ${owner:-no Debian package}, which tools/install_deps.sh does not bring" >&2
+    owner=$(program_package "$path")
+    if [ -z "$owner" ] || ! grep -qx -- "$owner" <<<"$brought"; then
+      echo "program $program ($path, called in $where) comes from ${owner:-no Debian package}, which tools/install_deps.sh does not bring" >&2
       failed=1
     fi
-  done
+  done < <(printf '%s\tthe build\n' "${prospex_programs[@]}"; called_programs "$@" | sort -u -k1,1)
   return $failed
 }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -57,8 +58,10 @@ protected:
     }
 
     // Runs the checker in the scratch folder with standard output to a file and standard error
-    // to a file, or to a pseudo-terminal whose every byte is collected.
-    console_run run(std::vector<std::string> args, bool error_on_terminal = false)
+    // to a file, or to a pseudo-terminal whose every byte is collected; extra_environment
+    // entries ("NAME=value") are added to the checker's environment.
+    console_run run(std::vector<std::string> args, bool error_on_terminal = false,
+                    const std::vector<std::string>& extra_environment = {})
     {
         console_run result;
         std::string out = folder + "/.out", err = folder + "/.err";
@@ -80,9 +83,14 @@ protected:
         } else {
             posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         }
+        std::vector<std::string> environment(extra_environment);
+        std::vector<char*> envp;
+        for (std::string& e : environment) envp.push_back(e.data());
+        for (char** e = environ; *e; ++e) envp.push_back(*e);
+        envp.push_back(nullptr);
         auto start = std::chrono::steady_clock::now();
         pid_t child = 0;
-        EXPECT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        EXPECT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
         posix_spawn_file_actions_destroy(&actions);
         int status = 0;
         if (error_on_terminal) {
@@ -166,23 +174,26 @@ TEST_F(CheckerConsoleTest, VersionAndHelp)
 
 TEST_F(CheckerConsoleTest, ProgressLineOnATerminalOnly)
 {
-    // two rings of 2000 internal transitions: four million states in about 4000 levels
+    // two rings of 300 internal transitions: 90000 states in about 600 levels, explored in a
+    // fraction of a second; the checker's monotonic clock is made to run fast, so that the
+    // half second before the first progress line passes within the run on any machine
     fresh_tool();
-    std::vector<edge_def> ring;
-    for (int k = 1; k <= 2000; ++k) ring.push_back({k, k % 2000 + 1, "tick"});
-    make_machine(1, "ring.A", 2000, ring);
-    make_machine(0, "ring.B", 2000, ring);
+    make_rings("ring", 300);
     write_protocol("ring");
+    const char* asan_options = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> fast_clock{std::string("LD_PRELOAD=") + PROSPEX_FAST_CLOCK,
+                                        // a sanitized checker accepts a library loaded before its runtime
+                                        std::string("ASAN_OPTIONS=") + (asan_options ? asan_options : "") +
+                                            ":verify_asan_link_order=0"};
 
-    console_run quiet = run({"--quiet", "ring"}, true);
+    console_run quiet = run({"--quiet", "ring"}, true, fast_clock);
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "") << "--quiet on a terminal";
-    EXPECT_NE(quiet.out.find("states: 4000000, arcs: 8000000"), std::string::npos) << quiet.out;
+    EXPECT_NE(quiet.out.find("states: 90000, arcs: 180000"), std::string::npos) << quiet.out;
 
-    console_run shown = run({"ring"}, true);
+    console_run shown = run({"ring"}, true, fast_clock);
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(shown.out, quiet.out);
-    if (shown.seconds < 1.0) GTEST_SKIP() << "the run took " << shown.seconds << " s, too short for a progress line";
     // "\rlevel L: S states, A arcs, R states/s, M MiB" redrawn in place, then erased
     EXPECT_EQ(shown.err.rfind("\rlevel ", 0), 0u) << shown.err;
     EXPECT_NE(shown.err.find(" states, "), std::string::npos);

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -222,7 +223,8 @@ TEST_F(CheckerTest, BadUsageAndUnreadableInputsExitWithTwo)
 
 // Running out of memory stops the exploration like a full table: said, reported with what was
 // found, exit status 3. The protocol floods a 64-message channel with two messages in any order,
-// so every state brings a new channel content; the tables are sized to fit the memory limit.
+// so every state brings a new channel content; the tables keep their default sizes and grow
+// under the memory limit until it stops them.
 TEST_F(CheckerTest, RunningOutOfMemoryIsAStopLikeAFullTable)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -244,7 +246,7 @@ TEST_F(CheckerTest, RunningOutOfMemoryIsAStopLikeAFullTable)
     for (const memory_case& c : cases) {
         SCOPED_TRACE(c.format);
         std::vector<std::string> args = {"-c", "ulimit -v 200000 && exec \"$0\" \"$@\"", PROSPEX_CHECK, "-b", "64", "-w",
-                                         "64", "--max-states", "2000000", "--max-arcs", "8000000", "-C", folder, "fl"};
+                                         "64", "-C", folder, "fl"};
         if (std::string(c.format) == "--json") args.push_back("--json");
         std::string rg_file = log_folder + "/fl.rg";
         if (std::string(c.format) == "text") args.insert(args.end(), {"--rg", rg_file});
@@ -256,11 +258,11 @@ TEST_F(CheckerTest, RunningOutOfMemoryIsAStopLikeAFullTable)
         ASSERT_NE(at, std::string::npos);
         long states = std::atol(r.out.c_str() + r.out.find_first_of("0123456789", at));
         EXPECT_GT(states, 1000);
-        EXPECT_LT(states, 2000000);
+        EXPECT_LT(states, checker_max_states);
         if (std::string(c.format) != "text") continue;
         // the expansion cut short was taken back whole: the tables written are an RG that the
         // reader's checks of every state, arc and list accept
-        fresh_tool(2000000, 8000000);
+        fresh_tool(checker_max_states, checker_max_arcs);
         FILE* in = std::fopen(rg_file.c_str(), "r");
         ASSERT_NE(in, nullptr);
         ::testing::internal::CaptureStdout();
@@ -271,6 +273,75 @@ TEST_F(CheckerTest, RunningOutOfMemoryIsAStopLikeAFullTable)
         EXPECT_EQ(cssno + 1, states);
         fresh_tool();
     }
+}
+
+// Under an address-space limit (ulimit -v, as on shared machines) the default tables of ten
+// million states and forty million arcs do not fit: the checker reserves what the run needs and
+// grows the tables as they fill. Two rings of 400 internal steps make 160000 states and 320000
+// arcs, more than the first part of either table.
+TEST_F(CheckerTest, DefaultTablesWorkUnderAnAddressSpaceLimit)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address-space limit";
+#endif
+    fresh_tool();
+    make_rings("ring", 400);
+    write_protocol("ring");
+    request_ack();
+    write_protocol("ra");
+    struct limited_case {
+        const char* protocol;
+        std::vector<std::string> options;
+        const char* counts;
+    } cases[] = {
+        {"ra", {}, "states: 4, arcs: 4, "},
+        {"ring", {}, "states: 160000, arcs: 320000, "},
+        {"ring", {"--rg", log_folder + "/ring.rg"}, "states: 160000, arcs: 320000, "},
+    };
+    for (const limited_case& c : cases) {
+        SCOPED_TRACE(c.protocol);
+        std::vector<std::string> args = {"-c", "ulimit -v 400000 && exec \"$0\" \"$@\"", PROSPEX_CHECK, "-C", folder};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(c.protocol);
+        run_result r = run_program("/bin/sh", args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find(c.counts), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("verdict: no deadlock or unspecified reception\n"), std::string::npos) << r.out;
+    }
+}
+
+// When not even the first part of the tables fits, the checker says how large a table does fit
+// and which options set it; tables of that size can then be reserved.
+TEST_F(CheckerTest, TablesThatDoNotFitAreRefusedWithTheSizeThatFits)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address-space limit";
+#endif
+    fresh_tool(1000, 2000);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // a limit 3 MiB above what the process uses now: less than the first part of the tables
+        long pages = 0;
+        FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (!statm || std::fscanf(statm, "%ld", &pages) != 1) _exit(10);
+        std::fclose(statm);
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (3u << 20);
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(11);
+        if (set_table_sizes(checker_max_states, checker_max_arcs) == 0) _exit(12);
+        if (max_states != 1000 || max_arcs != 2000) _exit(13);  // the old tables stay
+        int states = 0, arcs = 0;
+        if (largest_tables_that_fit(states, arcs) || states < 1000 || arcs != 4 * states) _exit(14);
+        if (set_table_sizes(states, arcs) != 0) _exit(15);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 statm, 11 setrlimit, 12 reserved anyway, 13 tables changed, "
+                                         "14 no size that fits, 15 that size not reserved";
 }
 
 TEST_F(CheckerTest, WritesTheRGFileTheWindowWouldStore)

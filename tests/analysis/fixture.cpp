@@ -119,4 +119,12 @@ std::string tables_text()
     return out;
 }
 
+void make_rings(const std::string& protocol, int nodes)
+{
+    std::vector<edge_def> ring;
+    for (int k = 1; k <= nodes; ++k) ring.push_back({k, k % nodes + 1, "tick"});
+    make_machine(1, (protocol + ".A").c_str(), nodes, ring);
+    make_machine(0, (protocol + ".B").c_str(), nodes, ring);
+}
+
 }  // namespace prospex_test

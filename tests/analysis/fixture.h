@@ -25,6 +25,10 @@ void fresh_tool(int states = prospex::gui_max_states, int arcs = prospex::gui_ma
 void make_machine(int i, const char* name, int nodes, std::initializer_list<edge_def> edges, int initial = 1);
 void make_machine(int i, const char* name, int nodes, const std::vector<edge_def>& edges, int initial = 1);
 
+// Machines `protocol`.A and `protocol`.B, each a ring of `nodes` internal "tick" steps: a
+// protocol of nodes * nodes states and twice as many arcs, in about 2 * nodes levels.
+void make_rings(const std::string& protocol, int nodes);
+
 // A drawing seam that creates one node per list entry in the current graph (as the layout does)
 // and counts the levels drawn and the highlights of each node.
 struct recording_seam {

@@ -349,6 +349,66 @@ TEST(RgFile, StoreReplacesTheFileAndReportsAFolderItCannotWrite)
     EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open /nonexistent/folder/t.rg: No such file or directory");
 }
 
+// An RG belongs to the machines it was explored from (or loaded with): once they are replaced
+// (another protocol loaded or created, a machine loaded or created) or edited in what the tables
+// name (nodes, edges, labels), "store RG to   file" refuses, saying why, and writes nothing, so
+// that no file is written that the loader would refuse. Moving a node changes nothing the
+// tables name; exploring again makes the RG the new machines' own. Every file written loads back.
+TEST(RgFile, AnRgIsStoredOnlyWithTheMachinesItWasExploredFrom)
+{
+    struct change_case {
+        const char* what;
+        void (*change)();
+        bool stored;
+    } cases[] = {
+        {"nothing changed", [] {}, true},
+        {"another protocol replaces the machines", [] { other_protocol(); }, false},
+        {"a created protocol's empty machines", [] {
+             make_machine(1, "new.S", 0, {}, 0);
+             make_machine(0, "new.R", 0, {}, 0);
+         }, false},
+        {"an edge relabelled", [] {
+             free_text(P[1].g->first_link->label->name);
+             P[1].g->first_link->label->name = copy_text("-other");
+         }, false},
+        {"a node moved", [] { P[1].g->first_node->x += 50; }, true},
+        {"replaced, then explored again", [] {
+             other_protocol();
+             exploreRG0();
+         }, true},
+    };
+    char pattern[] = "/tmp/prospex_rg_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string name = std::string(pattern) + "/t.rg";
+    for (const change_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_tool();
+        request_ack();
+        ASSERT_EQ(exploreRG0(), 0);
+        c.change();
+        clear_msg();
+        std::remove(name.c_str());
+        EXPECT_EQ(store_rg_to_file(name.c_str()), c.stored ? 0 : 1);
+        FILE* in = std::fopen(name.c_str(), "r");
+        if (!c.stored) {
+            EXPECT_EQ(in, nullptr) << "nothing is written";
+            EXPECT_NE(message_line(txtmsg_line).find("were replaced or changed since"), std::string::npos)
+                << message_line(txtmsg_line);
+            if (in) std::fclose(in);
+            continue;
+        }
+        ASSERT_NE(in, nullptr);
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(load_rg(in, name.c_str()), 0) << message_line(txtmsg_line);
+        ::testing::internal::GetCapturedStdout();
+        std::fclose(in);
+        // the loaded RG is its machines' own: it stores again
+        EXPECT_EQ(store_rg_to_file(name.c_str()), 0);
+    }
+    std::remove(name.c_str());
+    rmdir(pattern);
+}
+
 TEST(RgFile, TablesBeyondNinetyNineNinetyNineNineRoundTrip)
 {
     fresh_tool(200000, 400000);

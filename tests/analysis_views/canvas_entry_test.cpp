@@ -201,6 +201,27 @@ TEST_F(CanvasEntry, LoadingAnRgAppendsTheSuffix)
     EXPECT_EQ(seen.pauses, 1);
 }
 
+// on the canvas too, a name a file would be written under is refused by the one check: the
+// message says why, nothing is written and the entry stays open for a correction
+TEST_F(CanvasEntry, NamesThatNameNoPlainFileAreRefusedAndTheEntryStaysOpen)
+{
+    for (command_mode pending : {command_mode::store_rg, command_mode::store_protocol}) {
+        for (const char* bad : {"a b", "../up", "..", "/tmp/abs"}) {
+            SCOPED_TRACE(bad);
+            mode = pending;
+            seen.stored.clear();
+            open_canvas_entry("Please enter the name : ", "", 80, entry_purpose::protocol_or_rg_name);
+            for (const char* p = bad; *p; ++p) key(static_cast<unsigned char>(*p));
+            key(13);
+            EXPECT_NE(canvas_reader, canvas_basereader) << "the entry stays open";
+            EXPECT_EQ(seen.stored, "");
+            EXPECT_EQ(complete_protocol_or_rg_name(bad), 1);
+            EXPECT_EQ(message_line(txtmsg_line).rfind("The name may not", 0), 0u) << message_line(txtmsg_line);
+            reset_canvas_reader();
+        }
+    }
+}
+
 TEST_F(CanvasEntry, NamesThatDoNotFitTheirFieldAreRefused)
 {
     mode = command_mode::store_rg;

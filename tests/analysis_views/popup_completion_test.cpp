@@ -3,9 +3,11 @@
 #include "shell/popup_completion.h"
 
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +16,7 @@
 #include "editor/canvas_entry.h"
 #include "editor/editor_hooks.h"
 #include "files/machine_file.h"
+#include "files/protocol_files.h"
 #include "model/command_modes.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
@@ -81,6 +84,17 @@ protected:
         ASSERT_EQ(store_graph_file(m, name), 0);
         release_graph();
         g = saved;
+    }
+    // the names of the files in the scratch folder, one per line
+    std::string slurp_listing()
+    {
+        std::string names;
+        if (DIR* d = opendir(".")) {
+            while (dirent* e = readdir(d))
+                if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names += std::string(e->d_name) + "\n";
+            closedir(d);
+        }
+        return names;
     }
     std::string dir;
     GRAPH* graph = nullptr;
@@ -174,6 +188,63 @@ TEST_F(PopupCompletion, RefusedSaveKeepsTheFileAndItsMessage)
     EXPECT_EQ(message_line(highertxtmsg_line), "Machine temp.R is saved");
 }
 
+// "save  machine" (the pop-up) and the machine name of "store protocol" (the canvas entry)
+// write the machine shown; while an RG or a path drawing is shown there is no machine to save:
+// the command refuses, saying why, and writes nothing (an RG drawing written as a machine file is
+// a file "load   machine" refuses). Every file written loads back as a machine.
+TEST_F(PopupCompletion, MachineSavesWriteOnlyAMachineAndWhatTheyWriteLoadsBack)
+{
+    struct view_case {
+        const char* what;
+        int type;  // of the graph shown
+        bool saved;
+    } views[] = {{"a machine", 1, true}, {"an RG", 0, false}, {"a path", 3, false}};
+    for (const view_case& v : views) {
+        for (bool popup : {true, false}) {
+            SCOPED_TRACE(std::string(v.what) + (popup ? ", save machine" : ", store protocol's machine name"));
+            std::remove("temp.S");
+            g->type = v.type;
+            g_node* n = new_node();
+            n->no = static_cast<short>(++g->node_no);
+            n->x = n->y = 100 * g->node_no;
+            n->label = copy_text("1");
+            insert_node(n);
+            g->initial_node = n;
+            clear_msg();
+            if (popup) {
+                sw = entry_purpose::save_machine;
+                second_field_text = "S";
+                popup_data_complete("temp");
+            } else {
+                mode = command_mode::store_protocol;
+                copy_name(protocol_name, "temp");
+                complete_machine_name("S");
+            }
+            std::string text = slurp("temp.S");
+            if (!v.saved) {
+                EXPECT_EQ(text, "") << "nothing is written";
+                EXPECT_NE(message_line(txtmsg_line).find("temp.S is not saved: an RG or a path is shown"),
+                          std::string::npos)
+                    << message_line(txtmsg_line);
+                continue;
+            }
+            GRAPH* back = new_graph(1, 2);
+            FILE* in = std::fopen("temp.S", "r");
+            ASSERT_NE(in, nullptr);
+            ::testing::internal::CaptureStdout();
+            EXPECT_EQ(load_graph_from_file(back, in), 0) << message_line(txtmsg_line);
+            ::testing::internal::GetCapturedStdout();
+            std::fclose(in);
+            EXPECT_EQ(back->node_no, g->node_no);
+            GRAPH* saved = g;
+            g = back;
+            release_graph();
+            g = saved;
+        }
+    }
+    g->type = 1;
+}
+
 TEST_F(PopupCompletion, ProtocolNameThenMachineNameShowsTheFrameAgain)
 {
     sw = entry_purpose::subgraph_protocol_name;
@@ -202,6 +273,56 @@ TEST_F(PopupCompletion, CreateMachineEmptiesTheGraphAndWritesNothing)
     EXPECT_STREQ(file_name, "proto.New");
     EXPECT_NE(access("proto.New", F_OK), 0);
     EXPECT_EQ(message_line(txtmsg_line), "Please select the editing commands in the Machine menu.");
+}
+
+// Every name a file would be written under goes through the same check: a protocol name for
+// "store protocol" or a sub-graph, an RG name for "store RG to   file", both names of "save
+// machine" and "create machine", a machine name, and the three names of "create protocol". A
+// name that is empty, holds a blank, a '/' or a control character, or is . or .., is refused
+// with a message, nothing is written, and the pop-up (or frame) is shown again for a correction.
+TEST_F(PopupCompletion, NamesThatFilesAreWrittenUnderAreCheckedAlike)
+{
+    struct entry {
+        const char* what;
+        entry_purpose purpose;
+        command_mode pending;
+        bool bad_in_second;  // the bad name goes into the second field ("temp" in the first)
+    } entries[] = {
+        {"store protocol", entry_purpose::protocol_or_rg_name, command_mode::store_protocol, false},
+        {"store RG", entry_purpose::protocol_or_rg_name, command_mode::store_rg, false},
+        {"load protocol (its name is stored under later)", entry_purpose::protocol_or_rg_name,
+         command_mode::load_protocol, false},
+        {"save machine, protocol name", entry_purpose::save_machine, command_mode::none, false},
+        {"save machine, machine name", entry_purpose::save_machine, command_mode::none, true},
+        {"create machine, machine name", entry_purpose::create_machine, command_mode::none, true},
+        {"sub-graph protocol name", entry_purpose::subgraph_protocol_name, command_mode::save_subgraph, false},
+        {"sub-graph machine name", entry_purpose::machine_name, command_mode::save_subgraph, false},
+        {"machine name of store protocol", entry_purpose::machine_name, command_mode::store_protocol, false},
+    };
+    const char* bad_names[] = {"", "a b", "../up", "/tmp/abs", ".", "..", "a\x15" "b", "tab\tname"};
+    for (const entry& e : entries) {
+        for (const char* bad : bad_names) {
+            SCOPED_TRACE(std::string(e.what) + " [" + bad + "]");
+            sw = e.purpose;
+            mode = e.pending;
+            frame_shows = 0;
+            clear_msg();
+            second_field_text = e.bad_in_second ? bad : "M";
+            popup_data_complete(e.bad_in_second ? "temp" : bad);
+            EXPECT_EQ(frame_shows, 1) << "the pop-up comes back for a correction";
+            EXPECT_EQ(sw, e.purpose);
+            EXPECT_EQ(message_line(txtmsg_line).rfind("The name may not", 0), 0u) << message_line(txtmsg_line);
+            EXPECT_EQ(slurp_listing(), "") << "nothing is written";
+        }
+    }
+    // the create protocol frame's names go through the same check in the writer
+    for (const char* bad : bad_names) {
+        SCOPED_TRACE(std::string("create protocol [") + bad + "]");
+        EXPECT_EQ(create_protocol(bad, "p.S", "p.R"), 1);
+        EXPECT_EQ(create_protocol("p", bad, "p.R"), 1);
+        EXPECT_EQ(create_protocol("p", "p.S", bad), 1);
+        EXPECT_EQ(slurp_listing(), "");
+    }
 }
 
 TEST_F(PopupCompletion, TooLongNamesAreRefused)

@@ -625,6 +625,7 @@ TEST_F(editor_x, sub_graph_commands_keep_the_model_and_the_canvas_true)
     attach_edge_for_test(c, d, {});
     attach_edge_for_test(d, d, {{760, 240}, {780, 300}});
     store_label(g, nullptr, nullptr, "note", 200, 120, 36, 15);
+    g_label* note = g->first_label;
     redisplay_all();
 
     MOVE_SUB_GRAPH_proc();
@@ -643,7 +644,7 @@ TEST_F(editor_x, sub_graph_commands_keep_the_model_and_the_canvas_true)
     EXPECT_EQ(b->x, 400);
     EXPECT_EQ(c->x, 350);  // outside: stays, its edge from b follows b
     EXPECT_EQ(g->first_rspt->x, 250);
-    EXPECT_EQ(g->first_label->x, 200);  // the comment stays
+    EXPECT_EQ(note->x, 200);  // the comment stays (the moved edge labels now lead the list)
     EXPECT_EQ(mode, command_mode::move_subgraph);
     EXPECT_EQ(canvas_reader, canvas_basereader);
     EXPECT_EQ(message_line(txtmsg_line), "Please point to the upper left conner of the sub-topology to be moved.");

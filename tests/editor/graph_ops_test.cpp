@@ -253,11 +253,11 @@ TEST(typed_text_checks, refuse_what_cannot_be_a_label_or_a_name)
         {node_label_fault, "Wait", true},
         {node_label_fault, "", false},
         {node_label_fault, "123456789012345678901234567890123456789", false},
-        {machine_name_fault, "reqack.client", true},
-        {machine_name_fault, "", false},
-        {machine_name_fault, "../x", false},
-        {machine_name_fault, "a b", false},
-        {machine_name_fault, "..", false},
+        {stored_name_fault, "reqack.client", true},
+        {stored_name_fault, "", false},
+        {stored_name_fault, "../x", false},
+        {stored_name_fault, "a b", false},
+        {stored_name_fault, "..", false},
     };
     for (auto& c : cases) EXPECT_EQ(c.check(c.text) == nullptr, c.accepted) << '"' << c.text << '"';
 }
@@ -413,7 +413,8 @@ TEST(random_operations, keep_the_graph_sound_and_storable)
             case 12: {
                 if (nodes >= 25) break;
                 ASSERT_EQ(store_sub_topology(graph, rect, piece_file.c_str()), 0);
-                ASSERT_EQ(testing_support::file_text(piece_file), testing_support::machine_without_outside(graph, rect))
+                ASSERT_EQ(testing_support::content_of(testing_support::file_text(piece_file)),
+                          testing_support::content_of(testing_support::machine_without_outside(graph, rect)))
                     << "seed " << seed << " step " << step;
                 current_graph_scope placing(graph);
                 ASSERT_EQ(load_file(piece_file.c_str(), load_placement::add_at_offset, pick(201) - 100, pick(201) - 100), 0);

@@ -92,6 +92,12 @@ TEST_F(subgraph_fixture, moving_a_selection_moves_what_is_inside_and_edges_cross
     };
     saved_edge req0 = save(req), x0 = save(x), back0 = save(back), loop0 = save(loop), y0 = save(y), outer0 = save(outer);
     m->status = 0;
+    // each moved label (the labels inside whose edge has an end inside) is taken out of the label
+    // list and inserted again at its head: they lead the list in their old order, the rest follow
+    std::vector<const g_label*> moved_first, kept;
+    for (const g_label* b = m->first_label; b; b = b->next)
+        (b == ack->label || b == back->label ? moved_first : kept).push_back(b);
+    moved_first.insert(moved_first.end(), kept.begin(), kept.end());
 
     move_sub_topology(m, select_for_move(m, rect_between(300, 300, 100, 100)), dx, dy);
 
@@ -138,6 +144,10 @@ TEST_F(subgraph_fixture, moving_a_selection_moves_what_is_inside_and_edges_cross
     // a comment inside stays
     EXPECT_EQ(note->x, 150);
     EXPECT_EQ(note->y, 200);
+    std::vector<const g_label*> labels_after;
+    for (const g_label* b = m->first_label; b; b = b->next) labels_after.push_back(b);
+    EXPECT_EQ(labels_after, moved_first);
+    EXPECT_EQ(check_graph(m), nullptr);
 }
 
 TEST_F(subgraph_fixture, moving_an_empty_selection_changes_nothing)

@@ -87,7 +87,7 @@ TEST_F(sub_topology_test, a_rectangle_saves_its_nodes_the_edges_among_them_whole
         graph_rect r = rect_between(c.ax, c.ay, c.bx, c.by);
         ASSERT_EQ(store_sub_topology(m, r, "piece.S"), 0);
         const std::string text = file_text("piece.S");
-        EXPECT_EQ(text, machine_without_outside(m, r));
+        EXPECT_EQ(content_of(text), content_of(machine_without_outside(m, r)));
         GRAPH* back = new_graph(1, 2);
         ASSERT_EQ(read_graph_text(back, text), 0) << text;
         EXPECT_EQ(check_graph(back), nullptr);
@@ -110,8 +110,9 @@ TEST_F(sub_topology_test, a_rectangle_saves_its_nodes_the_edges_among_them_whole
 }
 
 // Two states inside joined by a transition and a third state outside with a transition to one of
-// them: two nodes and one link, and the inside node's incoming chain names only the kept link
-// although the left-out edge stands first in it.
+// them: two nodes (the later in the machine's node list first, as the selection finds them) and
+// one link, and the inside node's incoming chain names only the kept link although the left-out
+// edge stands first in it.
 TEST_F(sub_topology_test, the_file_of_two_states_of_three_is_exact)
 {
     GRAPH* m = new_graph(1, 1);
@@ -125,11 +126,11 @@ TEST_F(sub_topology_test, the_file_of_two_states_of_three_is_exact)
               "1\n"
               "2 1 0 1\n"
               "first_node->no = 1\n"
-              "initial node no. = 1\n"
-              "1 0 100 100 0 0 1 2 1 1\n"
-              "2 0 100 300 0 1 0 0 1 2\n"
+              "initial node no. = 2\n"
+              "1 0 100 300 0 1 0 2 1 2\n"
+              "2 0 100 100 0 0 1 0 1 1\n"
               "first_link->no = 1, last_link->no = 1\n"
-              "1 100 0 0 100 117 1 100 283 2 1 0 0 0 0\n"
+              "1 100 0 0 100 117 2 100 283 1 1 0 0 0 0\n"
               "first_rspt->no = 0\n"
               "first_label->no = 1\n"
               "1 103 197 18 15 _ 1 0 2 -m\n"
@@ -137,7 +138,54 @@ TEST_F(sub_topology_test, the_file_of_two_states_of_three_is_exact)
     free_graph(m);
 }
 
-// a rectangle around a whole machine without comments writes exactly its machine file
+// The records of a sub-graph file come in the order of the selection lists that pick them, each
+// object found going to the front of its list: the nodes inside in the reverse of the machine's
+// node order; the edges between them found along those nodes' incoming chains, reversed; then,
+// edge by edge in that order, their rest points along each edge and their labels, reversed.
+// Here nodes 1 (100, 100, initial), 2 (300, 100) and 3 (200, 300) are inside, 4 (500, 300) is
+// not; edge 1 (1 to 2, one rest point), 2 (2 to 3), 3 (3 to 1, two rest points) and 4 (3 to 4,
+// leaving) each carry a label; a comment lies inside. The machine's node list (in position
+// order) is 1, 3, 2, so node_list is 2, 3, 1 (file numbers 1, 2, 3); their incoming chains give
+// edges 1, 2, 3, so link_list is 3, 2, 1; rest points along edge 3 (its points 2, 3) then edge 1
+// (point 1) give rspt_list 1, 3, 2, and the labels of edges 3, 2, 1 give label_list 1, 2, 3.
+TEST_F(sub_topology_test, the_records_come_in_the_order_of_the_selection_lists)
+{
+    GRAPH* m = new_graph(1, 1);
+    g_node* n1 = build_node(m, 100, 100);
+    g_node* n2 = build_node(m, 300, 100);
+    g_node* n3 = build_node(m, 200, 300);
+    g_node* n4 = build_node(m, 500, 300);
+    build_edge(m, n1, n2, "-a", {200, 80}, {{200, 60}});
+    build_edge(m, n2, n3, "+b", {270, 200});
+    build_edge(m, n3, n1, "-c", {130, 200}, {{150, 330}, {80, 250}});
+    build_edge(m, n3, n4, "-d", {350, 310});
+    build_comment(m, 200, 200, "note");
+    ASSERT_EQ(store_sub_topology(m, rect_between(0, 0, 400, 400), "order.S"), 0);
+    EXPECT_EQ(file_text("order.S"),
+              "1\n"
+              "3 3 3 3\n"
+              "first_node->no = 1\n"
+              "initial node no. = 3\n"
+              "1 0 300 100 0 3 2 2 1 2\n"
+              "2 0 200 300 0 2 1 3 1 3\n"
+              "3 0 100 100 0 1 3 0 1 1\n"
+              "first_link->no = 1, last_link->no = 3\n"
+              "1 102 0 0 183 310 2 97 117 3 3 3 0 0 2\n"
+              "2 100 0 0 291 117 1 208 283 2 2 0 0 0 3\n"
+              "3 102 0 0 117 93 3 283 93 1 1 1 0 0 0\n"
+              "first_rspt->no = 1\n"
+              "1 200 60 3 0 2\n"
+              "2 80 250 1 0 3\n"
+              "3 150 330 1 2 0\n"
+              "first_label->no = 1\n"
+              "1 200 80 18 15 _ 3 2 2 -a\n"
+              "2 270 200 18 15 _ 2 3 2 +b\n"
+              "3 130 200 18 15 _ 1 0 2 -c\n"
+              "***\n");
+    free_graph(m);
+}
+
+// a rectangle around a whole machine without comments writes what its machine file holds
 TEST_F(sub_topology_test, a_rectangle_around_a_bundled_machine_writes_its_machine_file)
 {
     for (const char* example : {"reqack.client", "reqack.server", "connect.A", "window.sender"}) {
@@ -146,11 +194,12 @@ TEST_F(sub_topology_test, a_rectangle_around_a_bundled_machine_writes_its_machin
         GRAPH* m = new_graph(1, 1);
         ASSERT_EQ(read_graph_text(m, stored), 0);
         ASSERT_EQ(store_sub_topology(m, rect_between(-1000, -1000, 5000, 5000), "whole.S"), 0);
-        EXPECT_EQ(file_text("whole.S"), machine_without_outside(m, rect_between(-1000, -1000, 5000, 5000)));
+        EXPECT_EQ(content_of(file_text("whole.S")),
+                  content_of(machine_without_outside(m, rect_between(-1000, -1000, 5000, 5000))));
         bool has_comment = false;
         for (g_label* b = m->first_label; b; b = b->next) has_comment = has_comment || !b->link;
         if (!has_comment) {
-            EXPECT_EQ(file_text("whole.S"), stored);
+            EXPECT_EQ(content_of(file_text("whole.S")), content_of(stored));
         }
         free_graph(m);
     }

@@ -235,6 +235,23 @@ TEST(window, quit_asks_first_and_exits_with_status_zero_on_confirm)
     EXPECT_EQ(s.wait_exit(5000), 0);
 }
 
+// "Print" writes temp.ps itself, at once: the window goes on redrawing and answering (no outside
+// program waits for a pick), and the file is a PostScript page of the canvas's size
+TEST(window, print_writes_temp_ps_at_once_and_the_window_stays_alive)
+{
+    tool_session s;
+    ASSERT_TRUE(s.start(colour_program, {"reqack"}));
+    canvas_picture before = settled(s);
+    std::string page = s.workdir + "/temp.ps";
+    s.click_centre(s.panel_item(550));
+    EXPECT_TRUE(wait_until([&] { return file_text(page).find("%%EOF") != std::string::npos; }, 10000));
+    EXPECT_EQ(file_text(page).rfind("%!PS-Adobe-3.0\n", 0), 0u);
+    EXPECT_NE(file_text(page).find("% the canvas: 1000 x 700 pixels"), std::string::npos);
+    EXPECT_TRUE(s.idle()) << "the window answers after Print";
+    EXPECT_TRUE(capture(s) == before);
+    s.screenshot("print_done");
+}
+
 // makes machine 1 the current graph through "Exit to Edit Machine" (its notice's yes button)
 void edit_machine_1(tool_session& s)
 {

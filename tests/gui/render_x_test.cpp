@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "analysis/rg.h"
@@ -16,6 +18,9 @@
 #include "model/protocol.h"
 #include "render/canvas.h"
 #include "render/draw.h"
+#include "render/print_canvas.h"
+#include "model/message_lines.h"
+#include "tests/support/png_file.h"
 
 using namespace prospex;
 
@@ -452,6 +457,63 @@ TEST_F(canvas_fixture, clearing_gives_white_and_drawing_gives_black)
     c.pixel = p.at(50, 50);
     XQueryColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c);
     EXPECT_EQ(c.red & c.green & c.blue, 65535);
+}
+
+// "Print" writes the canvas's picture as a PostScript page: rendered by Ghostscript at 144 dots
+// per inch, where each canvas pixel is one device pixel, the page holds the canvas's pixels
+// exactly, at the place the file names.
+TEST_F(canvas_fixture, print_writes_the_canvas_as_a_page_that_renders_to_its_pixels)
+{
+    add_node(100, 100, "1");
+    add_node(300, 250, "ready");
+    add_node(900, 650, "far");
+    draw_graph();
+    draw_vector(0, 0, 999, 699);
+    highlight_node(300, 250);
+    picture canvas = snapshot();
+    char folder[] = "/tmp/prospex_print_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string ps = std::string(folder) + "/temp.ps", png = std::string(folder) + "/page.png";
+    ASSERT_EQ(print_canvas(ps.c_str()), 0) << message_line(txtmsg_line);
+    page_placement place = place_on_page(W, H);
+    ASSERT_EQ(place.scale, 0.5);
+    // an A4 page: 1190 x 1684 device pixels
+    std::string render = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r144 -dDEVICEWIDTHPOINTS=595 "
+                         "-dDEVICEHEIGHTPOINTS=842 -dFIXEDMEDIA -sOutputFile=" + png + " " + ps;
+    ASSERT_EQ(std::system(render.c_str()), 0) << render;
+    rgb_picture page;
+    ASSERT_TRUE(read_png(png, page));
+    ASSERT_EQ(page.width, 1190);
+    ASSERT_EQ(page.height, 1684);
+    int left = 2 * place.x, top = 2 * (842 - place.y) - H;
+    std::map<unsigned long, XColor> colours;  // each pixel value asked of the server once
+    long differing = 0, ink = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            auto [at, fresh] = colours.try_emplace(canvas.at(x, y));
+            XColor& c = at->second;
+            if (fresh) {
+                c.pixel = canvas.at(x, y);
+                XQueryColor(dpy, DefaultColormap(dpy, DefaultScreen(dpy)), &c);
+            }
+            const unsigned char* p = &page.rgb[(static_cast<size_t>(top + y) * page.width + left + x) * 3];
+            ink += c.pixel != background_pixel;
+            differing += p[0] != c.red >> 8 || p[1] != c.green >> 8 || p[2] != c.blue >> 8;
+        }
+    }
+    EXPECT_GT(ink, 2000) << "the canvas holds a drawing";
+    EXPECT_EQ(differing, 0) << "of " << W * H << " pixels";
+    // outside the picture the page is white
+    EXPECT_EQ(page.rgb[0] & page.rgb[1] & page.rgb[2], 255);
+    write_png(std::string(PROSPEX_SCREENSHOT_DIR) + "/print_page.png", page);
+    std::system(("rm -rf " + std::string(folder)).c_str());
+}
+
+TEST_F(canvas_fixture, print_to_a_folder_that_does_not_exist_says_why_and_writes_nothing)
+{
+    draw_vector(10, 10, 100, 10);
+    EXPECT_EQ(print_canvas("/nonexistent_folder/temp.ps"), 1);
+    EXPECT_EQ(message_line(txtmsg_line), "Sorry, couldn't open /nonexistent_folder/temp.ps: No such file or directory");
 }
 
 }  // namespace

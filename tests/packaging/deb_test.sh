@@ -28,7 +28,7 @@ done
 
 if [ "$(id -u)" -eq 0 ]; then
   as_root=""
-elif sudo -n true 2>/dev/null; then
+elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
   as_root="sudo -n"
 else
   echo "package built and checked; not installed: dpkg needs root"
