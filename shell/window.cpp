@@ -29,6 +29,7 @@
 #include "render/protocol_view.h"
 #include "render/rg_layout.h"
 #include "render/rg_view_hooks.h"
+#include "render/step_view.h"
 #include "shell/cursors.h"
 #include "shell/exploration_commands.h"
 #include "shell/machine_commands.h"
@@ -446,8 +447,12 @@ void set_tracker(canvas_event* event)
 
 void redisplay_proc()
 {
-    // the action in progress keeps going: its feedback is drawn again over the new picture
-    redisplay_all();
+    // the action in progress keeps going: its feedback is drawn again over the new picture; a path
+    // being stepped through is its own picture
+    if (step_view_open())
+        draw_step_view();
+    else
+        redisplay_all();
 }
 
 void REDISPLAY_proc()

@@ -27,8 +27,9 @@ std::string slurp(const std::string& path) { return prospex::file_text(path); }
 enum item {
     create_protocol, load_protocol, show_protocol, store_protocol, rg_from_initial_state,
     rg_from_specific_state, show_path, show_details, show_rg, show_message_table, move_rg,
-    store_rg, load_rg, redisplay, exit_to_edit_machine, show_path_as_chart
+    store_rg, load_rg, redisplay, exit_to_edit_machine, show_path_as_chart, step_through_path
 };
+constexpr size_t menu_items = step_through_path + 1;
 
 // canvas positions of RG 0's states in a chain-shaped RG (one state a level): root at 570, 35
 constexpr int rg_x = 570;
@@ -59,8 +60,8 @@ public:
         geometry button = panel_item(10);
         ASSERT_NE(button.w, 0u) << "no Protocol button";
         click_centre(button);
-        std::vector<geometry> items = posted_menu_items(18);
-        ASSERT_EQ(items.size(), 18u) << "the State Exploration menu: title, separator and 16 items";
+        std::vector<geometry> items = posted_menu_items(menu_items + 2);
+        ASSERT_EQ(items.size(), menu_items + 2) << "the State Exploration menu: title, separator and its items";
         click_centre(items[static_cast<size_t>(which) + 2]);
         EXPECT_TRUE(wait_menus_closed()) << "the menu stays posted";
     }
