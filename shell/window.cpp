@@ -466,6 +466,7 @@ void REDISPLAY_proc()
 
 void SHOW_PROTOCOL_proc()
 {
+    end_operation_in_progress();  // a view that holds the canvas (details, stepping) ends first
     clear_msg();
     mode = command_mode::show_protocol;
     paint_canvas();
