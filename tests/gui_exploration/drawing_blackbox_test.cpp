@@ -181,7 +181,8 @@ TEST(DrawingBlackBox, ANewUserDrawsTheRequestAcknowledgeProtocolAndExploresIt)
     s.move_to(s.canvas(), 980, 680);
     s.xdotool("key ctrl+u");
     s.type_on_canvas("drawn");
-    std::string stored = slurp(s.file("drawn.rg"));
+    std::string stored;
+    prospex::wait_until([&] { return !(stored = slurp(s.file("drawn.rg"))).empty(); }, 10000);
     ASSERT_FALSE(stored.empty()) << "drawn.rg was not written";
     // the exploration's tables are what the checker computes from the stored machines; the machine
     // sections before them keep the numbers the objects had while drawn
