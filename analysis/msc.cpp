@@ -100,19 +100,27 @@ int first_error_state()
     return first;
 }
 
-int build_msc(int k, msc_chart& chart)
+int path_to_state(int k, int& root, arc_list& arcs)
 {
-    chart = msc_chart{};
     if (!ss || k < 0 || k > cssno) {
         warning("There is no state %d.", k);
         return 1;
     }
-    arc_list arcs;
     if (!path_arcs_to(k, arcs)) {
         warning("The path to state %d can't be followed in the tables.", k);
         return 1;
     }
-    return build_msc_of_path(arcs.empty() ? k : arc[arcs.front()].srcssno, arcs, chart);
+    root = arcs.empty() ? k : arc[arcs.front()].srcssno;
+    return 0;
+}
+
+int build_msc(int k, msc_chart& chart)
+{
+    chart = msc_chart{};
+    int root = k;
+    arc_list arcs;
+    if (path_to_state(k, root, arcs)) return 1;
+    return build_msc_of_path(root, arcs, chart);
 }
 
 bool path_is_chain(int root, const arc_list& arcs, int& end)

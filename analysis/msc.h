@@ -60,6 +60,10 @@ struct msc_chart {
 // damaged table), so that a bad chain is never followed for ever. k must be a state.
 bool path_arcs_to(int k, arc_list& arcs);
 
+// The root of state k's chain of parent arcs and those arcs, first arc first. Returns 0, or 1
+// with a message when k is not a state of the table or its chain can't be followed.
+int path_to_state(int k, int& root, arc_list& arcs);
+
 // Builds the chart of the path to state k (the chain of parent arcs). Returns 0, or 1 with a
 // message when k is not a state of the table or its chain of parent arcs cannot be followed.
 int build_msc(int k, msc_chart& chart);

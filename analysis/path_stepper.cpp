@@ -86,16 +86,10 @@ std::vector<enabled_move> enabled_moves(int k)
 
 int start_stepper(path_stepper& s, int k)
 {
-    if (!is_state(k)) {
-        warning("There is no state %d.", k);
-        return 1;
-    }
+    int root = k;
     arc_list arcs;
-    if (!path_arcs_to(k, arcs)) {
-        warning("The path to state %d can't be followed in the tables.", k);
-        return 1;
-    }
-    return start_stepper_on(s, arcs.empty() ? k : arc[arcs.front()].srcssno, arcs);
+    if (path_to_state(k, root, arcs)) return 1;
+    return start_stepper_on(s, root, arcs);
 }
 
 int start_stepper_on(path_stepper& s, int root, const arc_list& arcs)

@@ -81,11 +81,11 @@ int show_chart(const msc_chart& chart, int root, const arc_list& arcs)
 
 int show_path_chart(int k)
 {
-    msc_chart chart;
-    if (build_msc(k, chart)) return 1;
+    int root = k;
     arc_list arcs;
-    path_arcs_to(k, arcs);
-    return show_chart(chart, chart.root, arcs);
+    msc_chart chart;
+    if (path_to_state(k, root, arcs) || build_msc_of_path(root, arcs, chart)) return 1;
+    return show_chart(chart, root, arcs);
 }
 
 int show_path_chart_of(int root, const arc_list& arcs)
