@@ -136,14 +136,18 @@ bool path_is_chain(int root, const arc_list& arcs, int& end)
     return true;
 }
 
+int follow_path(int root, const arc_list& arcs, int& end)
+{
+    if (path_is_chain(root, arcs, end)) return 0;
+    warning("The path from state %d can't be followed in the tables.", root);
+    return 1;
+}
+
 int build_msc_of_path(int root, const arc_list& arcs, msc_chart& chart)
 {
     chart = msc_chart{};
     int k = root;
-    if (!path_is_chain(root, arcs, k)) {
-        warning("The path from state %d can't be followed in the tables.", root);
-        return 1;
-    }
+    if (follow_path(root, arcs, k)) return 1;
     chart.end_state = k;
     chart.root = root;
     chart.steps = static_cast<int>(arcs.size());

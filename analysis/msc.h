@@ -73,6 +73,8 @@ int build_msc_of_path(int root, const arc_list& arcs, msc_chart& chart);
 // true, with the state the path reaches in end, when root is a state and each arc leaves the
 // state the one before reaches (the first leaves root) and reaches a state of the tables
 bool path_is_chain(int root, const arc_list& arcs, int& end);
+// the same as 0 (go on), or 1 with a message saying the path can't be followed
+int follow_path(int root, const arc_list& arcs, int& end);
 
 // the first deadlock or unspecified reception found (the lowest state number in RG 0's
 // lists), or -1 when there is none

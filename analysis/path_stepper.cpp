@@ -8,7 +8,6 @@
 #include "analysis/msc.h"
 #include "analysis/msg_table.h"
 #include "analysis/node_class.h"
-#include "model/message_lines.h"
 #include "model/protocol.h"
 
 namespace prospex {
@@ -95,10 +94,7 @@ int start_stepper(path_stepper& s, int k)
 int start_stepper_on(path_stepper& s, int root, const arc_list& arcs)
 {
     int end = root;
-    if (!path_is_chain(root, arcs, end)) {
-        warning("The path from state %d can't be followed in the tables.", root);
-        return 1;
-    }
+    if (follow_path(root, arcs, end)) return 1;
     s.root = root;
     s.arcs = arcs;
     s.at = 0;
