@@ -706,6 +706,35 @@ TEST_F(StepGui, ClickingAnEnabledEdgeTakesItAndOthersAreRefused)
     EXPECT_EQ(canvas_reader, canvas_basereader);
 }
 
+// at a state the RG ends at, an enabled edge leads nowhere the tables know: it is refused
+TEST_F(StepGui, AStateTheRgEndsAtTakesNoStep)
+{
+    load("connect");
+    explore("3");
+    g_node* leaf = nullptr;
+    for (g_node* n : last_row())
+        if (ss[decode_ref(n->ssno)].out_count == 0) leaf = n;
+    ASSERT_NE(leaf, nullptr);
+    int k = decode_ref(leaf->ssno);
+    STEP_THROUGH_PATH_proc();
+    click(leaf->x, leaf->y);
+    ASSERT_TRUE(step_view_open());
+    key(key_end);
+    ASSERT_EQ(stepper_state(step_view_path()), k);
+    std::vector<enabled_move> moves = enabled_moves(k);
+    ASSERT_FALSE(moves.empty());
+    int wx, wy;
+    edge_point(moves.front().machine, moves.front().edge, wx, wy);
+    pixels before = snapshot();
+    event(ms_left, action_select, wx, wy);
+    EXPECT_EQ(stepper_state(step_view_path()), k);
+    EXPECT_EQ(message_line(txtmsg_line),
+              "State " + std::to_string(k) + " was not explored that far: explore further from it first.");
+    EXPECT_TRUE(snapshot() == before);
+    key(27);
+    EXPECT_FALSE(step_view_open());
+}
+
 TEST_F(StepGui, TheChartAtAStepAndSteppingFromAChart)
 {
     ASSERT_NO_FATAL_FAILURE(start_on_connect_deadlock());
