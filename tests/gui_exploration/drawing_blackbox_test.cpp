@@ -200,7 +200,9 @@ TEST(DrawingBlackBox, ANewUserDrawsTheRequestAcknowledgeProtocolAndExploresIt)
     s.move_to(s.canvas(), 980, 680);
     s.xdotool("key ctrl+u");
     s.type_on_canvas("reloaded");
-    EXPECT_EQ(slurp(s.file("reloaded.rg")), checked);
+    std::string reloaded;
+    prospex::wait_until([&] { return !(reloaded = slurp(s.file("reloaded.rg"))).empty(); }, 10000);
+    EXPECT_EQ(reloaded, checked);
 
     // the same protocol as the bundled one: as many states, arcs and levels, the same verdict
     std::string bundled = std::string(PROSPEX_CHECK) + " --max-states 1000 --max-arcs 2000 -n 8 -C " +
