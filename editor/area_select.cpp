@@ -13,6 +13,7 @@
 #include "editor/subgraph_ops.h"
 #include "files/sub_topology_file.h"
 #include "model/command_modes.h"
+#include "model/graph_history.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "render/draw.h"
@@ -101,6 +102,8 @@ void shift_selection(int dx, int dy)
 
 void end_selection_move()
 {
+    int moved = static_cast<int>(box.selection.nodes.size());
+    editing_step_finished(g, "move sub-graph (%d node%s)", moved, moved == 1 ? "" : "s");
     feedback_off();
     held = {};
     end_editor_action();
@@ -110,17 +113,20 @@ void end_selection_move()
     put_text("Please point to the upper left conner of the sub-topology to be moved.");
 }
 
-// Ctrl-C, and a command chosen during the drag, put the selection back
+// Ctrl-C, and a command chosen during the drag, put the selection back as it was
 void cancel_selection_move()
 {
-    shift_selection(0, 0);
-    modified(g);
+    feedback_off();
+    cancel_editing_step(g);
+    box.dx = box.dy = 0;
+    feedback_on(draw_moving_selection);
     end_selection_move();
 }
 
 void start_selection_move()
 {
     feedback_off();
+    begin_editing_step(g);
     box.selection = select_for_move(g, fixed_rect());
     box.moving_links.clear();
     held = {};
@@ -166,7 +172,14 @@ void remove_selection()
     area a;
     for (g_node* n : going) a = unite(a, node_with_links_area(n));
     forget_objects_under_work(going);
+    int edges_before = 0, edges_after = 0;
+    for (const g_link* l = g->first_link; l; l = l->next) ++edges_before;
+    begin_editing_step(g);
     remove_sub_topology(g, r);
+    for (const g_link* l = g->first_link; l; l = l->next) ++edges_after;
+    editing_step_finished(g, "remove sub-graph (%d node%s and %d edge%s)", static_cast<int>(going.size()),
+                          going.size() == 1 ? "" : "s", edges_before - edges_after,
+                          edges_before - edges_after == 1 ? "" : "s");
     redisplay_area(unite(a, node_area(g->initial_node)));  // a new initial node gets its arrow and name
     put_text_high("");
     put_text("Please point to the upper left corner of the sub-topology.");

@@ -18,6 +18,7 @@
 #include "files/protocol_files.h"
 #include "model/command_modes.h"
 #include "model/draw_hooks.h"
+#include "model/graph_history.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 
@@ -133,8 +134,10 @@ int complete_machine_name(const char* text)
     case command_mode::edit_machine_name:
         if (g) {
             area before = node_area(g->initial_node);  // the name is drawn over the initial node
+            begin_editing_step(g);
             copy_name(g->name, text);  // fits: process_name took it
             modified();
+            editing_step_finished(g, "rename machine to %s", text);
             for (PROCESS& p : P)
                 if (p.g == g) copy_name(p.name, text);
             redisplay_area(unite(before, node_area(g->initial_node)));
@@ -289,7 +292,9 @@ void place_subgraph_at(const canvas_event& e)
     char line[256];
     std::snprintf(line, sizeof line, "Loading topology from %s", file_name);
     put_text_high(line);
+    begin_editing_step(g);
     load_file(file_name, load_placement::add_at_offset, cur_x, cur_y);
+    editing_step_finished(g, "place sub-graph %s", file_name);
     reset_canvas_reader();
     put_text("Please select the command in the middle button menu.");
     put_text_high("");

@@ -8,6 +8,7 @@
 #include "editor/label_editing.h"
 #include "editor/reader_events.h"
 #include "editor/screen.h"
+#include "model/graph_history.h"
 #include "model/message_lines.h"
 #include "render/draw.h"
 
@@ -38,14 +39,14 @@ void abandon_placing()
     end_editor_action();
     abandon_link(placing.l);
     placing.l = nullptr;
+    editing_step_finished(g, "%s", "place edge");  // nothing was placed: no step
     reset_canvas_reader();
 }
 
-// the edge whose rest point is chosen or moved, the point, and where the point started
+// the edge whose rest point is chosen or moved and the point; the editing step keeps where it started
 struct {
     g_link* l = nullptr;
     g_rspt* r = nullptr;
-    int fix_x = 0, fix_y = 0;
 } moving;
 
 void draw_moving()
@@ -75,6 +76,7 @@ void release_edge()
 
 void end_edge_move()
 {
+    if (moving.l) editing_step_finished(g, "move a rest point of edge %d", moving.l->no);
     release_edge();
     end_editor_action();
     reset_canvas_reader();
@@ -87,7 +89,7 @@ void cancel_edge_move()
 {
     if (moving.r) {
         feedback_off();
-        relocate_rspt(g, moving.r, moving.fix_x, moving.fix_y);
+        cancel_editing_step(g);
         feedback_on(draw_moving);
     }
     end_edge_move();
@@ -99,6 +101,7 @@ int init_linktracking(int x, int y)
 {
     g_node* src = g ? node_search(g, x, y, node_pick_half_side) : nullptr;
     if (!src) return 0;
+    begin_editing_step(g);  // ends when the label of the edge is stored
     placing.l = new_link_from(g, src, link_type, channel_type);
     cur_link = placing.l;
     placing.x = x;
@@ -131,6 +134,7 @@ void link_tracker(canvas_event* event)
             abandon_link(placing.l);
             placing.l = nullptr;
             cur_link = nullptr;
+            editing_step_finished(g, "%s", "place edge");  // nothing was placed: no step
             put_text("Please point to the source node of the edge.");
             reset_canvas_reader();
             return;
@@ -148,6 +152,7 @@ int init_linkmoving(int x, int y)
     g_link* l = g ? link_search(g, x, y) : nullptr;
     if (!l || !l->rest_points) return 1;
     link = l;
+    begin_editing_step(g);
     hold_edge(l);
     begin_editor_action(end_edge_move);
     put_text_high("");
@@ -174,8 +179,6 @@ void rest_point_reader(canvas_event* event)
         link = r->link;
         moving.r = r;
         rspt = r;
-        moving.fix_x = r->x;
-        moving.fix_y = r->y;
         begin_editor_action(cancel_edge_move);
         put_text("   conclude with middle button; CNTL_C for original positon.");
         put_text_high("Now move the intermediate point;");
@@ -193,24 +196,23 @@ void movelink_tracker(canvas_event* event)
         relocate_rspt(g, moving.r, graph_x(e), graph_y(e));
         feedback_on(draw_moving);
     } else if (is_middle(e) && !e.release) {
-        modified(g);
         end_edge_move();
     } else if (e.code == key_ctrl_c && !e.release) {
-        modified(g);
         cancel_edge_move();
     }
 }
 
 void remove_link(int x, int y)
 {
-    if (!g) return;
-    modified(g);
-    g_link* l = link_search(g, x, y);
+    g_link* l = g ? link_search(g, x, y) : nullptr;
     if (!l) return;
     area a = link_area(l);
     if (link == l) link = nullptr;
     if (cur_link == l) cur_link = nullptr;
+    int no = l->no;
+    begin_editing_step(g);
     rm_link(g, l);
+    editing_step_finished(g, "remove edge %d", no);
     redisplay_area(a);
 }
 

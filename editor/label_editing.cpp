@@ -5,11 +5,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "editor/editor_hooks.h"
 #include "editor/graph_ops.h"
 #include "editor/reader_events.h"
 #include "editor/screen.h"
+#include "model/graph_history.h"
 #include "model/message_lines.h"
 #include "model/command_modes.h"
 #include "model/protocol.h"
@@ -69,6 +71,18 @@ const char* prompt_after()
     }
 }
 
+// the step of the entry's command ends: an edge placed (with or without its label), a label or a
+// comment entered or changed
+void finish_entry_step()
+{
+    switch (entry.kind) {
+    case purpose::new_edge: editing_step_finished(g, "place edge %d", entry.edge ? entry.edge->no : 0); break;
+    case purpose::change_edge: editing_step_finished(g, "change the label of edge %d", entry.edge ? entry.edge->no : 0); break;
+    case purpose::new_comment: editing_step_finished(g, "enter comment \"%s\"", entry.text); break;
+    case purpose::change_comment: editing_step_finished(g, "change comment \"%s\"", entry.text); break;
+    }
+}
+
 // stores the typed text; false (entry still open, message shown) when the text is refused
 bool confirm_label()
 {
@@ -83,6 +97,7 @@ bool confirm_label()
     g_label* stored = store_label(g, is_comment_entry() ? nullptr : entry.edge, entry.label, entry.text, entry.x,
                                   entry.y, w, h);
     label = stored;
+    finish_entry_step();
     redisplay_area(label_area(stored));
     put_text(prompt_after());
     set_cursor(cursor_link);
@@ -98,6 +113,7 @@ void cancel_label_entry()
         return;
     }
     close_entry();
+    finish_entry_step();
     if (entry.label) redisplay_area(label_area(entry.label));
     if (entry.kind == purpose::new_edge && entry.edge)
         warning("Edge %d has no label yet: give it one with change edge label.", entry.edge->no);
@@ -110,6 +126,7 @@ void open_entry(purpose kind, g_link* edge, g_label* changed, int x, int y)
     entry.label = changed;
     entry.x = x;
     entry.y = y;
+    begin_editing_step(g);  // a new edge's step began when the edge was started
     std::snprintf(entry.text, sizeof entry.text, "%s", changed && changed->name ? changed->name : "");
     entry.length = static_cast<int>(std::strlen(entry.text));
     if (changed) {
@@ -223,7 +240,10 @@ void remove_comment(int x, int y)
     if (l && !l->link) {
         area a = label_area(l);
         if (label == l) label = nullptr;
+        std::string text = l->name ? l->name : "";
+        begin_editing_step(g);
         remove_label(g, l);
+        editing_step_finished(g, "remove comment \"%s\"", text.c_str());
         redisplay_area(a);
     }
     reset_canvas_reader();

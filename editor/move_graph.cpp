@@ -5,6 +5,7 @@
 #include "editor/move_graph.h"
 
 #include "model/geometry.h"
+#include "model/graph_history.h"
 #include "model/graph.h"
 #include "model/message_lines.h"
 #include "render/draw.h"
@@ -29,6 +30,7 @@ void redraw()
 
 void end_move()
 {
+    editing_step_finished(g, "%s", "move machine");  // a move cancelled leaves the offsets: no step
     reset_canvas_reader();
     link_drawing_mode = save_link_drawing_mode;
     arrow_head_drawing_mode = save_arrow_head_drawing_mode;
@@ -43,6 +45,7 @@ void start_move_graph(int x, int y)
 {
     ref_x = x;
     ref_y = y;
+    begin_editing_step(g);
     paint_canvas();
     save_link_drawing_mode = link_drawing_mode;
     save_arrow_head_drawing_mode = arrow_head_drawing_mode;

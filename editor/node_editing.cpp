@@ -12,6 +12,7 @@
 #include "editor/reader_events.h"
 #include "editor/screen.h"
 #include "model/command_modes.h"
+#include "model/graph_history.h"
 #include "model/message_lines.h"
 #include "render/draw.h"
 
@@ -33,10 +34,9 @@ void end_placing()
     reset_canvas_reader();
 }
 
-// the node being moved, where it started, and its edges (each once)
+// the node being moved and its edges (each once); the editing step keeps where they started
 struct {
     g_node* n = nullptr;
-    int fix_x = 0, fix_y = 0;
     std::vector<g_link*> links;
 } moving;
 
@@ -84,11 +84,23 @@ void step_node_move(int x, int y)
     feedback_on(draw_moving);
 }
 
-// a command chosen during a move puts the node back, as Ctrl-C does
+// Ctrl-C, and a command chosen during a move, put the node and its edges back as they were
 void cancel_node_move()
 {
-    step_node_move(moving.fix_x, moving.fix_y);
+    feedback_off();
+    cancel_editing_step(g);
+    feedback_on(draw_moving);
     end_node_move();
+}
+
+// the text of a removal step: "remove node 4 (and 3 edges)"
+int count_edges_of(const g_node* n)
+{
+    int count = 0;
+    for (const g_link* l = n->inlink; l; l = l->inlink) ++count;
+    for (const g_link* l = n->outlink; l; l = l->outlink)
+        if (l->dst_port.node != n) ++count;  // a self-loop was counted with the incoming chain
+    return count;
 }
 
 }  // namespace
@@ -120,7 +132,9 @@ void place_node(int x, int y)
 {
     feedback_off();
     end_editor_action();
+    begin_editing_step(g);
     g_node* n = new_node_at(g, x, y);
+    editing_step_finished(g, "place node %d", n->no);
     node = n;
     redisplay_area(node_area(n));
     reset_canvas_reader();
@@ -132,9 +146,8 @@ int init_nodemoving(int x, int y)
     g_node* n = node_search(g, x, y, node_pick_for(g));
     if (!n) return 1;
     node = n;
+    begin_editing_step(g);
     moving.n = n;
-    moving.fix_x = n->x;
-    moving.fix_y = n->y;
     moving.links.clear();
     for (g_link* l = n->inlink; l; l = l->inlink) moving.links.push_back(l);
     for (g_link* l = n->outlink; l; l = l->outlink)
@@ -155,10 +168,9 @@ void movenode_tracker(canvas_event* event)
     if (is_pointer_move(e)) {
         step_node_move(graph_x(e), graph_y(e));
     } else if (is_middle(e) && !e.release) {
-        modified(g);
+        editing_step_finished(g, "move node %d", moving.n->no);
         end_node_move();
     } else if (e.code == key_ctrl_c && !e.release) {
-        modified(g);
         cancel_node_move();
     }
 }
@@ -172,7 +184,13 @@ void remove_node(int x, int y)
     }
     area a = node_with_links_area(n);
     if (node == n) node = nullptr;
+    int no = n->no, edges = count_edges_of(n);
+    begin_editing_step(g);
     rm_node(g, n);
+    if (edges)
+        editing_step_finished(g, "remove node %d (and %d edge%s)", no, edges, edges == 1 ? "" : "s");
+    else
+        editing_step_finished(g, "remove node %d", no);
     a = unite(a, node_area(g->initial_node));  // a new initial node gets its arrow and name
     redisplay_area(a);
 }
@@ -182,7 +200,9 @@ void init_change_initial_node(int x, int y)
     g_node* n = g ? node_search(g, x, y, node_pick_for(g)) : nullptr;
     if (!n || n == g->initial_node) return;
     area a = node_area(g->initial_node);
+    begin_editing_step(g);
     change_initial_node(g, n);
+    editing_step_finished(g, "make node %d the initial node", n->no);
     redisplay_area(unite(a, node_area(n)));
 }
 
@@ -213,7 +233,9 @@ void relabel_picked_node(const char* text)
         for (g_node* n = g->first_node; n; n = n->next) found = found || n == node;
         if (found) {
             area a = node_area(node);
+            begin_editing_step(g);
             change_node_label(g, node, text);
+            editing_step_finished(g, "change the label of node %d", node->no);
             redisplay_area(unite(a, node_area(node)));
         }
     }

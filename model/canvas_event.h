@@ -44,5 +44,7 @@ void canvas_basereader(canvas_event* event);
 void reset_canvas_reader();
 // where the idle reader sends a select event (the window installs set_tracker); null: nowhere
 extern canvas_reader_fn select_tracker;
+// where the idle reader sends a key press (the window installs its undo and redo keys); null: nowhere
+extern canvas_reader_fn key_tracker;
 
 }  // namespace prospex

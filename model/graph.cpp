@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/geometry.h"
+#include "model/graph_history.h"
 
 namespace prospex {
 
@@ -114,6 +115,7 @@ void init_g(GRAPH* graph)
     graph->first_rspt = nullptr;
     graph->first_label = nullptr;
     graph->status = 0;
+    forget_graph_history(graph);  // its objects are gone: a new history starts with the next step
 }
 
 void modified(GRAPH* graph)

@@ -83,6 +83,7 @@ std::vector<std::string> unbound_hooks()
     note(unbound, table, "create_protocol_frame_show", editor_hooks.create_protocol_frame_show);
 
     note(unbound, nullptr, "select_tracker", select_tracker);
+    note(unbound, nullptr, "key_tracker", key_tracker);
     note(unbound, nullptr, "file_name_ok_hook", file_name_ok_hook);
     note(unbound, nullptr, "rg_load_confirm_hook", rg_load_confirm_hook);
     note(unbound, nullptr, "load_rg_from_file_hook", load_rg_from_file_hook);

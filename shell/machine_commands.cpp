@@ -11,6 +11,7 @@
 #include "editor/label_editing.h"
 #include "editor/node_editing.h"
 #include "editor/screen.h"
+#include "editor/undo_editing.h"
 #include "files/protocol_files.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
@@ -89,6 +90,8 @@ const menu_entry machine_menu[] = {
     {"change machine name", EDIT_MACHINE_NAME_proc},
     {"edit another machine", EDIT_ANOTHER_MACHINE_proc},
     {"redisplay", REDISPLAY_proc},
+    {"undo", UNDO_proc},
+    {"redo", REDO_proc},
 };
 const int machine_menu_size = sizeof machine_menu / sizeof *machine_menu;
 
@@ -223,6 +226,28 @@ void REMOVE_COMMENT_proc()
 {
     comment_command(command_mode::remove_comment, "Please point to the comment to be removed.");
     show_comment_marks();
+}
+
+// the operation in progress ends first (a moved node goes back, a good label typed is stored as
+// a step of its own); the pending command stays, so the next pointing repeats it
+void UNDO_proc()
+{
+    end_operation_in_progress();
+    undo_last_step();
+}
+
+void REDO_proc()
+{
+    end_operation_in_progress();
+    redo_undone_step();
+}
+
+void canvas_key_command(canvas_event* event)
+{
+    constexpr int key_ctrl_y = 25, key_ctrl_z = 26;
+    if (editor_action_running()) return;
+    if (event->code == key_ctrl_z) UNDO_proc();
+    if (event->code == key_ctrl_y) REDO_proc();
 }
 
 void T_SPLINE_proc() { link_type = 102; }

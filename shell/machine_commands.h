@@ -25,6 +25,8 @@ void EDIT_ANOTHER_MACHINE_proc();
 void ENTER_COMMENT_proc();
 void CHANGE_COMMENT_proc();
 void REMOVE_COMMENT_proc();
+void UNDO_proc();
+void REDO_proc();
 void T_SPLINE_proc();
 void B_SPLINE_proc();
 void LINE_proc();
@@ -52,6 +54,10 @@ void start_change_edge_label(canvas_event* event);
 void start_enter_comment(canvas_event* event);
 void start_change_comment(canvas_event* event);
 void start_remove_comment(canvas_event* event);
+
+// The keys of the idle canvas (key_tracker): Ctrl-Z undoes, Ctrl-Y (the toolkit gives Shift-Ctrl-Z
+// as Ctrl-Y) redoes; nothing while an editing action holds the canvas's feedback (comment marks).
+void canvas_key_command(canvas_event* event);
 
 // Ends whatever operation is in progress before a command changes what it works on: the mode
 // table's action in progress (end_action_in_progress) and an editing action that holds no canvas

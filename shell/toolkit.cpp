@@ -101,6 +101,7 @@ void canvas_input(Widget, XtPointer, XEvent* xe, Boolean*)
         int n = XLookupString(&xe->xkey, text, sizeof text, &keysym, nullptr);
         if (n == 1) {
             e.code = static_cast<unsigned char>(text[0]);
+            if (e.code == 26 && (xe->xkey.state & ShiftMask)) e.code = 25;  // Shift-Ctrl-Z redoes, as Ctrl-Y
         } else if (keysym == XK_Left || keysym == XK_KP_Left) {
             e.code = key_left;
         } else if (keysym == XK_Right || keysym == XK_KP_Right) {

@@ -198,6 +198,7 @@ void install_drawing()
     rg_draw_hooks.draw_arc_list = batched_draw_arc_list;
     install_protocol_view();
     select_tracker = set_tracker;
+    key_tracker = canvas_key_command;
     file_name_ok_hook = file_name_ok;
     editor_hooks.notice = canvas_notice;
     editor_hooks.set_cursor = set_cursor_by_number;

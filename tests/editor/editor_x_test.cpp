@@ -22,14 +22,17 @@
 #include "editor/label_editing.h"
 #include "editor/reader_events.h"
 #include "editor/screen.h"
+#include "files/machine_file.h"
 #include "model/draw_hooks.h"
 #include "model/geometry.h"
 #include "model/graph.h"
+#include "model/graph_history.h"
 #include "model/command_modes.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "render/canvas.h"
 #include "render/draw.h"
+#include "shell/exploration_commands.h"
 #include "shell/machine_commands.h"
 #include "shell/subgraph_commands.h"
 #include "shell/window.h"
@@ -100,6 +103,7 @@ struct editor_x : ::testing::Test {
         g = graph;
         canvas_reader = canvas_basereader;
         select_tracker = set_tracker;
+        key_tracker = canvas_key_command;
         mode = command_mode::none;
         redisplay_all();
     }
@@ -179,6 +183,21 @@ struct editor_x : ::testing::Test {
                       << ")-(" << x1 << "," << y1 << ")";
     }
 };
+
+constexpr int key_ctrl_y = 25, key_ctrl_z = 26;
+
+// the machine file of the current graph
+std::string machine_text()
+{
+    char* data = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&data, &size);
+    save_graph_to_file(g, out);
+    std::fclose(out);
+    std::string text(data, size);
+    std::free(data);
+    return text;
+}
 
 g_node* nth_node(int k)
 {
@@ -337,7 +356,7 @@ TEST_F(editor_x, random_operations_leave_the_canvas_equal_to_a_redisplay)
             int links = 0;
             for (g_link* l = g->first_link; l; l = l->next) ++links;
             for (int i = links ? pick(links) : 0; some_link && i > 0; --i) some_link = some_link->next;
-            int op = pick(16);
+            int op = pick(18);
             if (step % 17 == 0) {
                 link_drawing_mode = pick(2);
                 arrow_head_drawing_mode = pick(3);
@@ -483,6 +502,14 @@ TEST_F(editor_x, random_operations_leave_the_canvas_equal_to_a_redisplay)
                 REMOVE_SUB_GRAPH_proc();
                 drag_rectangle(coord(40, 960), coord(40, 660), coord(40, 960), coord(40, 660));
                 break;
+            case 16:  // a step undone with Ctrl-Z on the idle canvas, now and then one more from the menu
+                key(key_ctrl_z);
+                if (pick(4) == 0) UNDO_proc();
+                break;
+            case 17:
+                key(key_ctrl_y);
+                if (pick(2)) REDO_proc();
+                break;
             case 15: {
                 if (nodes >= 12) break;
                 std::remove("walk.piece");
@@ -562,10 +589,10 @@ TEST_F(editor_x, sub_graph_commands_keep_the_model_and_the_canvas_true)
     move(450, 230);
     press(ms_middle, 450, 230);
     move(600, 500);
-    key(key_ctrl_c);  // puts it back, yet the graph counts as changed
+    key(key_ctrl_c);  // puts it back: nothing to lose, no step
     EXPECT_EQ(a->x, 200);
     EXPECT_EQ(b->y, 180);
-    EXPECT_EQ(g->status, 1);
+    EXPECT_EQ(g->status, 0);
     expect_canvas_is_redisplay("drag cancelled");
 
     click(ms_left, 10, 10);
@@ -625,6 +652,97 @@ TEST_F(editor_x, sub_graph_commands_keep_the_model_and_the_canvas_true)
     EXPECT_EQ(g->first_link->next, nullptr);
     EXPECT_EQ(check_graph(g), nullptr);
     expect_canvas_is_redisplay("piece placed");
+}
+
+// Undo and redo from the keys and the menu: a node removed with its edges comes back with its
+// numbers (the machine file is the one before the removal), the message line names the step, a
+// cancelled move leaves no step, a moved machine goes back, and the canvas equals a redisplay
+// after each. Keys typed into an entry are the entry's.
+TEST_F(editor_x, undo_and_redo_give_back_the_machine_and_keep_the_canvas_true)
+{
+    g_node* a = new_node_at(g, 150, 150);
+    g_node* b = new_node_at(g, 450, 150);
+    g_node* c = new_node_at(g, 300, 400);
+    attach_edge_for_test(a, b, {});
+    attach_edge_for_test(b, c, {{450, 400}});
+    attach_edge_for_test(c, a, {});
+    store_label(g, nullptr, nullptr, "note", 600, 500, 36, 15);
+    redisplay_all();
+    g->status = 0;  // as stored
+    std::string before = machine_text();
+
+    REMOVE_NODE_proc();
+    click(ms_left, 450, 150);
+    ASSERT_EQ(count_nodes(), 2);
+    std::string after = machine_text();
+    EXPECT_EQ(g->status, 1);
+    key(key_ctrl_z);
+    EXPECT_EQ(machine_text(), before);
+    EXPECT_EQ(message_line(txtmsg_line), "undone: remove node 2 (and 2 edges)");
+    EXPECT_EQ(g->status, 0) << "back in the stored state";
+    EXPECT_EQ(mode, command_mode::remove_node) << "the pending command stays";
+    EXPECT_EQ(check_graph(g), nullptr);
+    expect_canvas_is_redisplay("node removal undone");
+    key(key_ctrl_y);
+    EXPECT_EQ(machine_text(), after);
+    EXPECT_EQ(message_line(txtmsg_line), "redone: remove node 2 (and 2 edges)");
+    expect_canvas_is_redisplay("node removal redone");
+    UNDO_proc();
+    EXPECT_EQ(machine_text(), before);
+    expect_canvas_is_redisplay("node removal undone from the menu");
+    REDO_proc();
+    REDO_proc();
+    EXPECT_EQ(message_line(txtmsg_line), "Nothing to redo.");
+    UNDO_proc();
+
+    // a node moved and put back with Ctrl-C: no step; moved and left: one step
+    MOVE_NODE_proc();
+    click(ms_left, 150, 150);
+    move(200, 300);
+    key(key_ctrl_c);
+    EXPECT_EQ(machine_text(), before);
+    EXPECT_EQ(redo_steps(g), 1) << "the cancelled move recorded nothing";
+    click(ms_left, 150, 150);
+    move(200, 300);
+    press(ms_middle, 200, 300);
+    key(key_ctrl_z);
+    EXPECT_EQ(message_line(txtmsg_line), "undone: move node 1");
+    EXPECT_EQ(machine_text(), before);
+    expect_canvas_is_redisplay("node move undone");
+
+    // the machine's view moved, then moved back by undo
+    MOVE_GRAPH_proc();
+    click(ms_left, 300, 300);
+    click(ms_left, 350, 320);
+    press(ms_middle, 350, 320);
+    EXPECT_EQ(g->DX, 50);
+    key(key_ctrl_z);
+    EXPECT_EQ(g->DX, 0);
+    EXPECT_EQ(DX, 0);
+    EXPECT_EQ(message_line(txtmsg_line), "undone: move machine");
+    expect_canvas_is_redisplay("machine move undone");
+
+    // Ctrl-Z typed into a label being entered is the entry's, not an undo
+    CHANGE_LINK_LABEL_proc();
+    cd on = point_on(g->first_link);
+    click(ms_left, on.x, on.y);
+    ASSERT_EQ(canvas_reader, edge_label_reader);
+    int steps = undo_steps(g);
+    key(key_ctrl_z);
+    EXPECT_EQ(undo_steps(g), steps);
+    key(key_ctrl_u);
+    type("+changed");
+    key(key_return);
+    key(key_ctrl_z);
+    EXPECT_EQ(message_line(txtmsg_line), "undone: change the label of edge " + std::to_string(g->first_link->no));
+    EXPECT_STREQ(g->first_link->label->name, "-e");
+    expect_canvas_is_redisplay("label change undone");
+    while (undo_steps(g) > 0) key(key_ctrl_z);
+    EXPECT_EQ(machine_text(), before);
+    EXPECT_EQ(message_line(txtmsg_line).rfind("undone: ", 0), 0u);
+    key(key_ctrl_z);
+    EXPECT_EQ(message_line(txtmsg_line), "Nothing to undo.");
+    save_picture(window_pixels(), "editor_x_undone.ppm");
 }
 
 // a drawing that is no machine (an RG's) is not cut up: the commands say so and leave nothing pending

@@ -11,6 +11,8 @@
 #include "files/sub_topology_file.h"
 #include "model/graph.h"
 #include "model/graph_edit.h"
+#include "model/graph_history.h"
+#include "model/message_lines.h"
 #include "tests/files/file_test_support.h"
 #include "tests/files/piece_oracle.h"
 
@@ -260,12 +262,32 @@ TEST(typed_text_checks, refuse_what_cannot_be_a_label_or_a_name)
     for (auto& c : cases) EXPECT_EQ(c.check(c.text) == nullptr, c.accepted) << '"' << c.text << '"';
 }
 
+// The graph as its stored files show it: the machine file, and the machine section of an RG file
+// (own numbers, with the object counters on its second line).
+struct stored_state {
+    std::string file, section;
+};
+
+stored_state stored(const GRAPH* graph)
+{
+    return {graph_text(graph), graph_text(graph, section_numbering::own_numbers) + graph->name};
+}
+
+// the RG section without its counters: a redo gives the counters of the step's end, and a placing
+// abandoned since (a number handed out, nothing else) is not a step
+std::string without_counters(const std::string& section) { return section.substr(section.find('\n', 2)); }
+
 // A seeded random walk over the operations the canvas readers call, the sub-graph operations
 // among them (a saved piece must equal the graph without what lies outside, and is placed back
 // with the add-at-an-offset load). After every step the model's invariants hold; every 50 steps
 // the graph is stored, read back and stored again, byte for byte.
+// Each operation is one editing step, and now and then steps are undone and redone: after every
+// undo the stored files equal, byte for byte, those before the step, after every redo those after
+// it. Midway every step is undone back to the empty graph and redone; at the end the newest 1000
+// (what the history keeps) are undone and redone again.
 TEST(random_operations, keep_the_graph_sound_and_storable)
 {
+    console_traces = false;
     char folder[] = "/tmp/prospex_walk_XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string piece_file = std::string(folder) + "/piece.S";
@@ -284,9 +306,52 @@ TEST(random_operations, keep_the_graph_sound_and_storable)
             for (; head; head = head->next) ++n;
             return n;
         };
+        std::vector<stored_state> states{stored(graph)};  // after each step applied, the empty graph first
+        std::vector<stored_state> undone;                 // the states the steps undone led to, last undone at the back
+        char what[160];
+        auto undo_one = [&](const std::string& where) {
+            ASSERT_EQ(undo_editing_step(graph, what, sizeof what), history_result::done) << where;
+            undone.push_back(states.back());
+            states.pop_back();
+            stored_state now = stored(graph);
+            ASSERT_EQ(now.file, states.back().file) << where << " undone: " << what;
+            ASSERT_EQ(now.section, states.back().section) << where << " undone: " << what;
+            ASSERT_EQ(check_graph(graph), nullptr) << where << " undone: " << what;
+        };
+        auto redo_one = [&](const std::string& where) {
+            ASSERT_EQ(redo_editing_step(graph, what, sizeof what), history_result::done) << where;
+            states.push_back(undone.back());
+            undone.pop_back();
+            stored_state now = stored(graph);
+            ASSERT_EQ(now.file, states.back().file) << where << " redone: " << what;
+            ASSERT_EQ(without_counters(now.section), without_counters(states.back().section)) << where;
+            ASSERT_EQ(check_graph(graph), nullptr) << where << " redone: " << what;
+        };
+        // every step undone (as far as the history reaches) and redone again
+        auto undo_all_and_redo = [&](const std::string& where) {
+            int steps = undo_steps(graph);
+            for (int k = 0; k < steps; ++k) ASSERT_NO_FATAL_FAILURE(undo_one(where));
+            EXPECT_EQ(undo_editing_step(graph, what, sizeof what), history_result::nothing) << where;
+            for (int k = 0; k < steps; ++k) ASSERT_NO_FATAL_FAILURE(redo_one(where));
+            EXPECT_EQ(redo_editing_step(graph, what, sizeof what), history_result::nothing) << where;
+        };
         for (int step = 0; step < 3000; ++step) {
             int nodes = count(graph->first_node), links = count(graph->first_link);
-            int op = pick(13);
+            int op = pick(15);
+            std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " + std::to_string(op);
+            if (step == 700) {
+                ASSERT_EQ(states.size(), static_cast<size_t>(undo_steps(graph)) + 1) << "the walk outgrew the history";
+                ASSERT_NO_FATAL_FAILURE(undo_all_and_redo(where));
+            }
+            if (op == 13) {  // a few steps undone
+                for (int k = pick(4); k > 0 && undo_steps(graph) > 0; --k) ASSERT_NO_FATAL_FAILURE(undo_one(where));
+                continue;
+            }
+            if (op == 14) {  // a few redone
+                for (int k = pick(3); k > 0 && !undone.empty(); --k) ASSERT_NO_FATAL_FAILURE(redo_one(where));
+                continue;
+            }
+            begin_editing_step(graph);
             graph_rect rect = rect_between(coord(), coord(), coord(), coord());
             g_node* some = nodes ? nth_node(pick(nodes)) : nullptr;
             g_link* some_link = graph->first_link;
@@ -355,6 +420,16 @@ TEST(random_operations, keep_the_graph_sound_and_storable)
                 break;
             }
             }
+            stored_state now = stored(graph);
+            if (editing_step_finished(graph, "op %d at step %d", op, step)) {
+                states.push_back(now);
+                undone.clear();
+            } else {
+                // no step: nothing the files show changed but, perhaps, a counter
+                ASSERT_EQ(now.file, states.back().file) << where;
+                states.back() = now;
+            }
+            ASSERT_EQ(redo_steps(graph), static_cast<int>(undone.size())) << where;
             const char* fault = check_graph(graph);
             ASSERT_EQ(fault, nullptr) << "seed " << seed << " step " << step << " op " << op;
             ASSERT_EQ(graph->first_node != nullptr, graph->initial_node != nullptr) << "step " << step;
@@ -367,8 +442,12 @@ TEST(random_operations, keep_the_graph_sound_and_storable)
                 free_graph(back);
             }
         }
+        while (!undone.empty()) ASSERT_NO_FATAL_FAILURE(redo_one("seed " + std::to_string(seed) + " end"));
+        EXPECT_EQ(undo_steps(graph), std::min<int>(history_max_steps, static_cast<int>(states.size()) - 1));
+        ASSERT_NO_FATAL_FAILURE(undo_all_and_redo("seed " + std::to_string(seed) + " end"));
         free_graph(graph);
     }
+    console_traces = true;
     std::remove(piece_file.c_str());
     rmdir(folder);
 }
