@@ -27,13 +27,6 @@ std::string node_text(int i, int no)
     return n && n->label ? n->label : "";
 }
 
-std::string message_name(char abbreviation)
-{
-    for (int k = 1; k <= msgno; ++k)
-        if (msgtbl[k].msg == abbreviation) return msgtbl[k].mes;
-    return std::string(1, abbreviation);
-}
-
 const g_link* machine_edge(int i, int no)
 {
     for (const g_link* e = P[i].g ? P[i].g->first_link : nullptr; e; e = e->next)
@@ -107,20 +100,56 @@ int first_error_state()
     return first;
 }
 
-int build_msc(int k, msc_chart& chart)
+int path_to_state(int k, int& root, arc_list& arcs)
 {
-    chart = msc_chart{};
     if (!ss || k < 0 || k > cssno) {
         warning("There is no state %d.", k);
         return 1;
     }
-    arc_list arcs;
     if (!path_arcs_to(k, arcs)) {
         warning("The path to state %d can't be followed in the tables.", k);
         return 1;
     }
+    root = arcs.empty() ? k : arc[arcs.front()].srcssno;
+    return 0;
+}
+
+int build_msc(int k, msc_chart& chart)
+{
+    chart = msc_chart{};
+    int root = k;
+    arc_list arcs;
+    if (path_to_state(k, root, arcs)) return 1;
+    return build_msc_of_path(root, arcs, chart);
+}
+
+bool path_is_chain(int root, const arc_list& arcs, int& end)
+{
+    if (!ss || root < 0 || root > cssno) return false;
+    int k = root;
+    for (int a : arcs) {
+        if (a < 0 || a > arc_no || arc[a].srcssno != k) return false;
+        k = decode_ref(arc[a].dstssno);
+        if (k < 0 || k > cssno) return false;
+    }
+    end = k;
+    return true;
+}
+
+int follow_path(int root, const arc_list& arcs, int& end)
+{
+    if (path_is_chain(root, arcs, end)) return 0;
+    warning("The path from state %d can't be followed in the tables.", root);
+    return 1;
+}
+
+int build_msc_of_path(int root, const arc_list& arcs, msc_chart& chart)
+{
+    chart = msc_chart{};
+    int k = root;
+    if (follow_path(root, arcs, k)) return 1;
     chart.end_state = k;
-    chart.root = arcs.empty() ? k : arc[arcs.front()].srcssno;
+    chart.root = root;
     chart.steps = static_cast<int>(arcs.size());
     chart.title = std::string(protocol_name) + ": path to state " + std::to_string(k);
     if (chart.root != 0) chart.title += " from state " + std::to_string(chart.root);
@@ -228,6 +257,13 @@ void diamond(msc_drawing& out, int event, int x, int y)
 int lane_end(const msc_drawing& out, int machine, int towards) { return out.lane_x[machine] + (towards > out.lane_x[machine] ? 1 : -1); }
 
 }  // namespace
+
+int msc_step_at(int y, int steps)
+{
+    if (y < lifeline_top) return -1;
+    int step = (y - lifeline_top) / msc_row_height;
+    return step <= steps ? step : -1;
+}
 
 void lay_out_msc(const msc_chart& chart, msc_drawing& out)
 {

@@ -60,9 +60,21 @@ struct msc_chart {
 // damaged table), so that a bad chain is never followed for ever. k must be a state.
 bool path_arcs_to(int k, arc_list& arcs);
 
+// The root of state k's chain of parent arcs and those arcs, first arc first. Returns 0, or 1
+// with a message when k is not a state of the table or its chain can't be followed.
+int path_to_state(int k, int& root, arc_list& arcs);
+
 // Builds the chart of the path to state k (the chain of parent arcs). Returns 0, or 1 with a
 // message when k is not a state of the table or its chain of parent arcs cannot be followed.
 int build_msc(int k, msc_chart& chart);
+// Builds the chart of any path of the tables: the arcs in firing order from state root (a path
+// stepped through with free play). 1 with a message when the arcs are not a chain from root.
+int build_msc_of_path(int root, const arc_list& arcs, msc_chart& chart);
+// true, with the state the path reaches in end, when root is a state and each arc leaves the
+// state the one before reaches (the first leaves root) and reaches a state of the tables
+bool path_is_chain(int root, const arc_list& arcs, int& end);
+// the same as 0 (go on), or 1 with a message saying the path can't be followed
+int follow_path(int root, const arc_list& arcs, int& end);
 
 // the first deadlock or unspecified reception found (the lowest state number in RG 0's
 // lists), or -1 when there is none
@@ -100,6 +112,10 @@ struct msc_drawing {
 };
 
 void lay_out_msc(const msc_chart& chart, msc_drawing& drawing);
+
+// the step of a chart of `steps` steps whose band holds chart y (the band from a step's line
+// down to the next shows the states that step reached; 0 the start), or -1 outside the steps
+int msc_step_at(int y, int steps);
 
 // width of a text in the chart's font
 inline int msc_text_width(const std::string& text) { return msc_char_width * static_cast<int>(text.size()); }

@@ -331,4 +331,11 @@ int load_msg_table(FILE* file)
     return 0;
 }
 
+std::string message_name(char abbreviation)
+{
+    for (int k = 1; k <= msgno; ++k)
+        if (msgtbl[k].msg == abbreviation) return msgtbl[k].mes;
+    return std::string(1, abbreviation);
+}
+
 }  // namespace prospex

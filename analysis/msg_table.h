@@ -39,6 +39,9 @@ char msg_abb_name_resolution(const char* name);
 // seam. Returns 0, or 1 with a message when a file cannot be written or read or sort fails.
 int print_msg_table();
 
+// the name of the message with an abbreviation; the abbreviation itself when no entry has it
+std::string message_name(char abbreviation);
+
 // draws one line of the listing (through the drawing seam; nothing without a window)
 void print_msg_entry(int line_no, const char* line);
 

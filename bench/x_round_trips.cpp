@@ -117,7 +117,7 @@ struct traced_session : prospex::x_session {
     {
         click_centre(panel_item(10));
         std::vector<prospex::geometry> items = posted_menu_items(18);
-        ASSERT_EQ(items.size(), 18u) << "the State Exploration menu";
+        ASSERT_GE(items.size(), 18u) << "the State Exploration menu";
         click_centre(items[index + 2]);
         ASSERT_TRUE(wait_menus_closed());
     }

@@ -303,13 +303,6 @@ const char* node_label(int i, int no)
     return n && n->label ? n->label : "?";
 }
 
-std::string message_name(char abbreviation)
-{
-    for (int k = 1; k <= msgno; ++k)
-        if (msgtbl[k].msg == abbreviation) return msgtbl[k].mes;
-    return std::string(1, abbreviation);
-}
-
 std::vector<std::string> channel_names(int k, int j)
 {
     std::vector<std::string> names;

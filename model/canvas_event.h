@@ -13,6 +13,11 @@ constexpr int loc_move = 32512;
 constexpr int loc_drag = 32515;
 constexpr int loc_windowenter = 32516;
 constexpr int loc_windowexit = 32517;
+// keys without a character: the arrows left and right, Home and End (Escape is 27, Space 32)
+constexpr int key_left = 32640;
+constexpr int key_right = 32641;
+constexpr int key_home = 32642;
+constexpr int key_end = 32643;
 
 // semantic actions; no_action when the event has none
 constexpr int no_action = 0;

@@ -58,10 +58,15 @@ void build_chart_graph(const msc_chart& chart, const msc_drawing& drawing)
     }
 }
 
-int show_path_chart(int k)
+int chart_root = 0;
+arc_list chart_path;
+
+namespace {
+
+int show_chart(const msc_chart& chart, int root, const arc_list& arcs)
 {
-    msc_chart chart;
-    if (build_msc(k, chart)) return 1;
+    chart_root = root;
+    chart_path = arcs;
     msc_drawing drawing;
     lay_out_msc(chart, drawing);
     if (!chart_graph) chart_graph = new_graph(chart_graph_type, 0);
@@ -72,10 +77,29 @@ int show_path_chart(int k)
     return 0;
 }
 
+}  // namespace
+
+int show_path_chart(int k)
+{
+    int root = k;
+    arc_list arcs;
+    msc_chart chart;
+    if (path_to_state(k, root, arcs) || build_msc_of_path(root, arcs, chart)) return 1;
+    return show_chart(chart, root, arcs);
+}
+
+int show_path_chart_of(int root, const arc_list& arcs)
+{
+    msc_chart chart;
+    if (build_msc_of_path(root, arcs, chart)) return 1;
+    return show_chart(chart, root, arcs);
+}
+
 void release_path_chart()
 {
     free_graph(chart_graph);
     chart_graph = nullptr;
+    chart_path.clear();
 }
 
 }  // namespace prospex

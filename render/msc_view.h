@@ -24,6 +24,14 @@ int show_path_chart(int k);
 // -1) and a label per text, attached to the first edge of its event or free.
 void build_chart_graph(const msc_chart& chart, const msc_drawing& drawing);
 
+// Builds the chart of a path of the tables given by its arcs from state root, as show_path_chart
+// does (a path stepped through with free play). 0, or 1 with a message.
+int show_path_chart_of(int root, const arc_list& arcs);
+
+// the path the chart shows: the state it starts from and its arcs
+extern int chart_root;
+extern arc_list chart_path;
+
 // frees the chart's graph (tests, exit)
 void release_path_chart();
 

@@ -9,6 +9,8 @@
 #include "editor/screen.h"
 #include "shell/exploration_commands.h"
 #include "shell/path_chart_command.h"
+#include "shell/step_command.h"
+#include "render/step_view.h"
 #include "shell/machine_commands.h"
 #include "shell/subgraph_commands.h"
 
@@ -50,6 +52,7 @@ const mode_row mode_table[] = {
     {command_mode::place_explored_level, nullptr, place_explored_level, nullptr},
     {command_mode::place_path, nullptr, place_path, nullptr},
     {command_mode::show_path_chart, "show path as chart", pick_path_chart_end, nullptr},
+    {command_mode::step_through_path, "step through path", pick_path_to_step, end_step_view},
     {command_mode::explore_from_initial, "RG from initial state", nullptr, nullptr},
     {command_mode::load_rg, "load  RG from file", nullptr, nullptr},
     {command_mode::store_rg, "store RG to   file", nullptr, nullptr},

@@ -14,12 +14,28 @@
 #include "model/protocol.h"
 #include "render/draw.h"
 #include "render/msc_view.h"
+#include "render/step_view.h"
 #include "shell/window.h"
 
 namespace prospex {
 
 void SHOW_PATH_CHART_proc()
 {
+    // while a path is stepped through: the chart of that path up to the step shown
+    int root = 0;
+    arc_list stepped;
+    if (leave_step_view(root, stepped)) {
+        clear_msg();
+        mode = command_mode::show_path_chart;
+        if (show_path_chart_of(root, stepped) == 0) {
+            int end = root;
+            path_is_chain(root, stepped, end);
+            warning("The chart of the path to state %d.", end);
+        }
+        paint_canvas();
+        draw_graph();
+        return;
+    }
     end_state_detail();
     clear_msg();
     mode = command_mode::show_path_chart;

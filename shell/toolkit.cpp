@@ -17,6 +17,7 @@
 #include <Xm/Xm.h>
 #include <X11/Shell.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -98,9 +99,20 @@ void canvas_input(Widget, XtPointer, XEvent* xe, Boolean*)
         char text[8];
         KeySym keysym;
         int n = XLookupString(&xe->xkey, text, sizeof text, &keysym, nullptr);
-        if (n != 1) return;
-        e.code = static_cast<unsigned char>(text[0]);
-        if (e.code == 26 && (xe->xkey.state & ShiftMask)) e.code = 25;  // Shift-Ctrl-Z redoes, as Ctrl-Y
+        if (n == 1) {
+            e.code = static_cast<unsigned char>(text[0]);
+            if (e.code == 26 && (xe->xkey.state & ShiftMask)) e.code = 25;  // Shift-Ctrl-Z redoes, as Ctrl-Y
+        } else if (keysym == XK_Left || keysym == XK_KP_Left) {
+            e.code = key_left;
+        } else if (keysym == XK_Right || keysym == XK_KP_Right) {
+            e.code = key_right;
+        } else if (keysym == XK_Home || keysym == XK_KP_Home) {
+            e.code = key_home;
+        } else if (keysym == XK_End || keysym == XK_KP_End) {
+            e.code = key_end;
+        } else {
+            return;
+        }
         e.x = xe->xkey.x;
         e.y = xe->xkey.y;
         break;

@@ -30,6 +30,7 @@
 #include "render/protocol_view.h"
 #include "render/rg_layout.h"
 #include "render/rg_view_hooks.h"
+#include "render/step_view.h"
 #include "shell/cursors.h"
 #include "shell/exploration_commands.h"
 #include "shell/machine_commands.h"
@@ -490,8 +491,12 @@ void set_tracker(canvas_event* event)
 
 void redisplay_proc()
 {
-    // the action in progress keeps going: its feedback is drawn again over the new picture
-    redisplay_all();
+    // the action in progress keeps going: its feedback is drawn again over the new picture; a path
+    // being stepped through is its own picture
+    if (step_view_open())
+        draw_step_view();
+    else
+        redisplay_all();
 }
 
 void REDISPLAY_proc()
@@ -505,6 +510,7 @@ void REDISPLAY_proc()
 
 void SHOW_PROTOCOL_proc()
 {
+    end_operation_in_progress();  // a view that holds the canvas (details, stepping) ends first
     clear_msg();
     mode = command_mode::show_protocol;
     paint_canvas();

@@ -257,7 +257,7 @@ void edit_machine_1(tool_session& s)
 {
     s.click_centre(s.panel_item(10));
     std::vector<geometry> items = s.posted_menu_items(18);
-    ASSERT_EQ(items.size(), 18u);
+    ASSERT_GE(items.size(), 18u);  // items added later come after it
     s.click_centre(items[16]);  // title, separator, then "Exit to Edit Machine" is the 15th item
     geometry n = s.notice();
     ASSERT_NE(n.w, 0u);

@@ -11,10 +11,21 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
+#include "analysis/explore.h"
+#include "files/protocol_files.h"
+#include "model/protocol.h"
+#include "model/startup.h"
+#include "render/rg_layout.h"
 #include "tests/support/x_session.h"
+
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -27,8 +38,9 @@ std::string slurp(const std::string& path) { return prospex::file_text(path); }
 enum item {
     create_protocol, load_protocol, show_protocol, store_protocol, rg_from_initial_state,
     rg_from_specific_state, show_path, show_details, show_rg, show_message_table, move_rg,
-    store_rg, load_rg, redisplay, exit_to_edit_machine, show_path_as_chart
+    store_rg, load_rg, redisplay, exit_to_edit_machine, show_path_as_chart, step_through_path
 };
+constexpr size_t menu_items = step_through_path + 1;
 
 // canvas positions of RG 0's states in a chain-shaped RG (one state a level): root at 570, 35
 constexpr int rg_x = 570;
@@ -59,8 +71,8 @@ public:
         geometry button = panel_item(10);
         ASSERT_NE(button.w, 0u) << "no Protocol button";
         click_centre(button);
-        std::vector<geometry> items = posted_menu_items(18);
-        ASSERT_EQ(items.size(), 18u) << "the State Exploration menu: title, separator and 16 items";
+        std::vector<geometry> items = posted_menu_items(menu_items + 2);
+        ASSERT_EQ(items.size(), menu_items + 2) << "the State Exploration menu: title, separator and its items";
         click_centre(items[static_cast<size_t>(which) + 2]);
         EXPECT_TRUE(wait_menus_closed()) << "the menu stays posted";
     }
@@ -343,3 +355,217 @@ TEST(ExplorationBlackBox, MovingTheRgListingTheMessageTableAndEditingAMachine)
 }
 
 }  // namespace
+
+// ---- "step through path" on connect's deadlock ----------------------------------------
+
+namespace {
+
+// One step of a path as prospex-check reports it ("    2. machine 2 send cr").
+struct reported_step {
+    int machine;  // 1 or 2
+    std::string kind, message;
+};
+
+// the path the checker reports to the state it names in `head` ("deadlock: state 10")
+std::vector<reported_step> checker_path(const std::string& report, const std::string& head)
+{
+    std::vector<reported_step> steps;
+    size_t at = report.find(head);
+    if (at == std::string::npos) return steps;
+    std::istringstream lines(report.substr(at));
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);  // "  path from the initial state (n transitions):"
+    while (std::getline(lines, line) && line.rfind("    ", 0) == 0) {
+        std::istringstream words(line);
+        std::string number, machine_word;
+        reported_step s;
+        words >> number >> machine_word >> s.machine >> s.kind >> s.message;
+        steps.push_back(s);
+    }
+    return steps;
+}
+
+// what the canvas must show at a step: each machine's current node and the channels by name
+struct expected_step {
+    int node[3];                     // node[1], node[2]: the machines' current nodes
+    std::vector<std::string> to2, to1;  // channel 1 -> 2 and 2 -> 1, oldest first
+};
+
+// plays the reported path on the machine drawings, as a reader of the report would
+std::vector<expected_step> play(const std::vector<reported_step>& path)
+{
+    using namespace prospex;
+    GRAPH* machine[3] = {nullptr, P[1].g, P[0].g};
+    expected_step now{{0, machine[1]->initial_node->no, machine[2]->initial_node->no}, {}, {}};
+    std::vector<expected_step> steps{now};
+    for (const reported_step& s : path) {
+        std::string label = (s.kind == "send" ? "-" : s.kind == "receive" ? "+" : "") + s.message;
+        const g_link* fired = nullptr;
+        for (const g_link* e = machine[s.machine]->first_link; e && !fired; e = e->next)
+            if (e->src_port.node->no == now.node[s.machine] && e->label && label == e->label->name) fired = e;
+        EXPECT_NE(fired, nullptr) << "machine " << s.machine << " has no edge " << label;
+        if (!fired) break;
+        now.node[s.machine] = fired->dst_port.node->no;
+        std::vector<std::string>& out = s.machine == 1 ? now.to2 : now.to1;
+        std::vector<std::string>& in = s.machine == 1 ? now.to1 : now.to2;
+        if (s.kind == "send") out.push_back(s.message);
+        if (s.kind == "receive" && !in.empty()) in.erase(in.begin());
+        steps.push_back(now);
+    }
+    return steps;
+}
+
+// the ink of a text drawn in the canvas font at a window position, as a set of pixels: drawn on
+// the same server into a bitmap of the canvas's size
+std::set<std::pair<int, int>> text_ink(Display* dpy, const std::string& text, bool right_aligned, int x, int baseline)
+{
+    std::set<std::pair<int, int>> ink;
+    if (text.empty()) return ink;
+    XFontStruct* font = XLoadQueryFont(dpy, "9x15");
+    if (!font) return ink;
+    Pixmap bits = XCreatePixmap(dpy, DefaultRootWindow(dpy), 1000, 700, 1);
+    GC gc = XCreateGC(dpy, bits, 0, nullptr);
+    XSetForeground(dpy, gc, 0);
+    XFillRectangle(dpy, bits, gc, 0, 0, 1000, 700);
+    XSetForeground(dpy, gc, 1);
+    XSetFont(dpy, gc, font->fid);
+    int width = XTextWidth(font, text.c_str(), static_cast<int>(text.size()));
+    XDrawString(dpy, bits, gc, right_aligned ? x - width : x, baseline, text.c_str(), static_cast<int>(text.size()));
+    XImage* image = XGetImage(dpy, bits, 0, baseline - 20, 1000, 30, 1, XYPixmap);
+    for (int y = 0; y < 30; ++y)
+        for (int px = 0; px < 1000; ++px)
+            if (XGetPixel(image, px, y)) ink.insert({px, baseline - 20 + y});
+    XDestroyImage(image);
+    XFreeGC(dpy, gc);
+    XFreePixmap(dpy, bits);
+    XFreeFont(dpy, font);
+    return ink;
+}
+
+// the non-background pixels of a canvas rectangle
+std::set<std::pair<int, int>> canvas_ink(const std::vector<unsigned long>& pixels, unsigned long background, int x0,
+                                         int y0, int x1, int y1)
+{
+    std::set<std::pair<int, int>> ink;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (pixels[static_cast<size_t>(y) * 1000 + x] != background) ink.insert({x, y});
+    return ink;
+}
+
+std::string joined(const std::vector<std::string>& names, bool newest_first)
+{
+    std::string text;
+    for (size_t k = 0; k < names.size(); ++k) {
+        const std::string& name = newest_first ? names[names.size() - 1 - k] : names[k];
+        text += (text.empty() ? "" : " ") + name;
+    }
+    return text;
+}
+
+// the share of background pixels in the middle of a machine node drawn at window (cx, cy)
+double node_background(const std::vector<unsigned long>& pixels, unsigned long background, int cx, int cy)
+{
+    int total = 0, clear = 0;
+    for (int y = cy - 12; y <= cy + 12; ++y)
+        for (int x = cx - 12; x <= cx + 12; ++x) {
+            ++total;
+            clear += pixels[static_cast<size_t>(y) * 1000 + x] == background;
+        }
+    return static_cast<double>(clear) / total;
+}
+
+}  // namespace
+
+TEST(ExplorationBlackBox, SteppingConnectsDeadlockPathForwardAndBack)
+{
+    session s;
+    ASSERT_TRUE(s.ready()) << "prospex did not open its window";
+    std::string report;
+    {
+        std::string command = std::string(PROSPEX_CHECK) + " -C " + s.workdir + " connect 2>&1";
+        FILE* out = popen(command.c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, out)) report += buffer;
+        pclose(out);
+    }
+    std::vector<reported_step> path = checker_path(report, "deadlock: state 10:");
+    ASSERT_EQ(path.size(), 4u) << report;
+
+    // the machines and where the RG drawing puts state 10, worked out here as the window does
+    using namespace prospex;
+    create_graph_records();
+    create_rg_records();
+    install_rg_layout();
+    char home[4096];
+    ASSERT_NE(getcwd(home, sizeof home), nullptr);
+    ASSERT_EQ(chdir(s.workdir.c_str()), 0);
+    int loaded = prospex::load_protocol("connect");
+    ASSERT_EQ(chdir(home), 0);
+    ASSERT_EQ(loaded, 0);
+    explore_from_initial(8);
+    const g_node* deadlock = nullptr;
+    for (const g_node* n = rg[0]->g->first_node; n && !deadlock; n = n->next)
+        if (n->ssno == 10) deadlock = n;
+    ASSERT_NE(deadlock, nullptr);
+    std::vector<expected_step> expected = play(path);
+    ASSERT_EQ(expected.size(), 5u);
+
+    s.explore("connect", "8");
+    s.choose(redisplay);  // the RG without the message table the exploration lists beside it
+    std::vector<unsigned long> rg_picture = s.canvas_pixels();
+    unsigned long background = census(rg_picture).background;
+    s.choose(step_through_path);
+    s.click_canvas(deadlock->x + 570, deadlock->y + 35);
+
+    const int offset_x[3] = {0, -6, 500}, offset_y = 5;
+    GRAPH* machine[3] = {nullptr, P[1].g, P[0].g};
+    // waits until the canvas shows step k: the current nodes filled and no other, and the
+    // channel arrows holding exactly the messages in flight, oldest at the head
+    auto shows = [&](const expected_step& e, std::string& why) {
+        std::vector<unsigned long> pixels = s.x_session::canvas_pixels();
+        for (int m : {1, 2})
+            for (const g_node* n = machine[m]->first_node; n; n = n->next) {
+                bool filled = node_background(pixels, background, n->x + offset_x[m], n->y + offset_y) < 0.5;
+                if (filled != (n->no == e.node[m])) {
+                    why = "machine " + std::to_string(m) + " node " + std::to_string(n->no) +
+                          (filled ? " is filled" : " is not filled");
+                    return false;
+                }
+            }
+        if (canvas_ink(pixels, background, 362, 142, 519, 160) != text_ink(s.dpy, joined(e.to2, true), true, 516, 155)) {
+            why = "the arrow 1 -> 2 does not show \"" + joined(e.to2, true) + "\"";
+            return false;
+        }
+        if (canvas_ink(pixels, background, 382, 242, 539, 260) != text_ink(s.dpy, joined(e.to1, false), false, 384, 255)) {
+            why = "the arrow 2 -> 1 does not show \"" + joined(e.to1, false) + "\"";
+            return false;
+        }
+        return true;
+    };
+    auto expect_step = [&](size_t k, const std::string& shot) {
+        std::string why;
+        EXPECT_TRUE(wait_until([&] { return shows(expected[k], why); }, 10000)) << "step " << k << ": " << why;
+        if (!shot.empty()) s.screenshot(shot);
+    };
+    expect_step(0, "blackbox_step_0");
+    s.move_to(s.canvas(), 900, 650);  // the keys go where the pointer is
+    for (size_t k = 1; k <= 4; ++k) {
+        s.xdotool(k % 2 ? "key Right" : "key space");
+        expect_step(k, k == 2 ? "blackbox_step_2" : "");
+    }
+    for (size_t k = 4; k-- > 0;) {
+        s.xdotool("key Left");
+        expect_step(k, "");
+    }
+    s.xdotool("key End");
+    expect_step(4, "blackbox_step_end");
+    s.xdotool("key Home");
+    expect_step(0, "");
+    // Escape ends: the RG comes back as it was drawn
+    s.xdotool("key Escape");
+    EXPECT_TRUE(wait_until([&] { return s.x_session::canvas_pixels() == rg_picture; }, 10000))
+        << "the RG is not drawn again";
+}

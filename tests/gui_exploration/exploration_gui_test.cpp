@@ -38,7 +38,13 @@
 #include "render/protocol_view.h"
 #include "render/rg_path.h"
 #include "render/state_detail.h"
+#include "analysis/msc.h"
+#include "analysis/path_stepper.h"
+#include "render/msc_view.h"
+#include "render/step_view.h"
 #include "shell/exploration_commands.h"
+#include "shell/path_chart_command.h"
+#include "shell/step_command.h"
 #include "shell/mode_table.h"
 #include "shell/popup_completion.h"
 #include "shell/subgraph_commands.h"
@@ -796,6 +802,237 @@ TEST_F(ExplorationGui, EmptyMachinesAreRefusedAndNoRgIsNotStored)
     STORE_RG_proc();
     EXPECT_EQ(message_line(txtmsg_line), "RG not exists.");
     EXPECT_NE(canvas_reader, name_reader);
+}
+
+}  // namespace
+}  // namespace prospex
+
+// ---- "step through path" ---------------------------------------------------------------
+
+namespace prospex {
+namespace {
+
+class StepGui : public ExplorationGui {
+protected:
+    // the node of RG 0's drawing that first shows state k
+    static g_node* rg_node_of(int k)
+    {
+        for (g_node* n : nodes_of(rg[0]->g))
+            if (decode_ref(n->ssno) == k) return n;
+        return nullptr;
+    }
+    // the window pixel of a point on a machine edge: the middle of its first piece
+    static void edge_point(int i, const g_link* e, int& wx, int& wy)
+    {
+        const g_rspt* r = e->rest_points;
+        int x = (e->src_port.x + (r ? r->x : e->dst_port.x)) / 2;
+        int y = (e->src_port.y + (r ? r->y : e->dst_port.y)) / 2;
+        wx = (x + P[i].g->DX) / zoom;
+        wy = (y + P[i].g->DY) / zoom;
+    }
+    static g_link* machine_edge(int i, int no)
+    {
+        for (g_link* e = P[i].g->first_link; e; e = e->next)
+            if (e->no == no) return e;
+        return nullptr;
+    }
+    // the share of background pixels inside machine i's node at its place in the protocol view
+    static double machine_node_background(const pixels& s, int i, const g_node* n)
+    {
+        int cx = (n->x + P[i].g->DX) / zoom, cy = (n->y + P[i].g->DY) / zoom;
+        int total = 0, clear = 0;
+        for (int y = cy - 12; y <= cy + 12; ++y)
+            for (int x = cx - 12; x <= cx + 12; ++x) {
+                ++total;
+                clear += s.at(x, y) == background_pixel;
+            }
+        return static_cast<double>(clear) / total;
+    }
+    // what the canvas shows at a step against the stepper: the current machine nodes filled,
+    // the others not, the message line, and redisplay drawing the very same picture
+    void check_step(const std::string& shot)
+    {
+        const path_stepper& s = step_view_path();
+        int k = stepper_state(s);
+        pixels shown = snapshot();
+        for (int i : {1, 0})
+            for (g_node* n = P[i].g->first_node; n; n = n->next) {
+                double share = machine_node_background(shown, i, n);
+                if (n->no == ss[k].pn[i])
+                    EXPECT_LT(share, 0.5) << "machine " << i << " node " << n->no << " is not filled at state " << k;
+                else
+                    EXPECT_GT(share, 0.5) << "machine " << i << " node " << n->no << " is filled at state " << k;
+            }
+        std::string line = "step " + std::to_string(s.at) + " of " + std::to_string(stepper_steps(s)) + ": ";
+        line += s.at == 0 ? "start" : step_text_of_arc(s.arcs[static_cast<size_t>(s.at) - 1]);
+        EXPECT_EQ(message_line(txtmsg_line), line);
+        if (!shot.empty()) save_png(shot);
+        REDISPLAY_proc();
+        EXPECT_TRUE(snapshot() == shown) << "redisplay draws another picture at step " << s.at;
+        EXPECT_EQ(canvas_reader, step_reader);
+    }
+    void start_on_connect_deadlock()
+    {
+        load("connect");
+        explore("8");
+        g_node* deadlock = rg_node_of(10);
+        ASSERT_NE(deadlock, nullptr);
+        STEP_THROUGH_PATH_proc();
+        EXPECT_EQ(mode, command_mode::step_through_path);
+        click(deadlock->x, deadlock->y);
+        ASSERT_TRUE(step_view_open());
+        ASSERT_EQ(canvas_reader, step_reader);
+        ASSERT_EQ(stepper_steps(step_view_path()), 4);
+        EXPECT_EQ(step_view_path().at, 0);
+    }
+};
+
+TEST_F(StepGui, TheItemIsTheLastOfTheMenu)
+{
+    EXPECT_STREQ(exploration_menu[exploration_menu_size - 1].label, "step through path");
+    EXPECT_EQ(exploration_menu[exploration_menu_size - 1].proc, STEP_THROUGH_PATH_proc);
+}
+
+TEST_F(StepGui, KeysStepForwardAndBackAndEveryStepIsWhatRedisplayDraws)
+{
+    ASSERT_NO_FATAL_FAILURE(start_on_connect_deadlock());
+    check_step("step_connect_0");
+    struct key_case {
+        int code;
+        int at;  // the step shown after the key
+    } keys[] = {{key_right, 1}, {' ', 2}, {key_right, 3}, {key_right, 4}, {key_right, 4}, {key_left, 3},
+                {key_home, 0}, {key_left, 0}, {key_end, 4}, {key_left, 3}};
+    for (const key_case& c : keys) {
+        key(c.code);
+        EXPECT_EQ(step_view_path().at, c.at) << "after key " << c.code;
+        check_step(c.at == 2 || c.at == 4 ? "step_connect_" + std::to_string(c.at) : "");
+    }
+    EXPECT_EQ(message_line(txtmsg_line), "step 3 of 4: P1 +cr");
+    // Escape ends: the RG is drawn again, as redisplay draws it
+    key(27);
+    EXPECT_FALSE(step_view_open());
+    EXPECT_EQ(canvas_reader, canvas_basereader);
+    EXPECT_EQ(g, rg[0]->g);
+    pixels ended = snapshot();
+    REDISPLAY_proc();
+    EXPECT_TRUE(snapshot() == ended);
+    EXPECT_LT(background_share(ended, rg_node_of(10)), 0.5) << "the deadlock is not highlighted in the RG";
+}
+
+TEST_F(StepGui, ClickingAnEnabledEdgeTakesItAndOthersAreRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(start_on_connect_deadlock());
+    // at the start machine 2 may send cr too: taking it leaves the path of the deadlock
+    int state = stepper_state(step_view_path());
+    const enabled_move* other = nullptr;
+    std::vector<enabled_move> moves = enabled_moves(state);
+    for (const enabled_move& m : moves)
+        if (m.arcno >= 0 && m.arcno != stepper_next_arc(step_view_path())) other = &m;
+    ASSERT_NE(other, nullptr);
+    int wx, wy;
+    edge_point(other->machine, other->edge, wx, wy);
+    event(ms_left, action_select, wx, wy);
+    EXPECT_EQ(step_view_path().at, 1);
+    EXPECT_EQ(stepper_steps(step_view_path()), 1);
+    EXPECT_EQ(stepper_state(step_view_path()), decode_ref(arc[other->arcno].dstssno));
+    check_step("step_connect_free_play");
+
+    // an edge that does not leave a current node is refused with a message
+    int k = stepper_state(step_view_path());
+    for (int i : {1, 0})
+        for (g_link* e = P[i].g->first_link; e; e = e->next)
+            if (e->src_port.node->no != ss[k].pn[i] && e->dst_port.node->no != ss[k].pn[i] &&
+                (!e->label || e->label->name[0] == '-')) {
+                edge_point(i, e, wx, wy);
+                pixels before = snapshot();
+                event(ms_left, action_select, wx, wy);
+                EXPECT_EQ(stepper_steps(step_view_path()), 1);
+                EXPECT_NE(message_line(txtmsg_line).find("does not leave the current state"), std::string::npos)
+                    << message_line(txtmsg_line);
+                EXPECT_TRUE(snapshot() == before);
+                i = -1;
+                break;
+            }
+    // the middle button ends
+    middle(0, 0);
+    EXPECT_FALSE(step_view_open());
+    EXPECT_EQ(canvas_reader, canvas_basereader);
+}
+
+// at a state the RG ends at, an enabled edge leads nowhere the tables know: it is refused
+TEST_F(StepGui, AStateTheRgEndsAtTakesNoStep)
+{
+    load("connect");
+    explore("3");
+    g_node* leaf = nullptr;
+    for (g_node* n : last_row())
+        if (ss[decode_ref(n->ssno)].out_count == 0) leaf = n;
+    ASSERT_NE(leaf, nullptr);
+    int k = decode_ref(leaf->ssno);
+    STEP_THROUGH_PATH_proc();
+    click(leaf->x, leaf->y);
+    ASSERT_TRUE(step_view_open());
+    key(key_end);
+    ASSERT_EQ(stepper_state(step_view_path()), k);
+    std::vector<enabled_move> moves = enabled_moves(k);
+    ASSERT_FALSE(moves.empty());
+    int wx, wy;
+    edge_point(moves.front().machine, moves.front().edge, wx, wy);
+    pixels before = snapshot();
+    event(ms_left, action_select, wx, wy);
+    EXPECT_EQ(stepper_state(step_view_path()), k);
+    EXPECT_EQ(message_line(txtmsg_line),
+              "State " + std::to_string(k) + " was not explored that far: explore further from it first.");
+    EXPECT_TRUE(snapshot() == before);
+    key(27);
+    EXPECT_FALSE(step_view_open());
+}
+
+TEST_F(StepGui, TheChartAtAStepAndSteppingFromAChart)
+{
+    ASSERT_NO_FATAL_FAILURE(start_on_connect_deadlock());
+    key(key_right);
+    key(key_right);
+    arc_list two(step_view_path().arcs.begin(), step_view_path().arcs.begin() + 2);
+    int root = step_view_path().root;
+    SHOW_PATH_CHART_proc();
+    EXPECT_FALSE(step_view_open());
+    ASSERT_EQ(g, chart_graph);
+    EXPECT_EQ(chart_path, two);
+    EXPECT_EQ(chart_root, root);
+    EXPECT_EQ(canvas_reader, canvas_basereader);
+    pixels chart = snapshot();
+    REDISPLAY_proc();
+    EXPECT_TRUE(snapshot() == chart);
+    save_png("step_chart_at_step_2");
+
+    // from the chart: the band below the first step's line is the state after step 1
+    STEP_THROUGH_PATH_proc();
+    int band = 106;  // the chart's y below the line of step 1
+    ASSERT_EQ(msc_step_at(band, 2), 1);
+    click(200, band);
+    ASSERT_TRUE(step_view_open());
+    EXPECT_EQ(step_view_path().arcs, two);
+    EXPECT_EQ(step_view_path().at, 1);
+    check_step("");
+    // another command ends the view first and draws the chart it was picked in again
+    SHOW_RG_proc();
+    EXPECT_FALSE(step_view_open());
+    EXPECT_EQ(action_in_progress, nullptr);
+    EXPECT_EQ(g, rg[0]->g);
+}
+
+TEST_F(StepGui, ChannelTextsKeepTheOldestAtTheHead)
+{
+    std::vector<std::string> names{"req", "ack", "data"};
+    EXPECT_EQ(channel_arrow_text(names, true, 150), "data ack req");
+    EXPECT_EQ(channel_arrow_text(names, false, 150), "req ack data");
+    EXPECT_EQ(channel_arrow_text(names, true, 9 * 10), ".. ack req");
+    EXPECT_EQ(channel_arrow_text(names, false, 9 * 10), "req ack ..");
+    EXPECT_EQ(channel_arrow_text({"a_very_long_message_name"}, false, 9 * 8), "a_very..");
+    EXPECT_EQ(channel_arrow_text({}, true, 150), "");
+    EXPECT_EQ(fired_steps_text({1, 4}), "1,4");
+    EXPECT_EQ(fired_steps_text({10, 11, 12, 13, 14, 15, 16, 17}), "10,11,12,13,14,15,16,..");
 }
 
 }  // namespace

@@ -179,11 +179,12 @@ protected:
     }
 };
 
-TEST_F(ChartGui, MenuEndsWithTheChart)
+TEST_F(ChartGui, TheChartIsTheSixteenthItemOfTheMenu)
 {
-    const menu_entry& last = exploration_menu[exploration_menu_size - 1];
-    EXPECT_STREQ(last.label, "show path as chart");
-    EXPECT_EQ(last.proc, SHOW_PATH_CHART_proc);
+    ASSERT_GE(exploration_menu_size, 16);
+    const menu_entry& item = exploration_menu[15];
+    EXPECT_STREQ(item.label, "show path as chart");
+    EXPECT_EQ(item.proc, SHOW_PATH_CHART_proc);
 }
 
 TEST_F(ChartGui, PointedStatesChartIsTheCheckersChart)
