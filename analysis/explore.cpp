@@ -17,6 +17,7 @@
 #include "analysis/msg_table.h"
 #include "analysis/rg_draw_hooks.h"
 #include "analysis/rg_lists.h"
+#include "analysis/verdicts.h"
 #include "model/draw_hooks.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
@@ -311,10 +312,12 @@ int finish_successor(g_link* e, int i, int s, int r)
         // counted only: the arc table holds the arcs that made states
         ++arcs_not_kept;
         ++ss[s].out_count;
+        note_fired(i, e->no);
         return 0;
     }
     if (insertarc(i, e, ref, s)) return 1;
     outarclst.push_back(arc_no);
+    note_fired(i, e->no);
     return 0;
 }
 
@@ -400,11 +403,12 @@ void checkproperty(int ref, int r)
         n[i] = machine_node(i, state.pn[i]);
         channel_word input = state.c[1 - i];
         if (input == 0) continue;
+        char head = channel_head(input);
         if (finalnode(n[i])) {
             unsp[i] = true;
+            note_unreceived(i, state.pn[i], head, t);
             continue;
         }
-        char head = channel_head(input);
         bool receivable = false;
         for (g_link* e = n[i]->outlink; e; e = e->outlink) {
             if (e->label && e->label->abn == head) {
@@ -415,6 +419,7 @@ void checkproperty(int ref, int r)
             if (sends(e)) break;
         }
         if (rcvnode(n[i]) && !receivable) unsp[i] = true;
+        if (unsp[i]) note_unreceived(i, state.pn[i], head, t);
     }
     bool waits[2] = {rcvnode(n[0]) || finalnode(n[0]), rcvnode(n[1]) || finalnode(n[1])};
     if ((unsp[1] && unsp[0]) || (unsp[1] && waits[0] && state.c[1] == 0) ||
@@ -422,7 +427,14 @@ void checkproperty(int ref, int r)
         state.property = unspecified_reception_property;
         rg[r]->unspecified_reception.push_back({ref, nullptr});
     }
-    if (state.c[0] != 0 || state.c[1] != 0) return;
+    // stuck: both machines wait and neither input's head is received (a waiting machine with
+    // a head it is not stuck on receives it); a class, when found below, names the state
+    bool stuck = waits[0] && waits[1] && (state.c[0] == 0 || unsp[1]) && (state.c[1] == 0 || unsp[0]) &&
+                 state.property == no_property;
+    if (state.c[0] != 0 || state.c[1] != 0) {
+        if (stuck) note_stuck(t);
+        return;
+    }
     if (rcvnode(n[1]) && rcvnode(n[0])) {
         state.property = deadlock_property;
         rg[r]->deadlock.push_back({ref, nullptr});
@@ -431,6 +443,7 @@ void checkproperty(int ref, int r)
         state.property = proper_termination_property;
         rg[r]->proper_termination.push_back({ref, nullptr});
     }
+    if (stuck && state.property == no_property) note_stuck(t);
 }
 
 int newssarc(g_link* e, int i, int s, int r)
@@ -490,6 +503,7 @@ struct expansion_mark {
     int states, arcs, arcs_counted;
     size_t level_states, level_arcs;
     size_t lists[3];
+    size_t receptions_not_taken;
 };
 
 expansion_mark mark_expansion(int r)
@@ -499,7 +513,8 @@ expansion_mark mark_expansion(int r)
             arcs_not_kept,
             outstatelst.size(),
             outarclst.size(),
-            {rg[r]->deadlock.size(), rg[r]->unspecified_reception.size(), rg[r]->proper_termination.size()}};
+            {rg[r]->deadlock.size(), rg[r]->unspecified_reception.size(), rg[r]->proper_termination.size()},
+            verdicts.receptions.size()};
 }
 
 void stop_for_memory()
@@ -519,6 +534,7 @@ void take_back_expansion(const expansion_mark& mark, int ref, int r)
     rg[r]->deadlock.resize(mark.lists[0]);
     rg[r]->unspecified_reception.resize(mark.lists[1]);
     rg[r]->proper_termination.resize(mark.lists[2]);
+    take_back_verdicts(mark.states, mark.receptions_not_taken);
     cssno = mark.states;
     arc_no = mark.arcs;
     arcs_not_kept = mark.arcs_counted;
@@ -647,11 +663,13 @@ exploration_result explore_from_initial(int depth)
     forget_state_index();
     reset_channel_pool(msgno);  // the message table was made above
     set_initial_state();
+    start_verdicts();
     g = rg[0]->g;
     g->type = 0;
     g->DX = DX = 570;
     g->DY = DY = 35;
     int stopped = explore(0, depth, 0);
+    finish_verdicts(stopped, 0);
     highlight_error_states(0);
     return {stopped, last_stop, last_levels};
 }
@@ -672,6 +690,7 @@ exploration_result explore_from_state(int start_ref, int depth, int x, int y)
     g->DX = DX;
     g->DY = DY;
     int stopped = explore(start, depth, 1);
+    if (verdicts.valid) finish_verdicts(stopped, 1);
     highlight_error_states(1);
     return {stopped, last_stop, last_levels};
 }

@@ -18,6 +18,7 @@
 #include "analysis/msg_table.h"
 #include "analysis/rg.h"
 #include "analysis/rg_lists.h"
+#include "analysis/verdicts.h"
 #include "files/atomic_file.h"
 #include "model/integer_text.h"
 #include "files/input_file.h"
@@ -533,6 +534,7 @@ void commit(staged_rg& rg_in)
     arcs_not_kept = 0;
     put_msg_table(rg_in.table);
     forget_state_index();
+    forget_verdicts();  // the record described the tables replaced here
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // prospex-check: loads a protocol, explores it from the initial state as "RG from initial state"
 // does, and reports the states, arcs, how the exploration ended and every deadlock and
-// unspecified reception with its path, as text or JSON; optionally writes the RG file and a
-// Graphviz drawing. Exit status: 0 complete and sound, 1 an error state found, 2 bad usage or
-// an unreadable input, 3 incomplete without an error. The options are one table, easy to extend.
+// unspecified reception with its path, then the further verdicts (stuck states, receptions no
+// node takes, transitions that never fire, synchronizability), as text or JSON; optionally
+// writes the RG file and a Graphviz drawing. Exit status: 0 complete and sound, 1 an error
+// state found (with --strict, also any further finding), 2 bad usage or an unreadable input,
+// 3 incomplete without an error. The options are one table, easy to extend.
 // Standard error holds only the errors, the file loader's traces with -d, and on a terminal a
 // progress line that the report replaces.
 #include <nlohmann/json.hpp>
@@ -27,6 +29,8 @@
 #include "analysis/rg.h"
 #include "analysis/rg_file.h"
 #include "analysis/sweep.h"
+#include "analysis/synchronizability.h"
+#include "analysis/verdicts.h"
 #include "files/atomic_file.h"
 #include "files/protocol_files.h"
 #include "model/integer_text.h"
@@ -43,7 +47,7 @@ namespace {
 
 const char usage_text[] =
     "usage: prospex-check [-b size] [-w size] [-n levels] [--max-states N] [--max-arcs N]\n"
-    "                     [--rg FILE] [--dot FILE] [--json] [-C DIR] protocol_name\n"
+    "                     [--rg FILE] [--dot FILE] [--json] [--strict] [-C DIR] protocol_name\n"
     "       prospex-check --promela FILE [-b size] [-w size] [-C DIR] protocol_name\n"
     "       prospex-check --sweep [MAX] [-w size] [--json] [--max-states N] [--max-arcs N] [-C DIR] protocol_name\n"
     "  -b size         channel capacity (default 10, at most 64)\n"
@@ -54,6 +58,8 @@ const char usage_text[] =
     "  --rg FILE       write the RG file (the tables as they stand, whatever the verdict)\n"
     "  --dot FILE      write the RG as a Graphviz graph with the error states marked\n"
     "  --json          print the report as one JSON document\n"
+    "  --strict        exit with 1 also for a stuck state, a reception no node takes, a transition\n"
+    "                  that never fires or a protocol that is not synchronizable\n"
     "  --msc FILE      write the path to an error state as a message sequence chart (SVG)\n"
     "  --state N       the state whose path --msc draws (default: the first error state found)\n"
     "  --sweep [MAX]   find the least capacity up to MAX (default 64) that never overflows\n"
@@ -62,7 +68,8 @@ const char usage_text[] =
     "  -d, --verbose   also print the file loader's traces on standard error\n"
     "  -q, --quiet     no progress line, even on a terminal\n"
     "  -h, --help      print this help; --version prints the version\n"
-    "exit status: 0 complete, no error state; 1 deadlock or unspecified reception found;\n"
+    "exit status: 0 complete, no error state; 1 deadlock or unspecified reception found\n"
+    "             (with --strict: or any finding of the further verdicts);\n"
     "             2 bad usage or unreadable input; 3 incomplete, no error state found\n";
 
 struct options {
@@ -74,6 +81,7 @@ struct options {
     long long max_arcs = checker_max_arcs;
     std::string rg_file, dot_file, directory, protocol, promela_file;
     bool json = false;
+    bool strict = false;
     bool verbose = false, quiet = false;
     std::string msc_file;
     int msc_state = -1;
@@ -148,6 +156,7 @@ const option_rule option_table[] = {
     {"--dot", true, [](options& o, const char* v, std::string&) { o.dot_file = v; return true; }},
     {"--promela", true, [](options& o, const char* v, std::string&) { o.promela_file = v; return true; }},
     {"--json", false, [](options& o, const char*, std::string&) { o.json = true; return true; }},
+    {"--strict", false, [](options& o, const char*, std::string&) { o.strict = true; return true; }},
     {"-C", true, [](options& o, const char* v, std::string&) { o.directory = v; return true; }},
     {"-d", false, set_verbose}, {"--verbose", false, set_verbose},
     {"-q", false, set_quiet},   {"--quiet", false, set_quiet},
@@ -314,22 +323,27 @@ struct step {
     std::string message;
 };
 
+// a step of machine index i by its edge number, of a kind ('-', '+', ' ') with an abbreviation
+step describe_step(int i, char kind, char abn, int edge_no)
+{
+    step s;
+    s.machine = i == 1 ? 1 : 2;
+    s.kind = kind == '-' ? "send" : kind == '+' ? "receive" : "internal";
+    g_link* edge = nullptr;
+    for (g_link* e = P[i].g->first_link; e; e = e->next)
+        if (e->no == edge_no) edge = e;
+    const char* text = edge && edge->label && edge->label->name ? edge->label->name : nullptr;
+    if (kind == ' ')
+        s.message = text ? text : std::string(1, abn);
+    else
+        s.message = text && text[0] == kind ? std::string(text + 1) : message_name(abn);
+    return s;
+}
+
 step describe_arc(int a)
 {
     const ARC& r = arc[a];
-    step s;
-    int i = arc_processno(r);
-    s.machine = i == 1 ? 1 : 2;
-    s.kind = r.kind == '-' ? "send" : r.kind == '+' ? "receive" : "internal";
-    g_link* edge = nullptr;
-    for (g_link* e = P[i].g->first_link; e; e = e->next)
-        if (e->no == r.edgeno) edge = e;
-    const char* text = edge && edge->label && edge->label->name ? edge->label->name : nullptr;
-    if (r.kind == ' ')
-        s.message = text ? text : std::string(1, r.abn);
-    else
-        s.message = text && text[0] == r.kind ? std::string(text + 1) : message_name(r.abn);
-    return s;
+    return describe_step(arc_processno(r), r.kind, r.abn, r.edgeno);
 }
 
 std::vector<int> path_to(int k)
@@ -401,28 +415,46 @@ outcome judge(const options& o, const exploration_result& explored)
     return {true, "none", "complete"};
 }
 
+void print_steps(const std::vector<step>& steps)
+{
+    for (size_t n = 0; n < steps.size(); ++n)
+        std::printf("    %zu. machine %d %s %s\n", n + 1, steps[n].machine, steps[n].kind, steps[n].message.c_str());
+}
+
+std::vector<step> path_steps(int k)
+{
+    std::vector<step> steps;
+    for (int a : path_to(k)) steps.push_back(describe_arc(a));
+    return steps;
+}
+
+void print_path_text(int k)
+{
+    std::vector<step> steps = path_steps(k);
+    std::printf("  path from the initial state (%zu transitions):", steps.size());
+    if (steps.empty()) std::printf(" none, it is the initial state");
+    std::printf("\n");
+    print_steps(steps);
+}
+
 void print_error_state_text(const char* kind, int k)
 {
     std::printf("%s: state %d: machine 1 at %s, machine 2 at %s; channel 1->2: %s; channel 2->1: %s\n", kind, k,
                 node_label(1, ss[k].pn[1]), node_label(0, ss[k].pn[0]), joined(channel_names(k, 1)).c_str(),
                 joined(channel_names(k, 0)).c_str());
-    std::vector<int> arcs = path_to(k);
-    std::printf("  path from the initial state (%zu transitions):", arcs.size());
-    if (arcs.empty()) std::printf(" none, it is the initial state");
-    std::printf("\n");
-    for (size_t n = 0; n < arcs.size(); ++n) {
-        step s = describe_arc(arcs[n]);
-        std::printf("    %zu. machine %d %s %s\n", n + 1, s.machine, s.kind, s.message.c_str());
-    }
+    print_path_text(k);
+}
+
+json steps_json(const std::vector<step>& steps)
+{
+    json path = json::array();
+    for (const step& s : steps) path.push_back({{"machine", s.machine}, {"kind", s.kind}, {"message", for_tools(s.message)}});
+    return path;
 }
 
 json error_state_json(int k)
 {
-    json path = json::array();
-    for (int a : path_to(k)) {
-        step s = describe_arc(a);
-        path.push_back({{"machine", s.machine}, {"kind", s.kind}, {"message", for_tools(s.message)}});
-    }
+    json path = steps_json(path_steps(k));
     return {{"state", k},
             {"machine1", for_tools(node_label(1, ss[k].pn[1]))},
             {"machine2", for_tools(node_label(0, ss[k].pn[0]))},
@@ -436,6 +468,131 @@ std::vector<int> numbers_of(const state_list& list)
     std::vector<int> out;
     for (const STATELST& entry : list) out.push_back(decode_ref(entry.ssno));
     return out;
+}
+
+// ---- the further verdicts ----
+
+// the number the machine file gives a node or an edge: its place in the machine's list, from 1
+int node_number_in_file(int i, int no)
+{
+    int place = 0;
+    for (g_node* n = P[i].g->first_node; n; n = n->next) {
+        ++place;
+        if (n->no == no) return place;
+    }
+    return 0;
+}
+
+int edge_number_in_file(int i, const g_link* edge)
+{
+    int place = 0;
+    for (g_link* e = P[i].g->first_link; e; e = e->next) {
+        ++place;
+        if (e == edge) return place;
+    }
+    return 0;
+}
+
+struct further_verdicts {
+    bool so_far = false;
+    std::vector<int> stuck;
+    std::vector<reception_not_taken> receptions;
+    std::vector<std::pair<int, g_link*>> dead;  // machine index and edge, machine 1's first
+    sync_result sync;
+    std::vector<step> witness;
+    bool any() const
+    {
+        return !stuck.empty() || !receptions.empty() || !dead.empty() || sync.verdict == sync_verdict::no;
+    }
+};
+
+further_verdicts gather_verdicts()
+{
+    further_verdicts v;
+    v.so_far = verdicts.so_far;
+    v.stuck = verdicts.stuck;
+    v.receptions = verdicts.receptions;
+    for (int i : {1, 0})
+        for (g_link* e : dead_transitions(i)) v.dead.push_back({i, e});
+    v.sync = check_synchronizable();
+    for (const sync_step& s : v.sync.witness) v.witness.push_back(describe_step(s.machine, s.kind, s.message, s.edge));
+    return v;
+}
+
+const char* edge_node_label(const g_port& end) { return end.node && end.node->label ? end.node->label : "?"; }
+
+std::string send_sequence(const std::vector<step>& steps)
+{
+    std::string out;
+    for (const step& s : steps)
+        if (!std::strcmp(s.kind, "send")) out += (out.empty() ? "P" : " P") + std::to_string(s.machine) + "-" + s.message;
+    return out;
+}
+
+std::string synchronizable_text(const further_verdicts& v)
+{
+    switch (v.sync.verdict) {
+    case sync_verdict::yes:
+        return "yes";
+    case sync_verdict::no:
+        return "no (send sequence: " + send_sequence(v.witness) + ")";
+    default:
+        return "undecided (more than " + std::to_string(v.sync.configurations) + " configurations)";
+    }
+}
+
+void print_verdicts_text(const further_verdicts& v)
+{
+    const char* so_far = v.so_far ? " so far" : "";
+    std::printf("stuck states: %zu%s\n", v.stuck.size(), so_far);
+    std::printf("receptions not taken: %zu%s\n", v.receptions.size(), so_far);
+    std::printf("transitions never fired: %zu%s\n", v.dead.size(), so_far);
+    std::printf("synchronizable: %s\n", synchronizable_text(v).c_str());
+}
+
+void print_verdict_details_text(const further_verdicts& v)
+{
+    for (int k : v.stuck) print_error_state_text("stuck state", k);
+    for (const reception_not_taken& r : v.receptions) {
+        std::printf("reception not taken: machine %d at %s (node %d) has no reception for %s: state %d\n",
+                    r.machine == 1 ? 1 : 2, node_label(r.machine, r.node), node_number_in_file(r.machine, r.node),
+                    message_name(r.message).c_str(), r.state);
+        print_path_text(r.state);
+    }
+    for (const auto& [i, e] : v.dead)
+        std::printf("transition never fired: machine %d edge %d: %s %s %s\n", i == 1 ? 1 : 2, edge_number_in_file(i, e),
+                    edge_node_label(e->src_port), label_text(e), edge_node_label(e->dst_port));
+    if (v.sync.verdict == sync_verdict::no) {
+        std::printf("not synchronizable: with channels of capacity 1 (%zu transitions):\n", v.witness.size());
+        print_steps(v.witness);
+    }
+}
+
+void add_verdicts_json(json& report, const further_verdicts& v)
+{
+    json& stuck = report["stuck_states"] = json::array();
+    for (int k : v.stuck) stuck.push_back(error_state_json(k));
+    json& receptions = report["receptions_not_taken"] = json::array();
+    for (const reception_not_taken& r : v.receptions)
+        receptions.push_back({{"machine", r.machine == 1 ? 1 : 2},
+                              {"node", for_tools(node_label(r.machine, r.node))},
+                              {"node_number", node_number_in_file(r.machine, r.node)},
+                              {"message", for_tools(message_name(r.message))},
+                              {"state", r.state},
+                              {"path", steps_json(path_steps(r.state))}});
+    json& dead = report["dead_transitions"] = json::array();
+    for (const auto& [i, e] : v.dead)
+        dead.push_back({{"machine", i == 1 ? 1 : 2},
+                        {"edge", edge_number_in_file(i, e)},
+                        {"source", for_tools(edge_node_label(e->src_port))},
+                        {"label", for_tools(label_text(e))},
+                        {"destination", for_tools(edge_node_label(e->dst_port))}});
+    json sync = {{"verdict", v.sync.verdict == sync_verdict::yes  ? json(true)
+                             : v.sync.verdict == sync_verdict::no ? json(false)
+                                                                  : json(nullptr)}};
+    if (v.sync.verdict == sync_verdict::no) sync["witness"] = steps_json(v.witness);
+    report["synchronizable"] = sync;
+    report["verdicts_so_far"] = v.so_far;
 }
 
 // A DOT string of lines: in quotes, with a quote and a backslash escaped so that a name is drawn
@@ -595,7 +752,8 @@ int main(int argc, char** argv)
     const state_list& deadlocks = rg[0]->deadlock;
     const state_list& receptions = rg[0]->unspecified_reception;
     bool errors = !deadlocks.empty() || !receptions.empty();
-    int status = errors ? 1 : result.complete ? 0 : 3;
+    further_verdicts further = gather_verdicts();
+    int status = errors || (o.strict && further.any()) ? 1 : result.complete ? 0 : 3;
     const char* verdict = errors ? (result.complete ? "error states found" : "error states found (exploration incomplete)")
                           : result.complete ? "no deadlock or unspecified reception"
                                             : "incomplete: no error state found so far";
@@ -639,6 +797,7 @@ int main(int argc, char** argv)
         for (int k : numbers_of(deadlocks)) deadlock_list.push_back(error_state_json(k));
         json& reception_list = report["unspecified_receptions"] = json::array();
         for (int k : numbers_of(receptions)) reception_list.push_back(error_state_json(k));
+        add_verdicts_json(report, further);
         report["verdict"] = verdict;
         report["exit_status"] = write_status ? write_status : status;
         print_json_report(report);
@@ -650,8 +809,10 @@ int main(int argc, char** argv)
         std::printf("exploration: %s\n", result.reason.c_str());
         std::printf("deadlocks: %zu, unspecified receptions: %zu, proper terminations: %zu\n", deadlocks.size(),
                     receptions.size(), rg[0]->proper_termination.size());
+        print_verdicts_text(further);
         for (int k : numbers_of(deadlocks)) print_error_state_text("deadlock", k);
         for (int k : numbers_of(receptions)) print_error_state_text("unspecified reception", k);
+        print_verdict_details_text(further);
         std::printf("verdict: %s\n", verdict);
     }
     // the tables are left to the system: tearing down millions of records would only cost time

@@ -15,6 +15,7 @@
 #include "analysis/rg.h"
 #include "analysis/rg_file.h"
 #include "analysis/rg_lists.h"
+#include "analysis/verdicts.h"
 #include "editor/canvas_entry.h"
 #include "editor/editor_hooks.h"
 #include "editor/move_graph.h"
@@ -336,6 +337,7 @@ void place_explored_level(canvas_event* event)
     // the state picked for explore_from_state, by its reference: the node itself may have been
     // released since (a new exploration in between)
     exploreRGn(explore_start_ref, event->x, event->y);
+    put_text_higher(verdict_counts_text().c_str());
     node = nullptr;  // the picked node may be one the exploration released
     modified();
     reset_canvas_reader();

@@ -10,6 +10,7 @@
 
 #include "analysis/explore.h"
 #include "analysis/rg.h"
+#include "analysis/verdicts.h"
 #include "editor/canvas_entry.h"
 #include "editor/editor_hooks.h"
 #include "editor/graph_ops.h"
@@ -186,6 +187,7 @@ void popup_data_complete(const char* data)
         number = depth_value(data);
         paint_canvas();
         exploreRG0();
+        put_text_higher(verdict_counts_text().c_str());
         sw = entry_purpose::depth_from_state;
         return;
     case entry_purpose::depth_from_state:

@@ -355,4 +355,115 @@ TEST_F(CheckerTest, NamesReachOtherToolsAsUtf8AndAsTheyAre)
     EXPECT_NE(dot.find("s0 -> s1 [label=\"P1-n\"];"), std::string::npos) << dot;
 }
 
+// The further verdicts, each shown by a small protocol and kept away by one that only looks
+// like it, in the text report and in the JSON members; --strict turns any finding into status 1.
+struct verdict_case {
+    const char* name;  // also the protocol's name
+    std::vector<edge_def> machine1, machine2;
+    int nodes1, nodes2;
+    std::vector<std::string> options;  // before the protocol name
+    int status, strict_status;
+    std::vector<std::string> lines;  // lines of the text report, in this order
+    const char* members;             // JSON members that must be exactly these
+};
+
+const verdict_case verdict_cases[] = {
+    // machine 1 ends while machine 2 still waits for b: no class names the state
+    {"stuck", {{1, 2, "-a"}}, {{1, 2, "+a"}, {2, 3, "+b"}}, 2, 3, {}, 0, 1,
+     {"stuck states: 1\n", "receptions not taken: 0\n", "transitions never fired: 1\n", "synchronizable: yes\n",
+      "stuck state: state 2: machine 1 at 2, machine 2 at 2; channel 1->2: (empty); channel 2->1: (empty)\n"
+      "  path from the initial state (2 transitions):\n    1. machine 1 send a\n    2. machine 2 receive a\n",
+      "transition never fired: machine 2 edge 2: 2 +b 3\n"},
+     R"({"stuck_states": [{"state": 2, "machine1": "2", "machine2": "2", "channel_1_to_2": [], "channel_2_to_1": [],
+         "path": [{"machine": 1, "kind": "send", "message": "a"}, {"machine": 2, "kind": "receive", "message": "a"}]}],
+         "receptions_not_taken": [],
+         "dead_transitions": [{"machine": 2, "edge": 2, "source": "2", "label": "+b", "destination": "3"}],
+         "synchronizable": {"verdict": true}, "verdicts_so_far": false})"},
+    // a final node with an unread message: the class names it, it is no stuck state; the
+    // message is a reception no node takes
+    {"unread", {{1, 2, "-a"}}, {}, 2, 1, {}, 1, 1,
+     {"stuck states: 0\n", "receptions not taken: 1\n", "transitions never fired: 0\n", "synchronizable: no (send sequence: P1-a)\n",
+      "reception not taken: machine 2 at 1 (node 1) has no reception for a: state 1\n"
+      "  path from the initial state (1 transitions):\n    1. machine 1 send a\n"},
+     R"({"stuck_states": [], "receptions_not_taken": [{"machine": 2, "node": "1", "node_number": 1, "message": "a",
+         "state": 1, "path": [{"machine": 1, "kind": "send", "message": "a"}]}], "dead_transitions": [],
+         "synchronizable": {"verdict": false, "witness": [{"machine": 1, "kind": "send", "message": "a"}]}})"},
+    // machine 2 waits for b with a at the head while machine 1 still sends: the class waits for
+    // machine 1 to end; the verdict names the node at once, once however often it recurs
+    {"early", {{1, 2, "-a"}, {2, 3, "-b"}}, {{1, 2, "+b"}}, 3, 2, {}, 1, 1,
+     {"stuck states: 0\n", "receptions not taken: 1\n", "transitions never fired: 1\n",
+      "reception not taken: machine 2 at 1 (node 1) has no reception for a: state 1\n"},
+     R"({"stuck_states": []})"},
+    // a node that sends before it would receive is no reception left untaken (b is never sent:
+    // its reception never fires); neither machine can wait for the other to receive, so the
+    // sends cannot happen as rendezvous
+    {"mixed", {{1, 2, "-a"}, {2, 3, "+c"}}, {{1, 2, "-c"}, {1, 2, "+b"}, {2, 3, "+a"}}, 3, 3, {}, 0, 1,
+     {"stuck states: 0\n", "receptions not taken: 0\n", "transitions never fired: 1\n",
+      "synchronizable: no (send sequence: P1-a)\n",
+      "transition never fired: machine 2 edge 2: 1 +b 2\n",
+      "not synchronizable: with channels of capacity 1 (1 transitions):\n    1. machine 1 send a\n"},
+     R"({"receptions_not_taken": [], "synchronizable": {"verdict": false, "witness": [{"machine": 1, "kind": "send",
+         "message": "a"}]}})"},
+    // the last reception is reached only past the depth: never fired so far
+    {"deep", {{1, 2, "-a"}, {2, 3, "-b"}, {3, 4, "-c"}}, {{1, 2, "+a"}, {2, 3, "+b"}, {3, 4, "+c"}}, 4, 4, {"-n", "3"}, 3, 1,
+     {"stuck states: 0 so far\n", "receptions not taken: 0 so far\n", "transitions never fired: 3 so far\n",
+      "synchronizable: yes\n"},
+     R"({"verdicts_so_far": true})"},
+    {"deep_all", {{1, 2, "-a"}, {2, 3, "-b"}, {3, 4, "-c"}}, {{1, 2, "+a"}, {2, 3, "+b"}, {3, 4, "+c"}}, 4, 4, {}, 0, 0,
+     {"stuck states: 0\n", "receptions not taken: 0\n", "transitions never fired: 0\n", "synchronizable: yes\n"},
+     R"({"stuck_states": [], "receptions_not_taken": [], "dead_transitions": [], "synchronizable": {"verdict": true},
+         "verdicts_so_far": false})"},
+    // the channel grows without end, yet every send can be a rendezvous
+    {"flood", {{1, 1, "-a"}}, {{1, 1, "+a"}}, 1, 1, {}, 3, 3,
+     {"exploration: stopped: channel overflow", "transitions never fired: 0 so far\n", "synchronizable: yes\n"},
+     R"({"synchronizable": {"verdict": true}, "verdicts_so_far": true})"},
+    // both send first: fine with channels, impossible as rendezvous
+    {"cross", {{1, 2, "-a"}, {2, 3, "+b"}}, {{1, 2, "-b"}, {2, 3, "+a"}}, 3, 3, {}, 0, 1,
+     {"stuck states: 0\n", "receptions not taken: 0\n", "transitions never fired: 0\n",
+      "synchronizable: no (send sequence: P1-a)\n"},
+     R"({"stuck_states": [], "receptions_not_taken": [], "dead_transitions": []})"},
+};
+
+TEST_F(CheckerTest, FurtherVerdictsInTextAndJson)
+{
+    for (const verdict_case& c : verdict_cases) {
+        fresh_tool();
+        make_machine(1, (std::string(c.name) + ".A").c_str(), c.nodes1, c.machine1);
+        make_machine(0, (std::string(c.name) + ".B").c_str(), c.nodes2, c.machine2);
+        write_protocol(c.name);
+    }
+    for (const verdict_case& c : verdict_cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"-C", folder};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(c.name);
+        run_result text = run(args);
+        EXPECT_EQ(text.status, c.status) << text.out << text.err;
+        size_t at = 0;
+        for (const std::string& line : c.lines) {
+            size_t found = text.out.find(line, at);
+            EXPECT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << text.out;
+            if (found != std::string::npos) at = found + line.size();
+        }
+        // the further verdicts come after the counts, before the details
+        EXPECT_LT(text.out.find("proper terminations:"), text.out.find("stuck states:"));
+        args.insert(args.end() - 1, "--strict");
+        EXPECT_EQ(run(args).status, c.strict_status);
+        args.insert(args.end() - 1, "--json");
+        run_result js = run(args);
+        nlohmann::ordered_json report = nlohmann::ordered_json::parse(js.out, nullptr, false);
+        ASSERT_FALSE(report.is_discarded()) << js.out;
+        EXPECT_EQ(report["exit_status"], c.strict_status);
+        nlohmann::ordered_json members = nlohmann::ordered_json::parse(c.members);
+        for (const auto& [key, value] : members.items()) EXPECT_EQ(report[key], value) << key;
+        // the members sit between the classes' lists and the verdict
+        std::vector<std::string> keys;
+        for (const auto& [key, value] : report.items()) keys.push_back(key);
+        std::vector<std::string> tail(keys.end() - 8, keys.end());
+        EXPECT_EQ(tail, (std::vector<std::string>{"unspecified_receptions", "stuck_states", "receptions_not_taken",
+                                                  "dead_transitions", "synchronizable", "verdicts_so_far", "verdict",
+                                                  "exit_status"}));
+    }
+}
+
 }  // namespace

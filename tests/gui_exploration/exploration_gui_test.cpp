@@ -283,6 +283,7 @@ TEST_F(ExplorationGui, StoredRgOfEveryExampleIsTheCheckersFile)
         SCOPED_TRACE(example);
         load(example);
         explore("8");
+        std::string verdict_line = message_line(highertxtmsg_line);
         ASSERT_NE(rg[0]->g->first_node, nullptr);
         save_png(example + "_rg");
         std::string stored = "gui_" + example;
@@ -300,6 +301,21 @@ TEST_F(ExplorationGui, StoredRgOfEveryExampleIsTheCheckersFile)
         std::string gui = slurp(stored + ".rg");
         ASSERT_FALSE(gui.empty());
         EXPECT_TRUE(gui == slurp(checker_file)) << "the GUI's " << stored << ".rg differs from " << checker_file;
+        // the further verdicts' counts on the lowest message line are the checker's
+        std::string report_file = "check_" + example + ".txt";
+        command = std::string(PROSPEX_CHECK) + " --max-states 1000 --max-arcs 2000 -n 8 " + example + " >" + report_file +
+                  " 2>/dev/null";
+        ASSERT_NE(std::system(command.c_str()), -1);
+        std::string report = slurp(report_file);
+        auto count = [&](const std::string& what) {
+            size_t at = report.find("\n" + what + ": ");
+            return at == std::string::npos ? std::string("?") : report.substr(at + what.size() + 3, report.find_first_of(" \n", at + what.size() + 3) - at - what.size() - 3);
+        };
+        bool so_far = report.find("transitions never fired: " + count("transitions never fired") + " so far") != std::string::npos;
+        EXPECT_EQ(verdict_line,
+                  "Verdicts: stuck states " + count("stuck states") + ", receptions not taken " +
+                      count("receptions not taken") + ", transitions never fired " + count("transitions never fired") +
+                      (so_far ? " (so far)" : "") + "; synchronizable: " + count("synchronizable"));
     }
 }
 
