@@ -34,6 +34,7 @@
 #include "shell/machine_commands.h"
 #include "shell/mode_table.h"
 #include "shell/hook_check.h"
+#include "shell/live_check.h"
 
 namespace prospex {
 
@@ -203,6 +204,7 @@ void install_drawing()
     editor_hooks.set_cursor = set_cursor_by_number;
     editor_hooks.create_protocol_frame_show = show_create_protocol_frame;
     install_exploration_commands();
+    install_live_check();
 }
 
 Widget popup_frame()

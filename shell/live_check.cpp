@@ -1,0 +1,351 @@
+// The live check as a child process: the machines go to a private folder, prospex-check reads
+// them there and answers with its JSON on a pipe that the toolkit watches, so the window never
+// waits. Invariant: `running` names the one child alive (its own process group) and the
+// generation its answer belongs to; every edit ends it before anything else, so an answer that
+// arrives is always for the drawing on the screen. Called by the editing history's hook, the
+// toolkit's input and timer callbacks, the "live checks" item and the canvas dispatch.
+#include "shell/live_check.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/graph_ops.h"
+#include "editor/screen.h"
+#include "files/atomic_file.h"
+#include "files/machine_file.h"
+#include "model/command_modes.h"
+#include "model/draw_hooks.h"
+#include "model/graph_history.h"
+#include "model/message_lines.h"
+#include "model/protocol.h"
+#include "render/canvas.h"
+#include "render/live_marks.h"
+#include "shell/toolkit.h"
+
+namespace prospex {
+
+bool live_checks_on = true;
+
+namespace {
+
+struct running_check {
+    pid_t pid = 0;
+    int fd = -1;
+    XtInputId input = 0;
+    unsigned generation = 0;
+    std::string answer;
+} running;
+
+unsigned generation = 0;  // of the drawing: one more at every edit
+bool start_pending = false;
+std::string folder;       // the private folder, made at the first check
+std::string program;      // the checker, found at the first check
+bool report_shown = false;
+check_report shown_report;
+void (*loaded_protocol_display)() = nullptr;
+
+void status(const std::string& text) { put_text_higher(text.c_str()); }
+
+void redraw_canvas()
+{
+    if (display) redisplay_area({0, 0, canvas_width, canvas_height});
+}
+
+void clear_marks()
+{
+    report_shown = false;
+    if (!live_marks.any()) return;
+    live_marks = {};
+    redraw_canvas();
+}
+
+// the checker beside the running program (installed together, or in the build tree's own
+// folder), else the one on the PATH
+std::string find_checker()
+{
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        self[n] = '\0';
+        std::string dir(self);
+        dir.erase(dir.rfind('/') + 1);
+        for (const char* relative : {"prospex-check", "../checker/prospex-check", "../../checker/prospex-check"}) {
+            std::string candidate = dir + relative;
+            if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        }
+    }
+    return "prospex-check";
+}
+
+void remove_folder()
+{
+    if (folder.empty()) return;
+    for (const char* file : {"live.1", "live.2", "live.process.names", "errors"}) unlink((folder + "/" + file).c_str());
+    rmdir(folder.c_str());
+}
+
+void at_exit()
+{
+    live_check_cancel();
+    remove_folder();
+}
+
+bool make_folder()
+{
+    if (!folder.empty()) return true;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/prospex-live-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data())) return false;
+    folder = name.data();
+    std::atexit(at_exit);
+    return true;
+}
+
+int write_names(FILE* stream, void*) { return std::fputs("live.1\nlive.2\n", stream) < 0 ? 1 : 0; }
+
+bool machine_checkable(const GRAPH* graph) { return graph && graph->first_node && graph->initial_node; }
+
+// the first line the checker wrote on its error output
+std::string checker_complaint()
+{
+    FILE* in = std::fopen((folder + "/errors").c_str(), "r");
+    if (!in) return "";
+    char line[200] = "";
+    if (!std::fgets(line, sizeof line, in)) line[0] = '\0';
+    std::fclose(in);
+    line[std::strcspn(line, "\n")] = '\0';
+    return line;
+}
+
+void stop_watching()
+{
+    if (running.input) XtRemoveInput(running.input);
+    running.input = 0;
+    if (running.fd >= 0) close(running.fd);
+    running.fd = -1;
+}
+
+// Reads what the pipe holds; at its end the child is reaped and the answer shown. Returns true
+// when the check has ended.
+bool read_answer()
+{
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = read(running.fd, chunk, sizeof chunk);
+        if (n > 0) {
+            running.answer.append(chunk, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) return false;
+        break;  // the end, or an error that ends it too
+    }
+    stop_watching();
+    int wait_status = 0;
+    waitpid(running.pid, &wait_status, 0);
+    running.pid = 0;
+    if (running.generation != generation) return true;  // for a drawing since changed: dropped
+    std::string answer;
+    answer.swap(running.answer);
+    if (answer.empty()) {
+        clear_marks();
+        std::string why = checker_complaint();
+        status("live check failed" + (why.empty() ? std::string() : ": " + why));
+        return true;
+    }
+    live_check_show(answer);
+    return true;
+}
+
+void input_ready(XtPointer, int*, XtInputId*) { read_answer(); }
+
+void start_later()
+{
+    start_pending = false;
+    live_check_now();
+}
+
+void protocol_loaded()
+{
+    // marks are kept by object number: those of the machines replaced mean nothing any more
+    live_marks = {};
+    report_shown = false;
+    if (loaded_protocol_display) loaded_protocol_display();
+    live_check_edit(nullptr);
+}
+
+// the node of a machine graph labelled text (the first in list order), as its number
+int node_number_labelled(const GRAPH* graph, const std::string& text)
+{
+    int number = 1;
+    for (const g_node* n = graph ? graph->first_node : nullptr; n; n = n->next, ++number)
+        if (n->label && text == n->label) return number;
+    return 0;
+}
+
+}  // namespace
+
+void install_live_check()
+{
+    if (const char* value = tk_resource("liveChecks", "LiveChecks")) {
+        std::string v = value;
+        for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        live_checks_on = !(v == "false" || v == "off" || v == "no" || v == "0");
+    }
+    editing_step_hook = live_check_edit;
+    loaded_protocol_display = draw_hooks.display_protocol;
+    draw_hooks.display_protocol = protocol_loaded;
+}
+
+void live_check_set_program(const char* path) { program = path ? path : ""; }
+
+bool live_check_running() { return running.pid != 0; }
+
+void live_check_cancel()
+{
+    if (!running.pid) return;
+    kill(-running.pid, SIGKILL);
+    kill(running.pid, SIGKILL);  // in case the child had no time to make its group
+    stop_watching();
+    waitpid(running.pid, nullptr, 0);
+    running.pid = 0;
+    running.answer.clear();
+}
+
+void live_check_edit(GRAPH*)
+{
+    ++generation;
+    live_check_cancel();
+    if (!live_checks_on) return;
+    status("checking...");
+    if (start_pending || !tk_app()) return;
+    start_pending = true;
+    tk_after(0, start_later);
+}
+
+void live_check_now()
+{
+    live_check_cancel();
+    clear_marks();
+    if (!live_checks_on) return;
+    if (!machine_checkable(P[1].g) || !machine_checkable(P[0].g)) {
+        status("");  // nothing to check until both machines have an initial node
+        return;
+    }
+    if (!make_folder()) {
+        status("live check: cannot make a temporary folder");
+        return;
+    }
+    if (store_graph_file(P[1].g, (folder + "/live.1").c_str()) || store_graph_file(P[0].g, (folder + "/live.2").c_str()) ||
+        write_file_atomically((folder + "/live.process.names").c_str(), write_names, nullptr)) {
+        status("live check: cannot write the machines to " + folder);
+        return;
+    }
+    if (program.empty()) program = find_checker();
+    int pipe_fds[2];
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+        status("live check: no pipe to the checker");
+        return;
+    }
+    std::string capacity = std::to_string(BB), window = std::to_string(WS);
+    std::string states = std::to_string(live_check_max_states), errors = folder + "/errors";
+    pid_t pid = fork();
+    if (pid == 0) {
+        // the child: a process group of its own, so that one kill ends everything it started
+        setpgid(0, 0);
+        dup2(pipe_fds[1], 1);
+        int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (err >= 0) dup2(err, 2);
+        const char* argv[] = {program.c_str(), "--json", "-q", "-b", capacity.c_str(), "-w", window.c_str(),
+                              "--max-states", states.c_str(), "-C", folder.c_str(), "live", nullptr};
+        execvp(argv[0], const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    close(pipe_fds[1]);
+    if (pid < 0) {
+        close(pipe_fds[0]);
+        status("live check: cannot start the checker");
+        return;
+    }
+    setpgid(pid, pid);  // also here: the kill must find the group whoever runs first
+    fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
+    running.pid = pid;
+    running.fd = pipe_fds[0];
+    running.generation = generation;
+    running.answer.clear();
+    if (tk_app())
+        running.input = XtAppAddInput(tk_app(), running.fd, reinterpret_cast<XtPointer>(XtInputReadMask), input_ready,
+                                      nullptr);
+    status("checking...");
+}
+
+int live_check_wait(int milliseconds)
+{
+    while (running.pid) {
+        pollfd p{running.fd, POLLIN, 0};
+        if (poll(&p, 1, milliseconds) <= 0) return 1;
+        if (read_answer()) return 0;
+    }
+    return 0;
+}
+
+void live_check_show(const std::string& json_text)
+{
+    check_report report;
+    std::string why;
+    bool marks_before = live_marks.any();
+    live_marks = {};
+    report_shown = false;
+    if (parse_check_report(json_text, &report, &why)) {
+        if (marks_before) redraw_canvas();
+        status("live check failed: " + why);
+        return;
+    }
+    int finding = 0;
+    for (const report_reception& r : report.receptions_not_taken) {
+        int i = r.machine == 1 ? 1 : 0;
+        live_marks.machine[i].ghosts.push_back({r.node_number, r.message, finding++});
+    }
+    for (const report_dead_edge& d : report.dead_transitions) live_marks.machine[d.machine == 1 ? 1 : 0].dead_edges.push_back(d.edge);
+    const std::vector<report_state>& stuck = !report.deadlocks.empty() ? report.deadlocks : report.stuck_states;
+    if (!stuck.empty()) {
+        live_marks.machine[1].ringed_node = node_number_labelled(P[1].g, stuck.front().machine1);
+        live_marks.machine[0].ringed_node = node_number_labelled(P[0].g, stuck.front().machine2);
+    }
+    shown_report = std::move(report);
+    report_shown = true;
+    if (marks_before || live_marks.any()) redraw_canvas();
+    status(check_summary(shown_report, live_check_max_states));
+}
+
+const check_report* live_check_report() { return report_shown ? &shown_report : nullptr; }
+
+void LIVE_CHECKS_proc()
+{
+    live_checks_on = !live_checks_on;
+    if (!live_checks_on) {
+        ++generation;
+        live_check_cancel();
+        clear_marks();
+        status("live checks off");
+        return;
+    }
+    live_check_now();
+}
+
+int live_mark_click(int, int) { return 0; }
+
+}  // namespace prospex
