@@ -34,6 +34,7 @@ unsigned long background_pixel;
 unsigned long drawing_pixel;
 mark_contexts mark_gcs;
 unsigned long ghost_pixel;
+unsigned long dim_pixel;
 
 namespace {
 
@@ -142,7 +143,8 @@ void make_mark_contexts(Display* dpy, unsigned long ink)
 {
     bool colour = variant == drawing_variant::colour;
     ghost_pixel = colour ? alloc_pixel(dpy, 192, 0, 192) : ink;
-    unsigned long dim = colour ? alloc_pixel(dpy, 168, 168, 168) : ink;
+    dim_pixel = colour ? alloc_pixel(dpy, 168, 168, 168) : ink;
+    unsigned long dim = dim_pixel;
     unsigned long ring = colour ? palette_pixel[1] : ink;
     mark_gcs.ghost_line = make_mark_gc(ghost_pixel, 6, 4, nullptr);
     mark_gcs.dim_line = make_mark_gc(dim, colour ? 0 : 1, 3, nullptr);

@@ -23,11 +23,13 @@ namespace {
 constexpr int fan[][2] = {{-80, 30}, {-70, -45}, {-55, 70}, {80, 30}, {70, -45}, {55, 70}};
 constexpr int fan_size = sizeof fan / sizeof *fan;
 
-g_node* nth_node(const GRAPH* graph, int number)
+// the node of the current graph that the mark names, or null when it is no longer there
+g_node* listed_node(const g_node* marked)
 {
-    g_node* n = graph ? graph->first_node : nullptr;
-    for (int k = 1; n && k < number; ++k) n = n->next;
-    return number >= 1 ? n : nullptr;
+    if (!marked) return nullptr;
+    for (g_node* n = g->first_node; n; n = n->next)
+        if (n == marked) return n;
+    return nullptr;
 }
 
 // the distance of (x, y) from the segment (x1, y1)-(x2, y2), squared
@@ -46,13 +48,13 @@ double distance_squared(int x, int y, int x1, int y1, int x2, int y2)
 template <typename Visit>
 void for_each_ghost(const machine_marks& m, Visit visit)
 {
-    std::vector<int> ghosts_at;  // node number of every ghost visited so far
+    std::vector<const g_node*> ghosts_at;  // the node of every ghost visited so far
     for (const ghost_mark& ghost : m.ghosts) {
-        g_node* n = nth_node(g, ghost.node_number);
+        g_node* n = listed_node(ghost.node);
         if (!n) continue;
         int k = 0;
-        for (int at : ghosts_at) k += at == ghost.node_number;
-        ghosts_at.push_back(ghost.node_number);
+        for (const g_node* at : ghosts_at) k += at == n;
+        ghosts_at.push_back(n);
         if (visit(n, k, ghost)) return;
     }
 }
@@ -87,7 +89,7 @@ void draw_ring(const g_node* n)
 bool live_marks_record::any() const
 {
     for (const machine_marks& m : machine)
-        if (!m.dead_edges.empty() || !m.ghosts.empty() || m.ringed_node) return true;
+        if (!m.dead_edges.empty() || !m.ghosts.empty() || m.ringed) return true;
     return false;
 }
 
@@ -95,18 +97,16 @@ const machine_marks* marks_of_current_graph()
 {
     if (!g || g->type != 1) return nullptr;
     for (int i = 0; i < 2; ++i)
-        if (P[i].g == g) return &live_marks.machine[i];
+        if (P[i].g == g && live_marks.machine[i].graph == g) return &live_marks.machine[i];
     return nullptr;
 }
 
 bool live_mark_dims(const g_link* l)
 {
     const machine_marks* m = marks_of_current_graph();
-    if (!m || m->dead_edges.empty()) return false;
-    int number = 1;
-    for (const g_link* e = g->first_link; e && e != l; e = e->next) ++number;
-    for (int dead : m->dead_edges)
-        if (dead == number) return true;
+    if (!m || !l) return false;
+    for (const g_link* dead : m->dead_edges)
+        if (dead == l) return true;
     return false;
 }
 
@@ -119,7 +119,7 @@ void draw_live_marks()
         if (!held.holds(n)) draw_ghost(n, k, ghost.message);
         return false;
     });
-    const g_node* n = nth_node(g, m->ringed_node);
+    const g_node* n = listed_node(m->ringed);
     if (n && !held.holds(n)) draw_ring(n);
 }
 
@@ -145,7 +145,7 @@ bool live_marks_box(const g_node* n, int* x0, int* y0, int* x1, int* y1)
             std::max({p.x1, p.x2, p.lx + width}) + 10, std::max({p.y1, p.y2, p.ly + 4 * zoom}) + 10);
         return false;
     });
-    if (nth_node(g, m->ringed_node) == n) add(n->x - 30 * zoom, n->y - 30 * zoom, n->x + 30 * zoom, n->y + 30 * zoom);
+    if (m->ringed == n) add(n->x - 30 * zoom, n->y - 30 * zoom, n->x + 30 * zoom, n->y + 30 * zoom);
     return found;
 }
 

@@ -1,9 +1,10 @@
 // The marks the live check puts on the machines: ghost edges for receptions no node takes,
 // dimmed transitions that never fire, and ringed nodes of the first deadlock or stuck state.
-// Invariant: marks are no part of any graph: they are kept here by object number in list order
-// (as the machine files number them), drawn by draw_graph for the machine they belong to, never
-// stored and never picked by an editing command. Set by the window's live check; drawn by
-// render/draw.cpp; their places are asked by the window for a click on a mark.
+// Invariant: marks are no part of any graph: they are kept here by the objects they mark, and an
+// object is looked for in its graph's lists before it is used, so a mark of an object since
+// removed is simply not drawn (and one of an object moved moves with it). They are drawn by
+// draw_graph for the machine they belong to, never stored and never picked by an editing command.
+// Set by the window's live check; drawn by render/draw.cpp; asked by the window for a click.
 #pragma once
 
 #include <string>
@@ -14,15 +15,16 @@
 namespace prospex {
 
 struct ghost_mark {
-    int node_number = 0;   // 1..count in the machine's node list
-    std::string message;   // drawn as "+message"
-    int finding = 0;       // which reception of the report it stands for
+    const g_node* node = nullptr;
+    std::string message;  // drawn as "+message"
+    int finding = 0;      // which reception of the report it stands for
 };
 
 struct machine_marks {
-    std::vector<int> dead_edges;      // edge numbers (1..count in list order)
+    const GRAPH* graph = nullptr;  // the machine graph the marks were found on
+    std::vector<const g_link*> dead_edges;
     std::vector<ghost_mark> ghosts;
-    int ringed_node = 0;              // node number, 0 for none
+    const g_node* ringed = nullptr;
 };
 
 struct live_marks_record {

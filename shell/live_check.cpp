@@ -187,13 +187,21 @@ void protocol_loaded()
     live_check_edit(nullptr);
 }
 
-// the node of a machine graph labelled text (the first in list order), as its number
-int node_number_labelled(const GRAPH* graph, const std::string& text)
+// the node of a machine graph labelled text (the first in list order)
+const g_node* node_labelled(const GRAPH* graph, const std::string& text)
 {
-    int number = 1;
-    for (const g_node* n = graph ? graph->first_node : nullptr; n; n = n->next, ++number)
-        if (n->label && text == n->label) return number;
-    return 0;
+    for (const g_node* n = graph ? graph->first_node : nullptr; n; n = n->next)
+        if (n->label && text == n->label) return n;
+    return nullptr;
+}
+
+// the node or edge numbered number (1..count in list order, as the machine files number them)
+template <typename T>
+const T* numbered(const T* first, int number)
+{
+    const T* e = number >= 1 ? first : nullptr;
+    for (int k = 1; e && k < number; ++k) e = e->next;
+    return e;
 }
 
 }  // namespace
@@ -314,16 +322,24 @@ void live_check_show(const std::string& json_text)
         status("live check failed: " + why);
         return;
     }
+    // the report numbers objects as the files written for it did: the machines as they are now
+    for (int i = 0; i < 2; ++i) live_marks.machine[i].graph = P[i].g;
     int finding = 0;
     for (const report_reception& r : report.receptions_not_taken) {
         int i = r.machine == 1 ? 1 : 0;
-        live_marks.machine[i].ghosts.push_back({r.node_number, r.message, finding++});
+        const g_node* n = P[i].g ? numbered(P[i].g->first_node, r.node_number) : nullptr;
+        if (n) live_marks.machine[i].ghosts.push_back({n, r.message, finding});
+        ++finding;
     }
-    for (const report_dead_edge& d : report.dead_transitions) live_marks.machine[d.machine == 1 ? 1 : 0].dead_edges.push_back(d.edge);
+    for (const report_dead_edge& d : report.dead_transitions) {
+        int i = d.machine == 1 ? 1 : 0;
+        if (const g_link* l = P[i].g ? numbered(P[i].g->first_link, d.edge) : nullptr)
+            live_marks.machine[i].dead_edges.push_back(l);
+    }
     const std::vector<report_state>& stuck = !report.deadlocks.empty() ? report.deadlocks : report.stuck_states;
     if (!stuck.empty()) {
-        live_marks.machine[1].ringed_node = node_number_labelled(P[1].g, stuck.front().machine1);
-        live_marks.machine[0].ringed_node = node_number_labelled(P[0].g, stuck.front().machine2);
+        live_marks.machine[1].ringed = node_labelled(P[1].g, stuck.front().machine1);
+        live_marks.machine[0].ringed = node_labelled(P[0].g, stuck.front().machine2);
     }
     shown_report = std::move(report);
     report_shown = true;
