@@ -20,7 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "editor/edge_editing.h"
 #include "editor/graph_ops.h"
+#include "editor/label_editing.h"
+#include "editor/reader_events.h"
 #include "editor/screen.h"
 #include "files/atomic_file.h"
 #include "files/machine_file.h"
@@ -362,6 +365,103 @@ void LIVE_CHECKS_proc()
     live_check_now();
 }
 
-int live_mark_click(int, int) { return 0; }
+namespace {
+
+// the ghost edge being turned into an edge: its node and its label, while the destination is asked
+struct {
+    const g_node* from = nullptr;
+    std::string label;
+} fixing;
+
+void end_fixing()
+{
+    fixing.from = nullptr;
+    end_editor_action();
+    reset_canvas_reader();
+}
+
+void cancel_fixing()
+{
+    fixing.from = nullptr;
+    reset_canvas_reader();
+    put_text("Please point out the source node of the edge.");
+}
+
+// adds the edge "+msg" from the ghost's node to dst, as one editing step
+void add_fixing_edge(g_node* from, g_node* dst)
+{
+    begin_editing_step(g);
+    g_link* l = new_link_from(g, from, link_type, 0);
+    if (dst == from) {
+        // a self-loop bends around the node's left side
+        place_restpt(g, l, from->x - 70, from->y - 30);
+        place_restpt(g, l, from->x - 70, from->y + 30);
+    }
+    if (!place_link(g, l, dst, link_type)) {
+        abandon_link(l);
+        cancel_editing_step(g);
+        return;
+    }
+    cd at = new_label_anchor(l);
+    int w = 0, h = 0;
+    label_text_extent(fixing.label.c_str(), &w, &h);
+    store_label(g, l, nullptr, fixing.label.c_str(), at.x, at.y, w, h);
+    end_fixing();
+    editing_step_finished(g, "place edge %d", l->no);
+    redisplay_area(unite(link_area(l), unite(node_area(from), node_area(dst))));
+    put_text("Please point out the source node of the edge.");
+}
+
+void fixing_destination_reader(canvas_event* event)
+{
+    const canvas_event& e = *event;
+    if (e.release || is_pointer_move(e)) return;
+    if (e.code == key_ctrl_c) {
+        end_editor_action();
+        cancel_fixing();
+        return;
+    }
+    if (!is_left(e) && !is_middle(e)) return;
+    g_node* from = nullptr;
+    for (g_node* n = g ? g->first_node : nullptr; n; n = n->next)
+        if (n == fixing.from) from = n;
+    g_node* dst = g ? node_search(g, graph_x(e), graph_y(e), node_pick_half_side) : nullptr;
+    if (!from) {
+        end_editor_action();
+        cancel_fixing();
+        return;
+    }
+    if (!dst) {
+        put_text(("Please point to the destination node of the " + fixing.label + " edge; Ctrl-C: cancel.").c_str());
+        return;
+    }
+    add_fixing_edge(from, dst);
+}
+
+}  // namespace
+
+int live_mark_click(int x, int y)
+{
+    if (!g || g->type != 1 || !live_checks_on) return 0;
+    g_node* owner = nullptr;
+    const ghost_mark* ghost = ghost_at(x, y, &owner);
+    if (!ghost || node_search(g, x, y, node_pick_half_side)) return 0;  // a node is the editor's
+    if (mode == command_mode::place_edge) {
+        fixing.from = owner;
+        fixing.label = "+" + ghost->message;
+        canvas_reader = fixing_destination_reader;
+        begin_editor_action(cancel_fixing);
+        put_text(("Please point to the destination node of the " + fixing.label + " edge.").c_str());
+        return 1;
+    }
+    const check_report* report = live_check_report();
+    if (!report || ghost->finding < 0 || ghost->finding >= static_cast<int>(report->receptions_not_taken.size()))
+        return 0;
+    const report_reception& r = report->receptions_not_taken[static_cast<size_t>(ghost->finding)];
+    put_text_high(("machine " + std::to_string(r.machine) + " at " + r.node + " does not take " + r.message +
+                   "; the shortest way there:").c_str());
+    put_text(path_text(r.path).c_str());
+    return 1;
+}
 
 }  // namespace prospex

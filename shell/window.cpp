@@ -444,6 +444,7 @@ void set_tracker(canvas_event* event)
     event->x = static_cast<short>(event->x * zoom - DX);
     event->y = static_cast<short>(event->y * zoom - DY);
     std::fputs("set_tracker: mode=\n", stderr);
+    if (live_mark_click(event->x, event->y)) return;  // a mark of the live check was clicked
     start_pending_mode(mode_table, mode_table_size, event);
 }
 

@@ -882,11 +882,31 @@ TEST_F(editor_x, live_check_marks_follow_the_drawing_and_keep_the_canvas_true)
     EXPECT_FALSE(live_check_running()) << "a new edit kills the check";
     expect_canvas_is_redisplay("after a cancelled check");
 
-    // the missing edge, added as the editor adds one, answers the reception
-    begin_editing_step(g);
-    attach_edge_for_test(c2, c1, {{60, 275}});
-    store_label(g, g->first_link->next, g->first_link->next->label, "+ack", 20, 275, 36, 15);
-    editing_step_finished(g, "place edge");
+    // a click on the ghost shows where it goes wrong; with "place  edge" pending it asks for the
+    // destination, and the edge it adds answers the reception
+    live_check_now();
+    ASSERT_EQ(live_check_wait(10000), 0);
+    ASSERT_EQ(live_marks.machine[1].ghosts.size(), 1u);
+    ghost_place ghost = ghost_geometry(c2, 0, "+ack");
+    int gx = (ghost.x1 + ghost.x2) / 2, gy = (ghost.y1 + ghost.y2) / 2;
+    mode = command_mode::none;
+    click(ms_left, gx, gy);
+    EXPECT_EQ(message_line(txtmsg_line), "P1 -req, P2 +req, P2 -ack");
+    PLACE_LINK_proc();
+    click(ms_left, gx, gy);
+    EXPECT_EQ(message_line(txtmsg_line), "Please point to the destination node of the +ack edge.");
+    expect_canvas_is_redisplay("ghost clicked");
+    int before = undo_steps(g);
+    click(ms_left, c1->x, c1->y);
+    EXPECT_EQ(undo_steps(g), before + 1) << "one step: undoable";
+    EXPECT_EQ(g->status, 1);
+    ASSERT_NE(g->first_link->next, nullptr);
+    EXPECT_STREQ(g->first_link->next->label->name, "+ack");
+    EXPECT_EQ(g->first_link->next->src_port.node, c2);
+    EXPECT_EQ(g->first_link->next->dst_port.node, c1);
+    EXPECT_EQ(check_graph(g), nullptr);
+    EXPECT_EQ(message_line(highertxtmsg_line), "checking...");
+    expect_canvas_is_redisplay("edge added by the ghost");
     live_check_now();
     ASSERT_EQ(live_check_wait(10000), 0);
     EXPECT_EQ(message_line(highertxtmsg_line), "no problem found (4 states)");
