@@ -58,7 +58,12 @@ bool report_shown = false;
 check_report shown_report;
 void (*loaded_protocol_display)() = nullptr;
 
-void status(const std::string& text) { put_text_higher(text.c_str()); }
+// the summary goes to the last message line, and as a trace to standard error
+void status(const std::string& text)
+{
+    put_text_higher(text.c_str());
+    std::fprintf(stderr, "live check: %s\n", text.c_str());
+}
 
 void redraw_canvas()
 {
