@@ -166,6 +166,12 @@ TEST(resources, user_settings_win_over_the_app_defaults_file)
         }
     }
 
+    // the live check runs on the loaded protocol unless liveChecks is false
+    EXPECT_NE(reference.errors.find("live check: no problem found (7 states)"), std::string::npos) << reference.errors;
+    resource_session unchecked;
+    ASSERT_TRUE(unchecked.run({colour_program, {"*liveChecks: false"}, true, ""}, "resources_live_checks_off"));
+    EXPECT_EQ(unchecked.errors.find("live check:"), std::string::npos) << unchecked.errors;
+
     // a font the server does not have is reported by its name, and the tool carries on
     resource_session missing;
     ASSERT_TRUE(missing.run({colour_program, {"*canvasFont: no-such-font"}, true, ""}, "resources_missing_font"));
