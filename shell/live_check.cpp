@@ -34,6 +34,7 @@
 #include "model/protocol.h"
 #include "render/canvas.h"
 #include "render/live_marks.h"
+#include "shell/mode_table.h"
 #include "shell/toolkit.h"
 
 namespace prospex {
@@ -58,16 +59,20 @@ bool report_shown = false;
 check_report shown_report;
 void (*loaded_protocol_display)() = nullptr;
 
-// the summary goes to the last message line, and as a trace to standard error
+// The summary goes to the last message line while a machine is shown (an RG drawing keeps its
+// exploration's verdicts there), and always as a trace to standard error.
 void status(const std::string& text)
 {
-    put_text_higher(text.c_str());
+    if (!g || g->type == 1) put_text_higher(text.c_str());
     std::fprintf(stderr, "live check: %s\n", text.c_str());
 }
 
+// Shows changed marks. Only a machine's drawing is redrawn from the model: an RG drawing also
+// holds what its exploration listed beside it, which a redraw would lose; its machines get their
+// marks at the next drawing of the protocol.
 void redraw_canvas()
 {
-    if (display) redisplay_area({0, 0, canvas_width, canvas_height});
+    if (display && g && g->type == 1) redisplay_area({0, 0, canvas_width, canvas_height});
 }
 
 void clear_marks()
@@ -459,6 +464,9 @@ int live_mark_click(int x, int y)
         put_text(("Please point to the destination node of the " + fixing.label + " edge.").c_str());
         return 1;
     }
+    // the path is shown only where a click would start nothing of the editor's
+    const mode_row* row = find_mode_row(mode_table, mode_table_size, mode);
+    if (row && row->start) return 0;
     const check_report* report = live_check_report();
     if (!report || ghost->finding < 0 || ghost->finding >= static_cast<int>(report->receptions_not_taken.size()))
         return 0;
