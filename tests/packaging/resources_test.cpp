@@ -109,6 +109,16 @@ struct resource_session : x_session {
     unsigned long panel_background() const { return frame.at(995, 3); }
 };
 
+// the traces without the live check's lines
+std::string without_live_check(const std::string& traces)
+{
+    std::string out;
+    std::istringstream in(traces);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("live check: ", 0) != 0) out += line + "\n";
+    return out;
+}
+
 TEST(resources, app_defaults_file_changes_nothing)
 {
     struct variant_case {
@@ -131,7 +141,10 @@ TEST(resources, app_defaults_file_changes_nothing)
         EXPECT_EQ(without.panel_background(), v.panel_background);
         EXPECT_GT(without.canvas_picture.count_other_than(v.canvas_background), 1000) << "reqack is drawn";
         EXPECT_TRUE(with.frame == without.frame) << "the window differs when the app-defaults file is found";
-        EXPECT_EQ(with.errors, without.errors);
+        // the live check's traces come when its answer does, among the event traces
+        EXPECT_EQ(without_live_check(with.errors), without_live_check(without.errors));
+        EXPECT_EQ(with.errors.find("live check: no problem found (7 states)") == std::string::npos,
+                  without.errors.find("live check: no problem found (7 states)") == std::string::npos);
     }
 }
 
