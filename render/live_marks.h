@@ -1,10 +1,8 @@
-// The marks the live check puts on the machines: ghost edges for receptions no node takes,
-// dimmed transitions that never fire, and ringed nodes of the first deadlock or stuck state.
-// Invariant: marks are no part of any graph: they are kept here by the objects they mark, and an
-// object is looked for in its graph's lists before it is used, so a mark of an object since
-// removed is simply not drawn (and one of an object moved moves with it). They are drawn by
-// draw_graph for the machine they belong to, never stored and never picked by an editing command.
-// Set by the window's live check; drawn by render/draw.cpp; asked by the window for a click.
+// The live check's marks: ghost edges (receptions no node takes), dimmed transitions that never
+// fire, ringed nodes of the first deadlock or stuck state. Invariant: no part of any graph: kept
+// by the objects they mark, each looked for in its graph before use (a removed object's mark is
+// not drawn, a moved one's moves with it); never stored or picked. Set by the window's live
+// check, drawn by draw_graph, asked by the window for a click.
 #pragma once
 
 #include <string>

@@ -1,9 +1,8 @@
-// The live check as a child process: the machines go to a private folder, prospex-check reads
-// them there and answers with its JSON on a pipe that the toolkit watches, so the window never
-// waits. Invariant: `running` names the one child alive (its own process group) and the
-// generation its answer belongs to; every edit ends it before anything else, so an answer that
-// arrives is always for the drawing on the screen. Called by the editing history's hook, the
-// toolkit's input and timer callbacks, the "live checks" item and the canvas dispatch.
+// The live check as a child process: the machines go to a private folder, prospex-check answers
+// with JSON on a pipe the toolkit watches, so the window never waits. Invariant: `running` names
+// the one child alive and the generation its answer belongs to; every edit ends it first, so an
+// answer that arrives is for the drawing on the screen. Called by the history's hook, the
+// toolkit's callbacks, the "live checks" item and the canvas dispatch.
 #include "shell/live_check.h"
 
 #include <fcntl.h>

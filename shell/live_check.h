@@ -1,9 +1,8 @@
-// The live check: after every finished editing step (and undo and redo) the two machines are
-// checked again by prospex-check in a child process of its own, whose JSON answer is read
-// through the toolkit's input callback and shown as marks on the machines and a summary on the
-// last message line. Invariant: at most one check runs; a new edit kills it at once (its whole
-// process group), and an answer is shown only for the drawing it was computed from. The
-// window's own exploration tables are never touched. Bound at start-up by the window.
+// The live check: after every editing step, undo and redo, prospex-check checks the two machines
+// in a child process whose JSON answer, read through the toolkit's input callback, becomes marks
+// on the machines and a summary on the last message line. Invariant: at most one check runs, a
+// new edit kills it (its process group) at once, and an answer is shown only for the drawing it
+// was computed from; the window's exploration tables are never touched. Bound by the window.
 #pragma once
 
 #include <string>
