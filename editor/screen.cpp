@@ -12,6 +12,7 @@
 #include "model/protocol.h"
 #include "render/canvas.h"
 #include "render/draw.h"
+#include "render/live_marks.h"
 
 namespace prospex {
 
@@ -78,6 +79,8 @@ area node_area(const g_node* n)
         a = unite(a, box(left - 4, base - 16, left + 9 * name + 4, base + 6));
         a = unite(a, box(wx(n->x) - 10, wy(n->y) - 36, wx(n->x) + 10, wy(n->y) - 14));
     }
+    int x0, y0, x1, y1;
+    if (live_marks_box(n, &x0, &y0, &x1, &y1)) a = unite(a, box(wx(x0), wy(y0), wx(x1) + 1, wy(y1) + 1));
     return a;
 }
 

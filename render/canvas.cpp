@@ -32,6 +32,9 @@ Pixmap initial_node_pixmap;
 unsigned long palette_pixel[palette_size];
 unsigned long background_pixel;
 unsigned long drawing_pixel;
+mark_contexts mark_gcs;
+unsigned long ghost_pixel;
+unsigned long dim_pixel;
 
 namespace {
 
@@ -121,6 +124,45 @@ GC make_gc(int function, unsigned long foreground, unsigned long background, XFo
 
 bool ready() { return display && drawable; }
 
+// an exclusive-or context whose lines are dashes of on, off pixels (solid for 0)
+GC make_mark_gc(unsigned long colour, int on, int off, XFontStruct* text_font)
+{
+    GC gc = make_gc(GXxor, background_pixel ^ colour, 0, text_font);
+    if (on > 0) {
+        char dashes[2] = {static_cast<char>(on), static_cast<char>(off)};
+        XSetLineAttributes(display, gc, 0, LineOnOffDash, CapButt, JoinMiter);
+        XSetDashes(display, gc, 0, dashes, 2);
+    }
+    return gc;
+}
+
+// Marks of the live check. Colour: a ghost edge magenta and dashed, a dimmed edge grey, a ring
+// red. Monochrome has the ink alone: the ghost dashed, the dimmed edge dotted and its text
+// stippled (every other pixel), the ring solid.
+void make_mark_contexts(Display* dpy, unsigned long ink)
+{
+    bool colour = variant == drawing_variant::colour;
+    ghost_pixel = colour ? alloc_pixel(dpy, 192, 0, 192) : ink;
+    dim_pixel = colour ? alloc_pixel(dpy, 168, 168, 168) : ink;
+    unsigned long dim = dim_pixel;
+    unsigned long ring = colour ? palette_pixel[1] : ink;
+    mark_gcs.ghost_line = make_mark_gc(ghost_pixel, 6, 4, nullptr);
+    mark_gcs.dim_line = make_mark_gc(dim, colour ? 0 : 1, 3, nullptr);
+    mark_gcs.ring_line = make_mark_gc(ring, 0, 0, nullptr);
+    mark_gcs.ghost_text = make_mark_gc(ghost_pixel, 0, 0, font);
+    mark_gcs.ghost_text6 = make_mark_gc(ghost_pixel, 0, 0, font6);
+    mark_gcs.dim_text = make_mark_gc(dim, 0, 0, font);
+    mark_gcs.dim_text6 = make_mark_gc(dim, 0, 0, font6);
+    if (!colour) {
+        static const char half[] = {0x55, 0x2a, 0x55, 0x2a, 0x55, 0x2a, 0x55, 0x2a};
+        Pixmap stipple = XCreateBitmapFromData(dpy, drawable, half, 8, 8);
+        for (GC gc : {mark_gcs.dim_text, mark_gcs.dim_text6}) {
+            XSetStipple(dpy, gc, stipple);
+            XSetFillStyle(dpy, gc, FillStippled);
+        }
+    }
+}
+
 }  // namespace
 
 bool computed_pixel(Display* dpy, XColor* colour)
@@ -207,6 +249,7 @@ void init_GC_on(Display* dpy, Window window, int width, int height, int depth)
     gcDraw = make_gc(GXcopy, chosen_pixel(dpy, canvas_colours.arrow, colour ? palette_pixel[1] : background_pixel),
                      chosen_pixel(dpy, canvas_colours.arrow_background, colour ? palette_pixel[3] : ink), nullptr);
     gcfCLR = make_gc(GXcopy, background_pixel, ink, font);
+    make_mark_contexts(dpy, ink);
 
     XGCValues copy_values;
     copy_values.graphics_exposures = False;  // the source is a pixmap: nothing to expose
@@ -280,13 +323,22 @@ void canvas_text(GC gc, int x, int y, const char* text, int length)
     XDrawString(display, backing, gc, x, y, text, length);
     if (to_window()) return;
     // the ink lies within the font's widest cell around each character
-    const XFontStruct* f = gc == gcf6 ? font6 : font;
+    const XFontStruct* f = gc == gcf6 || gc == mark_gcs.ghost_text6 || gc == mark_gcs.dim_text6 ? font6 : font;
     if (!f) {
         touch(0, 0, canvas_width, canvas_height);
         return;
     }
     int cell = std::max<int>(f->max_bounds.width, f->max_bounds.rbearing - f->min_bounds.lbearing);
     touch(x - cell, y - f->max_bounds.ascent, (length + 2) * cell, f->max_bounds.ascent + f->max_bounds.descent);
+}
+
+void canvas_ellipse(GC gc, int x, int y, int w, int h)
+{
+    if (!ready() || w <= 0 || h <= 0) return;
+    auto uw = static_cast<unsigned>(w), uh = static_cast<unsigned>(h);
+    if (to_window()) XDrawArc(display, drawable, gc, x, y, uw, uh, 0, 360 * 64);
+    XDrawArc(display, backing, gc, x, y, uw, uh, 0, 360 * 64);
+    if (!to_window()) touch(x - 1, y - 1, w + 3, h + 3);
 }
 
 void canvas_batch_begin() { ++batch_depth; }
@@ -297,7 +349,21 @@ void canvas_batch_end()
 }
 
 namespace {
-GC* clipped_contexts[] = {&gcSet, &gcINV, &gcErase, &gcHighlight, &gcDraw, &gcf, &gcf6, &gcfCLR};
+GC* clipped_contexts[] = {&gcSet,
+                          &gcINV,
+                          &gcErase,
+                          &gcHighlight,
+                          &gcDraw,
+                          &gcf,
+                          &gcf6,
+                          &gcfCLR,
+                          &mark_gcs.ghost_line,
+                          &mark_gcs.dim_line,
+                          &mark_gcs.ring_line,
+                          &mark_gcs.ghost_text,
+                          &mark_gcs.ghost_text6,
+                          &mark_gcs.dim_text,
+                          &mark_gcs.dim_text6};
 }  // namespace
 
 void canvas_clip(int x, int y, int w, int h)

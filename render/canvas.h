@@ -45,6 +45,16 @@ extern XFontStruct* font;    // "9x15"
 extern XFontStruct* font6;   // "6x10"
 extern cms_description cms_data;
 extern GC gcSet, gcINV, gcErase, gcHighlight, gcDraw, gcf, gcf6, gcfCLR, gcf6CLR;
+// The inks of the live check's marks, all exclusive-or like gcINV and gcf: a ghost edge (dashed,
+// in its own colour), a dimmed edge (grey; dotted in monochrome), a ringed node (red; ink in
+// monochrome), and the text of ghost and dimmed labels at zoom 1 and 2.
+struct mark_contexts {
+    GC ghost_line = nullptr, dim_line = nullptr, ring_line = nullptr;
+    GC ghost_text = nullptr, ghost_text6 = nullptr, dim_text = nullptr, dim_text6 = nullptr;
+};
+extern mark_contexts mark_gcs;
+extern unsigned long ghost_pixel;  // the colour a ghost edge turns the background into
+extern unsigned long dim_pixel;    // and a dimmed edge
 extern Pixmap xbitmap[13];
 extern Pixmap initial_node_pixmap;
 
@@ -73,6 +83,8 @@ void canvas_line(GC gc, int x1, int y1, int x2, int y2);
 void canvas_fill(GC gc, int x, int y, int w, int h);
 void canvas_copy_plane(Pixmap bitmap, GC gc, int w, int h, int x, int y);
 void canvas_text(GC gc, int x, int y, const char* text, int length);
+// the outline of the ellipse in the rectangle (x, y, w, h)
+void canvas_ellipse(GC gc, int x, int y, int w, int h);
 // confines every drawing context to a window rectangle, and frees them again
 void canvas_clip(int x, int y, int w, int h);
 void canvas_unclip();

@@ -12,6 +12,7 @@
 #include "model/geometry.h"
 #include "model/protocol.h"
 #include "render/canvas.h"
+#include "render/live_marks.h"
 #include "render/rg_layout.h"
 
 namespace prospex {
@@ -39,6 +40,18 @@ namespace {
 
 int wx(int x) { return (x + DX) / zoom; }
 int wy(int y) { return (y + DY) / zoom; }
+
+mark_ink ink_now = mark_ink::plain;
+
+GC line_context()
+{
+    switch (ink_now) {
+    case mark_ink::ghost: return mark_gcs.ghost_line ? mark_gcs.ghost_line : gcINV;
+    case mark_ink::dimmed: return mark_gcs.dim_line ? mark_gcs.dim_line : gcINV;
+    case mark_ink::ring: return mark_gcs.ring_line ? mark_gcs.ring_line : gcINV;
+    default: return gcINV;
+    }
+}
 
 int zoom_level()
 {
@@ -107,7 +120,9 @@ void pwHighlightArea(int x, int y, int w, int h)
     canvas_fill(gcHighlight, x / zoom - 1, y / zoom - 2, w / zoom + 3, h / zoom + 4);
 }
 
-void draw_vector(int x1, int y1, int x2, int y2) { canvas_line(gcINV, wx(x1), wy(y1), wx(x2), wy(y2)); }
+void set_mark_ink(mark_ink ink) { ink_now = ink; }
+
+void draw_vector(int x1, int y1, int x2, int y2) { canvas_line(line_context(), wx(x1), wy(y1), wx(x2), wy(y2)); }
 void erase_vector(int x1, int y1, int x2, int y2) { draw_vector(x1, y1, x2, y2); }
 
 void draw_node(int cx, int cy)
@@ -173,7 +188,14 @@ void erase_node_label(const g_node* n) { write_node_label(n); }
 void write_edge_label(const g_label* l)
 {
     if (!l || !l->name) return;
-    pwtext(wx(l->x), (l->y + DY + 5) / zoom, l->name);
+    int x = wx(l->x), y = (l->y + DY + 5) / zoom;
+    if (ink_now == mark_ink::plain) {
+        pwtext(x, y, l->name);
+        return;
+    }
+    GC text = ink_now == mark_ink::ghost ? (zoom == 1 ? mark_gcs.ghost_text : mark_gcs.ghost_text6)
+                                         : (zoom == 1 ? mark_gcs.dim_text : mark_gcs.dim_text6);
+    if ((zoom == 1 || zoom == 2) && text) canvas_text(text, x, y, l->name, static_cast<int>(std::strlen(l->name)));
 }
 
 void erase_edge_label(const g_label* l) { write_edge_label(l); }
@@ -282,11 +304,20 @@ void draw_graph()
         if (!held.holds(n)) write_node_label(n);
     bool initial_held = held.holds(g->initial_node);
     if (g->type == 1 && !initial_held) draw_initial_node_symbol(g->initial_node);
-    for (g_link* l = g->first_link; l; l = l->next)
-        if (!held.holds(l)) draw_link(l);
-    for (g_label* l = g->first_label; l; l = l->next)
-        if (!held.holds(l)) write_edge_label(l);
+    // a transition the live check found never firing is drawn dimmed, with its label
+    for (g_link* l = g->first_link; l; l = l->next) {
+        if (held.holds(l)) continue;
+        set_mark_ink(live_mark_dims(l) ? mark_ink::dimmed : mark_ink::plain);
+        draw_link(l);
+    }
+    for (g_label* l = g->first_label; l; l = l->next) {
+        if (held.holds(l)) continue;
+        set_mark_ink(l->link && live_mark_dims(l->link) ? mark_ink::dimmed : mark_ink::plain);
+        write_edge_label(l);
+    }
+    set_mark_ink(mark_ink::plain);
     if (g->type == 1 && !initial_held) draw_machine_name();
+    if (g->type == 1) draw_live_marks();
     if (g->type == 0) {
         pwtext((DX - 31) / zoom, (DY - 35) / zoom, "RG");
     } else if (g->type == 3) {

@@ -28,6 +28,11 @@ struct held_objects {
 };
 extern held_objects held;
 
+// The ink lines and canvas text are drawn with: the plain exclusive-or ink, or the one of a mark
+// of the live check (render/live_marks). A drawing that sets another ink sets plain back after.
+enum class mark_ink { plain, ghost, dimmed, ring };
+void set_mark_ink(mark_ink ink);
+
 void pwClearBackground(int x, int y, int w, int h);
 void pwHighlightArea(int x, int y, int w, int h);
 void draw_vector(int x1, int y1, int x2, int y2);

@@ -36,6 +36,7 @@
 #include "shell/machine_commands.h"
 #include "shell/mode_table.h"
 #include "shell/hook_check.h"
+#include "shell/live_check.h"
 
 namespace prospex {
 
@@ -206,6 +207,7 @@ void install_drawing()
     editor_hooks.set_cursor = set_cursor_by_number;
     editor_hooks.create_protocol_frame_show = show_create_protocol_frame;
     install_exploration_commands();
+    install_live_check();
 }
 
 namespace {
@@ -486,6 +488,7 @@ void set_tracker(canvas_event* event)
     event->x = static_cast<short>(event->x * zoom - DX);
     event->y = static_cast<short>(event->y * zoom - DY);
     std::fputs("set_tracker: mode=\n", stderr);
+    if (live_mark_click(event->x, event->y)) return;  // a mark of the live check was clicked
     start_pending_mode(mode_table, mode_table_size, event);
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/check_report.h"
 #include "analysis/explore.h"
 #include "analysis/rg_file.h"
 #include "files/machine_file.h"
@@ -535,6 +536,130 @@ TEST_F(CheckerTest, FurtherVerdictsInTextAndJson)
                                                   "dead_transitions", "synchronizable", "verdicts_so_far", "verdict",
                                                   "exit_status"}));
     }
+}
+
+
+// The window's live check reads the checker's report through parse_check_report and shows
+// check_summary on its status line: each protocol drawn to show one kind of finding, run through
+// the real checker with the options the window gives it.
+struct live_summary_case {
+    const char* name;
+    int nodes1, nodes2;
+    std::vector<edge_def> machine1, machine2;
+    std::vector<std::string> options;
+    const char* summary;
+    size_t ghosts, dead;  // receptions not taken, transitions never fired
+};
+
+const live_summary_case live_summary_cases[] = {
+    {"ra", 2, 2, {{1, 2, "-req"}, {2, 1, "+ack"}}, {{1, 2, "+req"}, {2, 1, "-ack"}}, {},
+     "no problem found (4 states)", 0, 0},
+    // the client's "+ack" edge is missing: its node 2 never takes the ack the server sends, and
+    // the send of ack has no rendezvous
+    {"noack", 2, 2, {{1, 2, "-req"}}, {{1, 2, "+req"}, {2, 1, "-ack"}}, {},
+     "4 states, complete: 1 unspecified reception, 1 reception not taken, not synchronizable", 1, 0},
+    // the server's "+nak" edge can never fire: nobody sends nak
+    {"dead", 2, 2, {{1, 2, "-req"}, {2, 1, "+ack"}}, {{1, 2, "+req"}, {2, 1, "-ack"}, {1, 1, "+nak"}}, {},
+     "4 states, complete: 1 transition never fires, synchronizable", 0, 1},
+    {"dl", 3, 3, {{1, 2, "-x"}, {2, 3, "+a"}}, {{1, 2, "+x"}, {2, 3, "+b"}}, {},
+     "3 states, complete: 1 deadlock, 2 transitions never fire, synchronizable", 0, 2},
+    // an endless sender stopped by a table of 10 states: the findings so far
+    {"flood", 1, 1, {{1, 1, "-m"}}, {{1, 1, "+m"}}, {"-b", "64", "-w", "64", "--max-states", "10"},
+     "stopped at 10 states: no problem so far", 0, 0},
+};
+
+TEST_F(CheckerTest, LiveCheckReadsTheReportAndSumsItUp)
+{
+    for (const live_summary_case& c : live_summary_cases) {
+        fresh_tool();
+        make_machine(1, (std::string(c.name) + ".A").c_str(), c.nodes1, c.machine1);
+        make_machine(0, (std::string(c.name) + ".B").c_str(), c.nodes2, c.machine2);
+        write_protocol(c.name);
+    }
+    for (const live_summary_case& c : live_summary_cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--json", "-q", "-C", folder};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(c.name);
+        run_result r = run(args);
+        check_report report;
+        std::string why;
+        ASSERT_EQ(parse_check_report(r.out, &report, &why), 0) << why << "\n" << r.out;
+        long long max_states = c.options.empty() ? 1000000 : 10;
+        EXPECT_EQ(check_summary(report, max_states), c.summary) << r.out;
+        EXPECT_EQ(report.receptions_not_taken.size(), c.ghosts);
+        EXPECT_EQ(report.dead_transitions.size(), c.dead) << r.out;
+    }
+    // the reception's place and the path to where it shows, as the window words it
+    fresh_tool();
+    run_result r = run({"--json", "-q", "-C", folder, "noack"});
+    check_report report;
+    std::string why;
+    ASSERT_EQ(parse_check_report(r.out, &report, &why), 0) << why;
+    ASSERT_EQ(report.receptions_not_taken.size(), 1u);
+    const report_reception& ghost = report.receptions_not_taken[0];
+    EXPECT_EQ(ghost.machine, 1);
+    EXPECT_EQ(ghost.node_number, 2);
+    EXPECT_EQ(ghost.message, "ack");
+    EXPECT_EQ(path_text(ghost.path), "P1 -req, P2 +req, P2 -ack");
+}
+
+TEST(CheckReport, AnswersThatAreNoReportLeaveTheRecordAlone)
+{
+    const char* const answers[] = {
+        "",
+        "prospex-check: cannot load the protocol",
+        "[1, 2]",
+        R"({"states": 3})",
+        // a member of the wrong type
+        R"({"states": "3", "complete": true, "stop": "none", "stop_reason": "complete", "deadlocks": [],
+            "unspecified_receptions": [], "stuck_states": [], "receptions_not_taken": [], "dead_transitions": [],
+            "synchronizable": {"verdict": true}})",
+        // a step without its message
+        R"({"states": 3, "complete": true, "stop": "none", "stop_reason": "complete", "deadlocks": [{"state": 2,
+            "machine1": "2", "machine2": "2", "path": [{"machine": 1, "kind": "send"}]}],
+            "unspecified_receptions": [], "stuck_states": [], "receptions_not_taken": [], "dead_transitions": [],
+            "synchronizable": {"verdict": true}})",
+    };
+    for (const char* answer : answers) {
+        SCOPED_TRACE(answer);
+        check_report report;
+        report.states = 77;
+        std::string why;
+        EXPECT_EQ(parse_check_report(answer, &report, &why), 1);
+        EXPECT_FALSE(why.empty());
+        EXPECT_EQ(report.states, 77);
+    }
+}
+
+TEST(CheckReport, SummaryWordsCountsAndStops)
+{
+    check_report r;
+    r.states = 1;
+    r.complete = true;
+    r.stop = "none";
+    EXPECT_EQ(check_summary(r, 1000000), "no problem found (1 state)");
+    r.synchronizable = 0;
+    EXPECT_EQ(check_summary(r, 1000000), "1 state, complete: not synchronizable");
+    r.states = 412;
+    r.synchronizable = 1;
+    r.deadlocks.resize(1);
+    r.receptions_not_taken.resize(2);
+    r.dead_transitions.resize(3);
+    EXPECT_EQ(check_summary(r, 1000000),
+              "412 states, complete: 1 deadlock, 2 receptions not taken, 3 transitions never fire, synchronizable");
+    r.complete = false;
+    r.stop = "state_table";
+    r.synchronizable = -1;
+    EXPECT_EQ(check_summary(r, 1000000),
+              "stopped at 10^6 states: 1 deadlock, 2 receptions not taken, 3 transitions never fire so far");
+    r.stop = "window";
+    r.deadlocks.clear();
+    r.receptions_not_taken.clear();
+    r.dead_transitions.clear();
+    EXPECT_EQ(check_summary(r, 1000000), "412 states, stopped at the flow-control window: no problem so far");
+    EXPECT_EQ(path_text({}), "the initial state");
+    EXPECT_EQ(path_text({{1, "send", "req"}, {2, "internal", "tick"}}), "P1 -req, P2 tick");
 }
 
 }  // namespace

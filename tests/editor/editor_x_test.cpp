@@ -33,7 +33,10 @@
 #include "model/protocol.h"
 #include "render/canvas.h"
 #include "render/draw.h"
+#include "render/live_marks.h"
+#include "render/protocol_view.h"
 #include "shell/exploration_commands.h"
+#include "shell/live_check.h"
 #include "shell/machine_commands.h"
 #include "shell/subgraph_commands.h"
 #include "shell/window.h"
@@ -224,6 +227,43 @@ g_link* attach_edge_for_test(g_node* from, g_node* to, std::vector<cd> points)
     return l;
 }
 
+// The graph of a test as machine 1 of the protocol, so that the live check's marks are drawn on
+// it; afterwards no machine and no marks.
+struct machine_one_scope {
+    explicit machine_one_scope(GRAPH* graph) { P[1].g = graph; }
+    ~machine_one_scope()
+    {
+        editing_step_hook = nullptr;
+        live_check_cancel();
+        live_marks = {};
+        P[1].g = nullptr;
+        P[0].g = nullptr;
+    }
+};
+
+// marks on some nodes and edges of g (machine 1): ghost edges, dimmed edges, a ring
+void mark_at_random(std::mt19937& rng)
+{
+    live_marks = {};
+    machine_marks& m = live_marks.machine[1];
+    m.graph = g;
+    int k = 0;
+    for (const g_node* n = g->first_node; n; n = n->next, ++k) {
+        if (rng() % 3 == 0) m.ghosts.push_back({n, k % 2 ? "ack" : "nak", k});
+        if (rng() % 7 == 0) m.ghosts.push_back({n, "x", k});
+        if (rng() % 5 == 0) m.ringed = n;
+    }
+    for (const g_link* l = g->first_link; l; l = l->next)
+        if (rng() % 3 == 0) m.dead_edges.push_back(l);
+}
+
+size_t pixels_of(const std::vector<unsigned long>& picture, unsigned long pixel)
+{
+    size_t count = 0;
+    for (unsigned long p : picture) count += p == pixel;
+    return count;
+}
+
 // a point on the first piece of an edge's polyline, where a pointing picks it
 cd point_on(const g_link* l)
 {
@@ -405,13 +445,19 @@ TEST_F(editor_x, moving_a_node_and_a_rest_point_and_cancelling_keep_the_canvas_t
 // after every step the canvas equals a redisplay and the model is sound.
 TEST_F(editor_x, random_operations_leave_the_canvas_equal_to_a_redisplay)
 {
+    machine_one_scope as_machine_one(graph);
     for (unsigned seed : {11u, 12u}) {
-        std::mt19937 rng(seed);
+        std::mt19937 rng(seed), mark_rng(seed);  // the marks leave the walk as it was
         auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
         auto coord = [&](int low, int high) { return low + pick(high - low); };
         release_objects(g);
         redisplay_all();
         for (int step = 0; step < 150; ++step) {
+            // the live check's marks, as an answer would set them, on whatever the machine holds
+            if (step % 10 == 5) {
+                mark_at_random(mark_rng);
+                redisplay_all();
+            }
             int nodes = count_nodes();
             g_node* some = nodes ? nth_node(pick(nodes)) : nullptr;
             g_link* some_link = g->first_link;
@@ -829,3 +875,130 @@ TEST_F(editor_x, sub_graph_commands_leave_a_drawing_that_is_no_machine_alone)
 }
 
 }  // namespace
+
+#ifdef PROSPEX_CHECK
+// The live check on the request/acknowledge protocol with the client's "+ack" edge missing: the
+// real checker's answer puts a ghost edge on the client's node 2 and names the reception; the
+// canvas equals a redisplay with the marks on, while a check is in flight, after a cancelled one
+// and after the answer. Adding the edge through the editor gives "no problem found", and a server
+// edge nobody can fire is drawn dimmed.
+TEST_F(editor_x, live_check_marks_follow_the_drawing_and_keep_the_canvas_true)
+{
+    machine_one_scope as_machine_one(graph);
+    GRAPH* server = new_graph(1, 0);
+    copy_name(server->name, "test.server");
+    P[0].g = server;
+    g_node* c1 = new_node_at(g, 150, 150);
+    g_node* c2 = new_node_at(g, 150, 400);
+    attach_edge_for_test(c1, c2, {});
+    store_label(g, g->first_link, g->first_link->label, "-req", 162, 275, 36, 15);
+    {
+        current_graph_scope on_server(server, current_graph_scope::view_follows_graph);
+        g_node* s1 = new_node_at(server, 600, 150);
+        g_node* s2 = new_node_at(server, 600, 400);
+        g_link* l = attach_edge_for_test(s1, s2, {});
+        store_label(server, l, l->label, "+req", 612, 275, 36, 15);
+        l = attach_edge_for_test(s2, s1, {{700, 275}});
+        store_label(server, l, l->label, "-ack", 712, 275, 36, 15);
+    }
+    BB = 2;
+    WS = 2;
+    live_checks_on = true;
+    live_check_set_program(PROSPEX_CHECK);
+    editing_step_hook = live_check_edit;
+    redisplay_all();
+
+    live_check_now();
+    EXPECT_TRUE(live_check_running());
+    EXPECT_EQ(message_line(highertxtmsg_line), "checking...");
+    expect_canvas_is_redisplay("check in flight");
+    ASSERT_EQ(live_check_wait(10000), 0) << "no answer from the checker";
+    EXPECT_EQ(message_line(highertxtmsg_line),
+              "4 states, complete: 1 unspecified reception, 1 reception not taken, not synchronizable");
+    ASSERT_EQ(live_marks.machine[1].ghosts.size(), 1u);
+    EXPECT_EQ(live_marks.machine[1].ghosts[0].node, c2);
+    std::vector<unsigned long> shown = window_pixels();
+    // the ghost leaves node 2 to the lower left: its colour there and nowhere else
+    EXPECT_GT(pixels_of(shown, ghost_pixel), 40u);
+    ghost_place place = ghost_geometry(c2, 0, "+ack");
+    size_t near_node = 0;
+    for (int y = std::min(place.y1, place.y2); y <= std::max(place.y1, place.y2); ++y)
+        for (int x = std::min(place.x1, place.x2); x <= std::max(place.x1, place.x2); ++x)
+            near_node += shown[static_cast<size_t>(y) * W + x] == ghost_pixel;
+    EXPECT_GT(near_node, 20u);
+    expect_canvas_is_redisplay("marks shown");
+
+    // moving the marked node carries its ghost; the edit cancels nothing yet (no check runs)
+    MOVE_NODE_proc();
+    click(ms_left, 150, 400);
+    move(250, 450);
+    expect_canvas_is_redisplay("marked node being moved");
+    press(ms_middle, 0, 0);
+    expect_canvas_is_redisplay("marked node moved");
+    EXPECT_EQ(message_line(highertxtmsg_line), "checking...") << "the edit says so at once";
+
+    // the check the main loop starts, then cancelled by the next edit
+    live_check_now();
+    EXPECT_TRUE(live_check_running());
+    EXPECT_TRUE(live_marks.machine[1].ghosts.empty()) << "marks of the drawing before are gone";
+    expect_canvas_is_redisplay("check in flight after an edit");
+    click(ms_left, 250, 450);
+    move(150, 400);
+    press(ms_middle, 0, 0);
+    EXPECT_FALSE(live_check_running()) << "a new edit kills the check";
+    expect_canvas_is_redisplay("after a cancelled check");
+
+    // a click on the ghost shows where it goes wrong; with "place  edge" pending it asks for the
+    // destination, and the edge it adds answers the reception
+    live_check_now();
+    ASSERT_EQ(live_check_wait(10000), 0);
+    ASSERT_EQ(live_marks.machine[1].ghosts.size(), 1u);
+    ghost_place ghost = ghost_geometry(c2, 0, "+ack");
+    int gx = (ghost.x1 + ghost.x2) / 2, gy = (ghost.y1 + ghost.y2) / 2;
+    mode = command_mode::none;
+    click(ms_left, gx, gy);
+    EXPECT_EQ(message_line(txtmsg_line), "P1 -req, P2 +req, P2 -ack");
+    PLACE_LINK_proc();
+    click(ms_left, gx, gy);
+    EXPECT_EQ(message_line(txtmsg_line), "Please point to the destination node of the +ack edge.");
+    expect_canvas_is_redisplay("ghost clicked");
+    int before = undo_steps(g);
+    click(ms_left, c1->x, c1->y);
+    EXPECT_EQ(undo_steps(g), before + 1) << "one step: undoable";
+    EXPECT_EQ(g->status, 1);
+    ASSERT_NE(g->first_link->next, nullptr);
+    EXPECT_STREQ(g->first_link->next->label->name, "+ack");
+    EXPECT_EQ(g->first_link->next->src_port.node, c2);
+    EXPECT_EQ(g->first_link->next->dst_port.node, c1);
+    EXPECT_EQ(check_graph(g), nullptr);
+    EXPECT_EQ(message_line(highertxtmsg_line), "checking...");
+    expect_canvas_is_redisplay("edge added by the ghost");
+    live_check_now();
+    ASSERT_EQ(live_check_wait(10000), 0);
+    EXPECT_EQ(message_line(highertxtmsg_line), "no problem found (4 states)");
+    EXPECT_FALSE(live_marks.any());
+    redisplay_all();
+    EXPECT_EQ(pixels_of(window_pixels(), ghost_pixel), 0u);
+
+    // a "+nak" edge of the server that nobody can fire is drawn dimmed
+    {
+        current_graph_scope on_server(server, current_graph_scope::view_follows_graph);
+        begin_editing_step(server);
+        g_link* l = attach_edge_for_test(server->first_node, server->first_node->next, {{500, 275}});
+        store_label(server, l, l->label, "+nak", 440, 275, 36, 15);
+        editing_step_finished(server, "place edge");
+    }
+    live_check_now();
+    ASSERT_EQ(live_check_wait(10000), 0);
+    EXPECT_EQ(message_line(highertxtmsg_line), "4 states, complete: 1 transition never fires, synchronizable");
+    ASSERT_EQ(live_marks.machine[0].dead_edges.size(), 1u);
+    {
+        current_graph_scope on_server(server, current_graph_scope::view_follows_graph);
+        paint_canvas();
+        draw_graph();
+        EXPECT_GT(pixels_of(window_pixels(), dim_pixel), 40u) << "the dead edge in grey";
+    }
+    free_graph(server);
+}
+#endif
+

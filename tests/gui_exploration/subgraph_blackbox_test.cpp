@@ -18,6 +18,7 @@
 #include "files/machine_file.h"
 #include "files/sub_topology_file.h"
 #include "model/graph.h"
+#include "tests/support/menu_layout.h"
 #include "tests/support/x_session.h"
 
 namespace {
@@ -27,8 +28,6 @@ using prospex::pause_ms;
 using prospex::file_text;
 
 
-constexpr int protocol_button = 10, machine_button = 110;
-constexpr size_t protocol_entries = 19, machine_entries = 24;  // title, separator and the items
 enum protocol_item { store_protocol = 3, exit_to_edit_machine = 14 };
 enum machine_item { create_machine = 0, save_subgraph = 12, place_subgraph = 13, move_subgraph = 14, remove_subgraph = 15 };
 

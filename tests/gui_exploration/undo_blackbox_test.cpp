@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/menu_layout.h"
 #include "tests/support/x_session.h"
 
 namespace {
@@ -16,8 +17,6 @@ namespace {
 using prospex::geometry;
 using prospex::pause_ms;
 
-constexpr int protocol_button = 10, machine_button = 110;
-constexpr size_t protocol_entries = 19, machine_entries = 24;  // title, separator and the items
 enum protocol_item { create_protocol = 0 };
 enum machine_item { save_machine = 2, place_node = 3, remove_node = 5, place_edge = 8, undo = 20, redo = 21 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/menu_layout.h"
 #include "tests/support/x_session.h"
 
 namespace {
@@ -19,8 +20,6 @@ using prospex::wait_until;
 
 constexpr int screen_w = 1280, screen_h = 768;
 // the menus: panel x of their buttons, windows in their panes, item positions
-constexpr int protocol_button = 10, machine_button = 110, zoom_button = 200;
-constexpr size_t protocol_entries = 18, machine_entries = 22, zoom_entries = 7;
 enum protocol_item { store_protocol = 3, rg_from_initial_state = 4, redisplay = 13, exit_to_edit_machine = 14,
                      show_path_as_chart = 15 };
 enum machine_item { save_machine = 2, place_node = 3 };

@@ -109,6 +109,16 @@ struct resource_session : x_session {
     unsigned long panel_background() const { return frame.at(995, 3); }
 };
 
+// the traces without the live check's lines
+std::string without_live_check(const std::string& traces)
+{
+    std::string out;
+    std::istringstream in(traces);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("live check: ", 0) != 0) out += line + "\n";
+    return out;
+}
+
 TEST(resources, app_defaults_file_changes_nothing)
 {
     struct variant_case {
@@ -131,7 +141,10 @@ TEST(resources, app_defaults_file_changes_nothing)
         EXPECT_EQ(without.panel_background(), v.panel_background);
         EXPECT_GT(without.canvas_picture.count_other_than(v.canvas_background), 1000) << "reqack is drawn";
         EXPECT_TRUE(with.frame == without.frame) << "the window differs when the app-defaults file is found";
-        EXPECT_EQ(with.errors, without.errors);
+        // the live check's traces come when its answer does, among the event traces
+        EXPECT_EQ(without_live_check(with.errors), without_live_check(without.errors));
+        EXPECT_EQ(with.errors.find("live check: no problem found (7 states)") == std::string::npos,
+                  without.errors.find("live check: no problem found (7 states)") == std::string::npos);
     }
 }
 
@@ -165,6 +178,12 @@ TEST(resources, user_settings_win_over_the_app_defaults_file)
             EXPECT_GT(s.canvas_picture.count_other_than(0xffffff), reference_ink + 200);
         }
     }
+
+    // the live check runs on the loaded protocol unless liveChecks is false
+    EXPECT_NE(reference.errors.find("live check: no problem found (7 states)"), std::string::npos) << reference.errors;
+    resource_session unchecked;
+    ASSERT_TRUE(unchecked.run({colour_program, {"*liveChecks: false"}, true, ""}, "resources_live_checks_off"));
+    EXPECT_EQ(unchecked.errors.find("live check:"), std::string::npos) << unchecked.errors;
 
     // a font the server does not have is reported by its name, and the tool carries on
     resource_session missing;

@@ -1,0 +1,190 @@
+// Draws the live check's marks on a machine graph: each ghost edge as a dashed line leaving its
+// node with a short cross stub and a "+message" label, and a ring around a node. Invariant: the
+// marks are drawn from live_marks and the graph alone, so that a redisplay draws them exactly as
+// the live drawing did.
+#include "render/live_marks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "model/protocol.h"
+#include "render/canvas.h"
+#include "render/draw.h"
+
+namespace prospex {
+
+live_marks_record live_marks;
+
+namespace {
+
+// directions a node's ghost edges leave it in, in order (graph units from the node's centre)
+constexpr int fan[][2] = {{-80, 30}, {-70, -45}, {-55, 70}, {80, 30}, {70, -45}, {55, 70}};
+constexpr int fan_size = sizeof fan / sizeof *fan;
+
+// the node of the current graph that the mark names, or null when it is no longer there
+g_node* listed_node(const g_node* marked)
+{
+    if (!marked) return nullptr;
+    for (g_node* n = g->first_node; n; n = n->next)
+        if (n == marked) return n;
+    return nullptr;
+}
+
+// the distance of (x, y) from the segment (x1, y1)-(x2, y2), squared
+double distance_squared(int x, int y, int x1, int y1, int x2, int y2)
+{
+    double dx = x2 - x1, dy = y2 - y1;
+    double length = dx * dx + dy * dy;
+    double t = length > 0 ? ((x - x1) * dx + (y - y1) * dy) / length : 0;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    double px = x1 + t * dx - x, py = y1 + t * dy - y;
+    return px * px + py * py;
+}
+
+// visit(node, k, ghost) for every ghost of a machine whose node exists, k counting the ghosts of
+// the same node before it; stops when visit returns true
+template <typename Visit>
+void for_each_ghost(const machine_marks& m, Visit visit)
+{
+    std::vector<const g_node*> ghosts_at;  // the node of every ghost visited so far
+    for (const ghost_mark& ghost : m.ghosts) {
+        g_node* n = listed_node(ghost.node);
+        if (!n) continue;
+        int k = 0;
+        for (const g_node* at : ghosts_at) k += at == n;
+        ghosts_at.push_back(n);
+        if (visit(n, k, ghost)) return;
+    }
+}
+
+void draw_ghost(const g_node* n, int k, const std::string& message)
+{
+    std::string text = "+" + message;
+    ghost_place p = ghost_geometry(n, k, text.c_str());
+    set_mark_ink(mark_ink::ghost);
+    draw_vector(p.x1, p.y1, p.x2, p.y2);
+    // the stub: a short bar across the end
+    double dx = p.x2 - p.x1, dy = p.y2 - p.y1, length = std::sqrt(dx * dx + dy * dy);
+    int sx = static_cast<int>(std::lround(-dy / length * 7)), sy = static_cast<int>(std::lround(dx / length * 7));
+    draw_vector(p.x2 - sx, p.y2 - sy, p.x2 + sx, p.y2 + sy);
+    g_label label{};
+    label.x = p.lx;
+    label.y = p.ly;
+    label.name = text.data();
+    write_edge_label(&label);
+    set_mark_ink(mark_ink::plain);
+}
+
+void draw_ring(const g_node* n)
+{
+    int r = 26 / zoom + 1;
+    int cx = (n->x + DX) / zoom, cy = (n->y + DY) / zoom;
+    canvas_ellipse(mark_gcs.ring_line ? mark_gcs.ring_line : gcINV, cx - r, cy - r, 2 * r, 2 * r);
+}
+
+}  // namespace
+
+bool live_marks_record::any() const
+{
+    for (const machine_marks& m : machine)
+        if (!m.dead_edges.empty() || !m.ghosts.empty() || m.ringed) return true;
+    return false;
+}
+
+const machine_marks* marks_of_current_graph()
+{
+    if (!g || g->type != 1) return nullptr;
+    for (int i = 0; i < 2; ++i)
+        if (P[i].g == g && live_marks.machine[i].graph == g) return &live_marks.machine[i];
+    return nullptr;
+}
+
+bool live_mark_dims(const g_link* l)
+{
+    const machine_marks* m = marks_of_current_graph();
+    if (!m || !l) return false;
+    for (const g_link* dead : m->dead_edges)
+        if (dead == l) return true;
+    return false;
+}
+
+void draw_live_marks()
+{
+    const machine_marks* m = marks_of_current_graph();
+    if (!m) return;
+    // a node an operation holds (moves) shows no marks until it is put down
+    for_each_ghost(*m, [](g_node* n, int k, const ghost_mark& ghost) {
+        if (!held.holds(n)) draw_ghost(n, k, ghost.message);
+        return false;
+    });
+    const g_node* n = listed_node(m->ringed);
+    if (n && !held.holds(n)) draw_ring(n);
+}
+
+bool live_marks_box(const g_node* n, int* x0, int* y0, int* x1, int* y1)
+{
+    const machine_marks* m = marks_of_current_graph();
+    if (!m || !n) return false;
+    bool found = false;
+    auto add = [&](int ax, int ay, int bx, int by) {
+        if (!found) {
+            *x0 = ax, *y0 = ay, *x1 = bx, *y1 = by;
+            found = true;
+            return;
+        }
+        *x0 = std::min(*x0, ax), *y0 = std::min(*y0, ay), *x1 = std::max(*x1, bx), *y1 = std::max(*y1, by);
+    };
+    for_each_ghost(*m, [&](g_node* at, int k, const ghost_mark& ghost) {
+        if (at != n) return false;
+        std::string text = "+" + ghost.message;
+        ghost_place p = ghost_geometry(at, k, text.c_str());
+        int width = 9 * static_cast<int>(text.size()) * zoom;  // text keeps its size at zoom 2
+        add(std::min({p.x1, p.x2, p.lx}) - 10, std::min({p.y1, p.y2, p.ly - 14 * zoom}) - 10,
+            std::max({p.x1, p.x2, p.lx + width}) + 10, std::max({p.y1, p.y2, p.ly + 4 * zoom}) + 10);
+        return false;
+    });
+    if (m->ringed == n) add(n->x - 30 * zoom, n->y - 30 * zoom, n->x + 30 * zoom, n->y + 30 * zoom);
+    return found;
+}
+
+ghost_place ghost_geometry(const g_node* n, int k, const char* text)
+{
+    const int* d = fan[k % fan_size];
+    int reach = 1 + k / fan_size;  // a seventh ghost of a node goes further out than the first
+    int dx = d[0] * reach, dy = d[1] * reach;
+    // leaves the node's square (half side 16) where the direction crosses it
+    double t = 18.0 / std::max(std::abs(dx), std::abs(dy));
+    ghost_place p{};
+    p.x1 = n->x + static_cast<int>(std::lround(dx * t));
+    p.y1 = n->y + static_cast<int>(std::lround(dy * t));
+    p.x2 = n->x + dx;
+    p.y2 = n->y + dy;
+    int width = 9 * static_cast<int>(std::strlen(text ? text : ""));
+    p.lx = dx < 0 ? p.x2 - width - 6 : p.x2 + 6;
+    p.ly = p.y2 + (dy < 0 ? -8 : 4);
+    return p;
+}
+
+const ghost_mark* ghost_at(int x, int y, g_node** owner)
+{
+    const machine_marks* m = marks_of_current_graph();
+    if (!m) return nullptr;
+    const ghost_mark* found = nullptr;
+    for_each_ghost(*m, [&](g_node* n, int k, const ghost_mark& ghost) {
+        std::string text = "+" + ghost.message;
+        ghost_place p = ghost_geometry(n, k, text.c_str());
+        double near = 8.0 * zoom;
+        bool on_line = distance_squared(x, y, p.x1, p.y1, p.x2, p.y2) <= near * near;
+        int width = 9 * static_cast<int>(text.size()) * zoom;
+        bool on_label = x >= p.lx - 2 && x <= p.lx + width + 2 && y >= p.ly - 12 * zoom && y <= p.ly + 8;
+        if (!on_line && !on_label) return false;
+        if (owner) *owner = n;
+        found = &ghost;
+        return true;
+    });
+    return found;
+}
+
+}  // namespace prospex

@@ -1,0 +1,54 @@
+// The live check's marks: ghost edges (receptions no node takes), dimmed transitions that never
+// fire, ringed nodes of the first deadlock or stuck state. Invariant: no part of any graph: kept
+// by the objects they mark, each looked for in its graph before use (a removed object's mark is
+// not drawn, a moved one's moves with it); never stored or picked. Set by the window's live
+// check, drawn by draw_graph, asked by the window for a click.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/graph.h"
+
+namespace prospex {
+
+struct ghost_mark {
+    const g_node* node = nullptr;
+    std::string message;  // drawn as "+message"
+    int finding = 0;      // which reception of the report it stands for
+};
+
+struct machine_marks {
+    const GRAPH* graph = nullptr;  // the machine graph the marks were found on
+    std::vector<const g_link*> dead_edges;
+    std::vector<ghost_mark> ghosts;
+    const g_node* ringed = nullptr;
+};
+
+struct live_marks_record {
+    machine_marks machine[2];  // indexed like P: [1] machine 1, [0] machine 2
+    bool any() const;
+};
+extern live_marks_record live_marks;
+
+// the marks of the current graph g when it is one of the two machines, else null
+const machine_marks* marks_of_current_graph();
+// whether draw_graph draws the edge dimmed
+bool live_mark_dims(const g_link* l);
+// draws the ghost edges and the ring of the current graph (exclusive-or, so a second call erases)
+void draw_live_marks();
+
+// Where a ghost edge lies, in graph coordinates: from the node's border (x1, y1) to its end
+// (x2, y2), the k-th ghost of a node fanned out from the others; the label starts at (lx, ly).
+struct ghost_place {
+    int x1, y1, x2, y2, lx, ly;
+};
+ghost_place ghost_geometry(const g_node* n, int k, const char* text);
+// The graph rectangle the marks of a node of the current graph cover (its ghosts with their
+// labels, its ring); false when it has none. Redrawing a node's area redraws its marks with it.
+bool live_marks_box(const g_node* n, int* x0, int* y0, int* x1, int* y1);
+// The ghost mark of the current graph within a few units of the graph point, or null; node
+// `owner` receives its node.
+const ghost_mark* ghost_at(int x, int y, g_node** owner);
+
+}  // namespace prospex

@@ -1,0 +1,479 @@
+// The live check as a child process: the machines go to a private folder, prospex-check answers
+// with JSON on a pipe the toolkit watches, so the window never waits. Invariant: `running` names
+// the one child alive and the generation its answer belongs to; every edit ends it first, so an
+// answer that arrives is for the drawing on the screen. Called by the history's hook, the
+// toolkit's callbacks, the "live checks" item and the canvas dispatch.
+#include "shell/live_check.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/edge_editing.h"
+#include "editor/graph_ops.h"
+#include "editor/label_editing.h"
+#include "editor/reader_events.h"
+#include "editor/screen.h"
+#include "files/atomic_file.h"
+#include "files/machine_file.h"
+#include "model/command_modes.h"
+#include "model/draw_hooks.h"
+#include "model/graph_history.h"
+#include "model/message_lines.h"
+#include "model/protocol.h"
+#include "render/canvas.h"
+#include "render/live_marks.h"
+#include "shell/mode_table.h"
+#include "shell/toolkit.h"
+
+namespace prospex {
+
+bool live_checks_on = true;
+
+namespace {
+
+struct running_check {
+    pid_t pid = 0;
+    int fd = -1;
+    XtInputId input = 0;
+    unsigned generation = 0;
+    std::string answer;
+} running;
+
+unsigned generation = 0;  // of the drawing: one more at every edit
+bool start_pending = false;
+std::string folder;       // the private folder, made at the first check
+std::string program;      // the checker, found at the first check
+bool report_shown = false;
+check_report shown_report;
+void (*loaded_protocol_display)() = nullptr;
+
+// The summary goes to the last message line while a machine is shown (an RG drawing keeps its
+// exploration's verdicts there), and always as a trace to standard error.
+void status(const std::string& text)
+{
+    if (!g || g->type == 1) put_text_higher(text.c_str());
+    std::fprintf(stderr, "live check: %s\n", text.c_str());
+}
+
+// Shows changed marks. Only a machine's drawing is redrawn from the model: an RG drawing also
+// holds what its exploration listed beside it, which a redraw would lose; its machines get their
+// marks at the next drawing of the protocol.
+void redraw_canvas()
+{
+    if (display && g && g->type == 1) redisplay_area({0, 0, canvas_width, canvas_height});
+}
+
+void clear_marks()
+{
+    report_shown = false;
+    if (!live_marks.any()) return;
+    live_marks = {};
+    redraw_canvas();
+}
+
+// the checker beside the running program (installed together, or in the build tree's own
+// folder), else the one on the PATH
+std::string find_checker()
+{
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        self[n] = '\0';
+        std::string dir(self);
+        dir.erase(dir.rfind('/') + 1);
+        for (const char* relative : {"prospex-check", "../checker/prospex-check", "../../checker/prospex-check"}) {
+            std::string candidate = dir + relative;
+            if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        }
+    }
+    return "prospex-check";
+}
+
+void remove_folder()
+{
+    if (folder.empty()) return;
+    for (const char* file : {"live.1", "live.2", "live.process.names", "errors"}) unlink((folder + "/" + file).c_str());
+    rmdir(folder.c_str());
+}
+
+void at_exit()
+{
+    live_check_cancel();
+    remove_folder();
+}
+
+bool make_folder()
+{
+    if (!folder.empty()) return true;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/prospex-live-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data())) return false;
+    folder = name.data();
+    std::atexit(at_exit);
+    return true;
+}
+
+int write_names(FILE* stream, void*) { return std::fputs("live.1\nlive.2\n", stream) < 0 ? 1 : 0; }
+
+bool machine_checkable(const GRAPH* graph) { return graph && graph->first_node && graph->initial_node; }
+
+// the first line the checker wrote on its error output
+std::string checker_complaint()
+{
+    FILE* in = std::fopen((folder + "/errors").c_str(), "r");
+    if (!in) return "";
+    char line[200] = "";
+    if (!std::fgets(line, sizeof line, in)) line[0] = '\0';
+    std::fclose(in);
+    line[std::strcspn(line, "\n")] = '\0';
+    return line;
+}
+
+void stop_watching()
+{
+    if (running.input) XtRemoveInput(running.input);
+    running.input = 0;
+    if (running.fd >= 0) close(running.fd);
+    running.fd = -1;
+}
+
+// Reads what the pipe holds; at its end the child is reaped and the answer shown. Returns true
+// when the check has ended.
+bool read_answer()
+{
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = read(running.fd, chunk, sizeof chunk);
+        if (n > 0) {
+            running.answer.append(chunk, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) return false;
+        break;  // the end, or an error that ends it too
+    }
+    stop_watching();
+    int wait_status = 0;
+    waitpid(running.pid, &wait_status, 0);
+    running.pid = 0;
+    if (running.generation != generation) return true;  // for a drawing since changed: dropped
+    std::string answer;
+    answer.swap(running.answer);
+    if (answer.empty()) {
+        clear_marks();
+        std::string why = checker_complaint();
+        status("live check failed" + (why.empty() ? std::string() : ": " + why));
+        return true;
+    }
+    live_check_show(answer);
+    return true;
+}
+
+void input_ready(XtPointer, int*, XtInputId*) { read_answer(); }
+
+void start_later()
+{
+    start_pending = false;
+    live_check_now();
+}
+
+void protocol_loaded()
+{
+    // marks are kept by object number: those of the machines replaced mean nothing any more
+    live_marks = {};
+    report_shown = false;
+    if (loaded_protocol_display) loaded_protocol_display();
+    live_check_edit(nullptr);
+}
+
+// the node of a machine graph labelled text (the first in list order)
+const g_node* node_labelled(const GRAPH* graph, const std::string& text)
+{
+    for (const g_node* n = graph ? graph->first_node : nullptr; n; n = n->next)
+        if (n->label && text == n->label) return n;
+    return nullptr;
+}
+
+// the node or edge numbered number (1..count in list order, as the machine files number them)
+template <typename T>
+const T* numbered(const T* first, int number)
+{
+    const T* e = number >= 1 ? first : nullptr;
+    for (int k = 1; e && k < number; ++k) e = e->next;
+    return e;
+}
+
+}  // namespace
+
+void install_live_check()
+{
+    if (const char* value = tk_resource("liveChecks", "LiveChecks")) {
+        std::string v = value;
+        for (char& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        live_checks_on = !(v == "false" || v == "off" || v == "no" || v == "0");
+    }
+    editing_step_hook = live_check_edit;
+    loaded_protocol_display = draw_hooks.display_protocol;
+    draw_hooks.display_protocol = protocol_loaded;
+}
+
+void live_check_set_program(const char* path) { program = path ? path : ""; }
+
+bool live_check_running() { return running.pid != 0; }
+
+void live_check_cancel()
+{
+    if (!running.pid) return;
+    kill(-running.pid, SIGKILL);
+    kill(running.pid, SIGKILL);  // in case the child had no time to make its group
+    stop_watching();
+    waitpid(running.pid, nullptr, 0);
+    running.pid = 0;
+    running.answer.clear();
+}
+
+void live_check_edit(GRAPH*)
+{
+    ++generation;
+    live_check_cancel();
+    if (!live_checks_on) return;
+    status("checking...");
+    if (start_pending || !tk_app()) return;
+    start_pending = true;
+    tk_after(0, start_later);
+}
+
+void live_check_now()
+{
+    live_check_cancel();
+    clear_marks();
+    if (!live_checks_on) return;
+    if (!machine_checkable(P[1].g) || !machine_checkable(P[0].g)) {
+        status("");  // nothing to check until both machines have an initial node
+        return;
+    }
+    if (!make_folder()) {
+        status("live check: cannot make a temporary folder");
+        return;
+    }
+    if (store_graph_file(P[1].g, (folder + "/live.1").c_str()) || store_graph_file(P[0].g, (folder + "/live.2").c_str()) ||
+        write_file_atomically((folder + "/live.process.names").c_str(), write_names, nullptr)) {
+        status("live check: cannot write the machines to " + folder);
+        return;
+    }
+    if (program.empty()) program = find_checker();
+    int pipe_fds[2];
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+        status("live check: no pipe to the checker");
+        return;
+    }
+    std::string capacity = std::to_string(BB), window = std::to_string(WS);
+    std::string states = std::to_string(live_check_max_states), errors = folder + "/errors";
+    pid_t pid = fork();
+    if (pid == 0) {
+        // the child: a process group of its own, so that one kill ends everything it started
+        setpgid(0, 0);
+        dup2(pipe_fds[1], 1);
+        int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (err >= 0) dup2(err, 2);
+        const char* argv[] = {program.c_str(), "--json", "-q", "-b", capacity.c_str(), "-w", window.c_str(),
+                              "--max-states", states.c_str(), "-C", folder.c_str(), "live", nullptr};
+        execvp(argv[0], const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    close(pipe_fds[1]);
+    if (pid < 0) {
+        close(pipe_fds[0]);
+        status("live check: cannot start the checker");
+        return;
+    }
+    setpgid(pid, pid);  // also here: the kill must find the group whoever runs first
+    fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
+    running.pid = pid;
+    running.fd = pipe_fds[0];
+    running.generation = generation;
+    running.answer.clear();
+    if (tk_app())
+        running.input = XtAppAddInput(tk_app(), running.fd, reinterpret_cast<XtPointer>(XtInputReadMask), input_ready,
+                                      nullptr);
+    status("checking...");
+}
+
+int live_check_wait(int milliseconds)
+{
+    while (running.pid) {
+        pollfd p{running.fd, POLLIN, 0};
+        if (poll(&p, 1, milliseconds) <= 0) return 1;
+        if (read_answer()) return 0;
+    }
+    return 0;
+}
+
+void live_check_show(const std::string& json_text)
+{
+    check_report report;
+    std::string why;
+    bool marks_before = live_marks.any();
+    live_marks = {};
+    report_shown = false;
+    if (parse_check_report(json_text, &report, &why)) {
+        if (marks_before) redraw_canvas();
+        status("live check failed: " + why);
+        return;
+    }
+    // the report numbers objects as the files written for it did: the machines as they are now
+    for (int i = 0; i < 2; ++i) live_marks.machine[i].graph = P[i].g;
+    int finding = 0;
+    for (const report_reception& r : report.receptions_not_taken) {
+        int i = r.machine == 1 ? 1 : 0;
+        const g_node* n = P[i].g ? numbered(P[i].g->first_node, r.node_number) : nullptr;
+        if (n) live_marks.machine[i].ghosts.push_back({n, r.message, finding});
+        ++finding;
+    }
+    for (const report_dead_edge& d : report.dead_transitions) {
+        int i = d.machine == 1 ? 1 : 0;
+        if (const g_link* l = P[i].g ? numbered(P[i].g->first_link, d.edge) : nullptr)
+            live_marks.machine[i].dead_edges.push_back(l);
+    }
+    const std::vector<report_state>& stuck = !report.deadlocks.empty() ? report.deadlocks : report.stuck_states;
+    if (!stuck.empty()) {
+        live_marks.machine[1].ringed = node_labelled(P[1].g, stuck.front().machine1);
+        live_marks.machine[0].ringed = node_labelled(P[0].g, stuck.front().machine2);
+    }
+    shown_report = std::move(report);
+    report_shown = true;
+    if (marks_before || live_marks.any()) redraw_canvas();
+    status(check_summary(shown_report, live_check_max_states));
+}
+
+const check_report* live_check_report() { return report_shown ? &shown_report : nullptr; }
+
+void LIVE_CHECKS_proc()
+{
+    live_checks_on = !live_checks_on;
+    if (!live_checks_on) {
+        ++generation;
+        live_check_cancel();
+        clear_marks();
+        status("live checks off");
+        return;
+    }
+    live_check_now();
+}
+
+namespace {
+
+// the ghost edge being turned into an edge: its node and its label, while the destination is asked
+struct {
+    const g_node* from = nullptr;
+    std::string label;
+} fixing;
+
+void end_fixing()
+{
+    fixing.from = nullptr;
+    end_editor_action();
+    reset_canvas_reader();
+}
+
+void cancel_fixing()
+{
+    fixing.from = nullptr;
+    reset_canvas_reader();
+    put_text("Please point out the source node of the edge.");
+}
+
+// adds the edge "+msg" from the ghost's node to dst, as one editing step
+void add_fixing_edge(g_node* from, g_node* dst)
+{
+    begin_editing_step(g);
+    g_link* l = new_link_from(g, from, link_type, 0);
+    if (dst == from) {
+        // a self-loop bends around the node's left side
+        place_restpt(g, l, from->x - 70, from->y - 30);
+        place_restpt(g, l, from->x - 70, from->y + 30);
+    }
+    if (!place_link(g, l, dst, link_type)) {
+        abandon_link(l);
+        cancel_editing_step(g);
+        return;
+    }
+    cd at = new_label_anchor(l);
+    int w = 0, h = 0;
+    label_text_extent(fixing.label.c_str(), &w, &h);
+    store_label(g, l, nullptr, fixing.label.c_str(), at.x, at.y, w, h);
+    end_fixing();
+    editing_step_finished(g, "place edge %d", l->no);
+    redisplay_area(unite(link_area(l), unite(node_area(from), node_area(dst))));
+    put_text("Please point out the source node of the edge.");
+}
+
+void fixing_destination_reader(canvas_event* event)
+{
+    const canvas_event& e = *event;
+    if (e.release || is_pointer_move(e)) return;
+    if (e.code == key_ctrl_c) {
+        end_editor_action();
+        cancel_fixing();
+        return;
+    }
+    if (!is_left(e) && !is_middle(e)) return;
+    g_node* from = nullptr;
+    for (g_node* n = g ? g->first_node : nullptr; n; n = n->next)
+        if (n == fixing.from) from = n;
+    g_node* dst = g ? node_search(g, graph_x(e), graph_y(e), node_pick_half_side) : nullptr;
+    if (!from) {
+        end_editor_action();
+        cancel_fixing();
+        return;
+    }
+    if (!dst) {
+        put_text(("Please point to the destination node of the " + fixing.label + " edge; Ctrl-C: cancel.").c_str());
+        return;
+    }
+    add_fixing_edge(from, dst);
+}
+
+}  // namespace
+
+int live_mark_click(int x, int y)
+{
+    if (!g || g->type != 1 || !live_checks_on) return 0;
+    g_node* owner = nullptr;
+    const ghost_mark* ghost = ghost_at(x, y, &owner);
+    if (!ghost || node_search(g, x, y, node_pick_half_side)) return 0;  // a node is the editor's
+    if (mode == command_mode::place_edge) {
+        fixing.from = owner;
+        fixing.label = "+" + ghost->message;
+        canvas_reader = fixing_destination_reader;
+        begin_editor_action(cancel_fixing);
+        put_text(("Please point to the destination node of the " + fixing.label + " edge.").c_str());
+        return 1;
+    }
+    // the path is shown only where a click would start nothing of the editor's
+    const mode_row* row = find_mode_row(mode_table, mode_table_size, mode);
+    if (row && row->start) return 0;
+    const check_report* report = live_check_report();
+    if (!report || ghost->finding < 0 || ghost->finding >= static_cast<int>(report->receptions_not_taken.size()))
+        return 0;
+    const report_reception& r = report->receptions_not_taken[static_cast<size_t>(ghost->finding)];
+    put_text_high(("machine " + std::to_string(r.machine) + " at " + r.node + " does not take " + r.message +
+                   "; the shortest way there:").c_str());
+    put_text(path_text(r.path).c_str());
+    return 1;
+}
+
+}  // namespace prospex

@@ -1,0 +1,49 @@
+// The live check: after every editing step, undo and redo, prospex-check checks the two machines
+// in a child process whose JSON answer, read through the toolkit's input callback, becomes marks
+// on the machines and a summary on the last message line. Invariant: at most one check runs, a
+// new edit kills it (its process group) at once, and an answer is shown only for the drawing it
+// was computed from; the window's exploration tables are never touched. Bound by the window.
+#pragma once
+
+#include <string>
+
+#include "analysis/check_report.h"
+#include "model/graph.h"
+
+namespace prospex {
+
+// the state table size the live check gives the checker
+constexpr long long live_check_max_states = 1000000;
+
+extern bool live_checks_on;  // the "live checks" toggle; the X resource liveChecks sets it
+
+// Binds the check to the editing history and to protocol loading; reads the liveChecks resource.
+void install_live_check();
+
+// The history's hook: kills a running check, says "checking..." and asks the main loop to start
+// the next check (live_check_now) as soon as the editing command has returned.
+void live_check_edit(GRAPH* graph);
+// Clears the marks, writes both machines to the check's private folder and starts the checker.
+void live_check_now();
+// Kills a running check (no answer of it will be shown).
+void live_check_cancel();
+bool live_check_running();
+// Shows a checker answer: the marks on the machines and the summary line; a document that is no
+// report clears the marks and says why.
+void live_check_show(const std::string& json_text);
+// The report last shown, or null.
+const check_report* live_check_report();
+// "live checks": turns the checks off (marks cleared) or on (a check started).
+void LIVE_CHECKS_proc();
+
+// A click with "place  edge" pending or on a mark: 1 when the point was on a mark of the live
+// check and the click was taken (a ghost edge asks for the destination of its edge; any mark
+// shows the path to the first state that shows it), 0 when the click is the editor's.
+int live_mark_click(int x, int y);
+
+// For tests without the toolkit's loop: the checker program to run, and waiting (polling, up to
+// the given milliseconds) until the running check has answered. 0 answered, 1 not in time.
+void live_check_set_program(const char* path);
+int live_check_wait(int milliseconds);
+
+}  // namespace prospex
