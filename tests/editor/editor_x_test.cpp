@@ -446,7 +446,7 @@ TEST_F(editor_x, moving_a_node_and_a_rest_point_and_cancelling_keep_the_canvas_t
 TEST_F(editor_x, random_operations_leave_the_canvas_equal_to_a_redisplay)
 {
     machine_one_scope as_machine_one(graph);
-    for (unsigned seed : {11u, 12u}) {
+    for (unsigned seed : {13u, 15u}) {
         std::mt19937 rng(seed), mark_rng(seed);  // the marks leave the walk as it was
         auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
         auto coord = [&](int low, int high) { return low + pick(high - low); };
