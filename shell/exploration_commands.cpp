@@ -31,6 +31,7 @@
 #include "shell/machine_commands.h"
 #include "shell/popup_completion.h"
 #include "shell/path_chart_command.h"
+#include "shell/verdicts_command.h"
 #include "shell/window.h"
 
 namespace prospex {
@@ -155,6 +156,7 @@ const menu_entry exploration_menu[] = {
     {"redisplay", REDISPLAY_proc},
     {"Exit to Edit Machine", EDIT_MACHINE_proc},
     {"show path as chart", SHOW_PATH_CHART_proc},
+    {"show verdicts", SHOW_VERDICTS_proc},
 };
 const int exploration_menu_size = sizeof exploration_menu / sizeof *exploration_menu;
 

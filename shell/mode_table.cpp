@@ -11,6 +11,7 @@
 #include "shell/path_chart_command.h"
 #include "shell/machine_commands.h"
 #include "shell/subgraph_commands.h"
+#include "shell/verdicts_command.h"
 
 namespace prospex {
 
@@ -50,6 +51,7 @@ const mode_row mode_table[] = {
     {command_mode::place_explored_level, nullptr, place_explored_level, nullptr},
     {command_mode::place_path, nullptr, place_path, nullptr},
     {command_mode::show_path_chart, "show path as chart", pick_path_chart_end, nullptr},
+    {command_mode::show_verdicts, "show verdicts", pick_verdict_state, nullptr},
     {command_mode::explore_from_initial, "RG from initial state", nullptr, nullptr},
     {command_mode::load_rg, "load  RG from file", nullptr, nullptr},
     {command_mode::store_rg, "store RG to   file", nullptr, nullptr},

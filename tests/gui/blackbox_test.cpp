@@ -239,8 +239,8 @@ TEST(window, quit_asks_first_and_exits_with_status_zero_on_confirm)
 void edit_machine_1(tool_session& s)
 {
     s.click_centre(s.panel_item(10));
-    std::vector<geometry> items = s.posted_menu_items(18);
-    ASSERT_EQ(items.size(), 18u);
+    std::vector<geometry> items = s.posted_menu_items(19);
+    ASSERT_EQ(items.size(), 19u);
     s.click_centre(items[16]);  // title, separator, then "Exit to Edit Machine" is the 15th item
     geometry n = s.notice();
     ASSERT_NE(n.w, 0u);

@@ -59,8 +59,8 @@ public:
         geometry button = panel_item(10);
         ASSERT_NE(button.w, 0u) << "no Protocol button";
         click_centre(button);
-        std::vector<geometry> items = posted_menu_items(18);
-        ASSERT_EQ(items.size(), 18u) << "the State Exploration menu: title, separator and 16 items";
+        std::vector<geometry> items = posted_menu_items(19);
+        ASSERT_EQ(items.size(), 19u) << "the State Exploration menu: title, separator and 17 items";
         click_centre(items[static_cast<size_t>(which) + 2]);
         EXPECT_TRUE(wait_menus_closed()) << "the menu stays posted";
     }
