@@ -26,7 +26,7 @@ std::string slurp(const std::string& path) { return prospex::file_text(path); }
 
 // the menus: panel x of their buttons, windows in their panes, item positions
 constexpr int protocol_button = 10, machine_button = 110;
-constexpr size_t protocol_entries = 18, machine_entries = 24;
+constexpr size_t protocol_entries = 19, machine_entries = 25;
 enum protocol_item { create_protocol = 0, load_protocol = 1, store_protocol = 3, rg_from_initial_state = 4, store_rg = 11 };
 enum machine_item { place_node = 3, place_edge = 8, edit_another_machine = 18 };
 

@@ -28,7 +28,7 @@ using prospex::file_text;
 
 
 constexpr int protocol_button = 10, machine_button = 110;
-constexpr size_t protocol_entries = 18, machine_entries = 24;
+constexpr size_t protocol_entries = 19, machine_entries = 25;
 enum protocol_item { store_protocol = 3, exit_to_edit_machine = 14 };
 enum machine_item { create_machine = 0, save_subgraph = 12, place_subgraph = 13, move_subgraph = 14, remove_subgraph = 15 };
 

@@ -17,7 +17,7 @@ using prospex::geometry;
 using prospex::pause_ms;
 
 constexpr int protocol_button = 10, machine_button = 110;
-constexpr size_t protocol_entries = 18, machine_entries = 24;
+constexpr size_t protocol_entries = 19, machine_entries = 25;
 enum protocol_item { create_protocol = 0 };
 enum machine_item { save_machine = 2, place_node = 3, remove_node = 5, place_edge = 8, undo = 20, redo = 21 };
 
