@@ -116,8 +116,8 @@ struct traced_session : prospex::x_session {
     void choose(size_t index)
     {
         click_centre(panel_item(10));
-        std::vector<prospex::geometry> items = posted_menu_items(18);
-        ASSERT_GE(items.size(), 18u) << "the State Exploration menu";
+        std::vector<prospex::geometry> items = posted_menu_items(20);
+        ASSERT_GE(items.size(), 20u) << "the State Exploration menu";
         click_centre(items[index + 2]);
         ASSERT_TRUE(wait_menus_closed());
     }

@@ -38,6 +38,7 @@ enum class command_mode : int {
     place_explored_level = 221, // after the depth entry of "RG from specific state": where the new level goes
     place_path = 223,           // after show_path picked a state: where the path is drawn
     show_path_chart = 225,      // "show path as chart": the chart's end state is pointed at
+    show_verdicts = 226,        // "show verdicts": a listed state is pointed at for its path
     step_through_path = 228,    // "step through path": the state or chart step whose path is played
     explore_from_initial = 233, // "RG from initial state"
     load_rg = 234,              // "load  RG from file"

@@ -321,7 +321,10 @@ void draw_graph()
     if (g->type == 0) {
         pwtext((DX - 31) / zoom, (DY - 35) / zoom, "RG");
     } else if (g->type == 3) {
-        if (const g_node* first = search_node(g, 1)) pwtext((DX + 4) / zoom, (DY + first->y - 35) / zoom, "PATH");
+        // the title show_path wrote, so that a redraw gives the same picture
+        char title[32];
+        std::snprintf(title, sizeof title, "PATH %d", g->no);
+        if (const g_node* first = search_node(g, 1)) pwtext((DX + 4) / zoom, (DY + first->y - 35) / zoom, title);
     }
     if (g->type == 0) {
         for (int rgno = 0; rgno < 2; rgno++) {

@@ -31,6 +31,7 @@
 #include "shell/machine_commands.h"
 #include "shell/popup_completion.h"
 #include "shell/path_chart_command.h"
+#include "shell/verdicts_command.h"
 #include "shell/step_command.h"
 #include "shell/window.h"
 
@@ -159,6 +160,7 @@ const menu_entry exploration_menu[] = {
     {"redisplay", REDISPLAY_proc},
     {"Exit to Edit Machine", EDIT_MACHINE_proc},
     {"show path as chart", SHOW_PATH_CHART_proc},
+    {"show verdicts", SHOW_VERDICTS_proc},
     {"step through path", STEP_THROUGH_PATH_proc},
 };
 const int exploration_menu_size = sizeof exploration_menu / sizeof *exploration_menu;

@@ -19,6 +19,7 @@
 #include "render/protocol_view.h"
 #include "model/command_modes.h"
 #include "shell/exploration_commands.h"
+#include "shell/mirror_command.h"
 #include "shell/live_check.h"
 #include "shell/subgraph_commands.h"
 #include "shell/window.h"
@@ -97,6 +98,7 @@ const menu_entry machine_menu[] = {
     {"redisplay", REDISPLAY_proc},
     {"undo", UNDO_proc},
     {"redo", REDO_proc},
+    {"mirror machine", MIRROR_MACHINE_proc},
     {"live checks", LIVE_CHECKS_proc},
 };
 const int machine_menu_size = sizeof machine_menu / sizeof *machine_menu;

@@ -13,6 +13,7 @@
 #include "render/step_view.h"
 #include "shell/machine_commands.h"
 #include "shell/subgraph_commands.h"
+#include "shell/verdicts_command.h"
 
 namespace prospex {
 
@@ -52,6 +53,7 @@ const mode_row mode_table[] = {
     {command_mode::place_explored_level, nullptr, place_explored_level, nullptr},
     {command_mode::place_path, nullptr, place_path, nullptr},
     {command_mode::show_path_chart, "show path as chart", pick_path_chart_end, nullptr},
+    {command_mode::show_verdicts, "show verdicts", pick_verdict_state, nullptr},
     {command_mode::step_through_path, "step through path", pick_path_to_step, end_step_view},
     {command_mode::explore_from_initial, "RG from initial state", nullptr, nullptr},
     {command_mode::load_rg, "load  RG from file", nullptr, nullptr},

@@ -256,8 +256,8 @@ TEST(window, print_writes_temp_ps_at_once_and_the_window_stays_alive)
 void edit_machine_1(tool_session& s)
 {
     s.click_centre(s.panel_item(10));
-    std::vector<geometry> items = s.posted_menu_items(18);
-    ASSERT_GE(items.size(), 18u);  // items added later come after it
+    std::vector<geometry> items = s.posted_menu_items(20);
+    ASSERT_GE(items.size(), 20u);  // items added later come after it
     s.click_centre(items[16]);  // title, separator, then "Exit to Edit Machine" is the 15th item
     geometry n = s.notice();
     ASSERT_NE(n.w, 0u);

@@ -38,7 +38,7 @@ std::string slurp(const std::string& path) { return prospex::file_text(path); }
 enum item {
     create_protocol, load_protocol, show_protocol, store_protocol, rg_from_initial_state,
     rg_from_specific_state, show_path, show_details, show_rg, show_message_table, move_rg,
-    store_rg, load_rg, redisplay, exit_to_edit_machine, show_path_as_chart, step_through_path
+    store_rg, load_rg, redisplay, exit_to_edit_machine, show_path_as_chart, show_verdicts, step_through_path
 };
 constexpr size_t menu_items = step_through_path + 1;
 

@@ -26,10 +26,12 @@
 #include "analysis/rg_lists.h"
 #include "editor/canvas_entry.h"
 #include "editor/editor_hooks.h"
+#include "editor/graph_ops.h"
 #include "editor/position.h"
 #include "render/state_detail.h"
 #include "files/protocol_files.h"
 #include "model/command_modes.h"
+#include "model/machine_mirror.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "model/startup.h"
@@ -45,6 +47,8 @@
 #include "shell/exploration_commands.h"
 #include "shell/path_chart_command.h"
 #include "shell/step_command.h"
+#include "shell/machine_commands.h"
+#include "shell/mirror_command.h"
 #include "shell/mode_table.h"
 #include "shell/popup_completion.h"
 #include "shell/subgraph_commands.h"
@@ -791,6 +795,65 @@ TEST_F(ExplorationGui, ExitToEditMachineEditsTheChosenMachine)
     }
 }
 
+// "mirror machine" on reqack's client: refused while the server has unsaved changes and the
+// question is answered no; then the server is the client's mirror, the protocol is explored, and
+// the canvas is what redisplay draws. With a node that both sends and receives, the line above
+// warns of the race.
+TEST_F(ExplorationGui, MirrorMachineBuildsTheOtherMachineAndChecksIt)
+{
+    ASSERT_GE(machine_menu_size, 23);  // "live checks" comes after it
+    EXPECT_STREQ(machine_menu[22].label, "mirror machine");
+    EXPECT_EQ(machine_menu[22].proc, MIRROR_MACHINE_proc);
+    for (bool mixed : {false, true}) {
+        SCOPED_TRACE(mixed ? "a mixed node" : "sends and receptions apart");
+        load("reqack");
+        g = P[1].g;
+        DX = g->DX;
+        DY = g->DY;
+        if (mixed) {
+            g_link* l = new_link_from(g, search_node(g, 1), 100, 0);
+            ASSERT_EQ(place_link(g, l, search_node(g, 4), 100), 1);
+            cd at = new_label_anchor(l);
+            store_label(g, l, nullptr, "+ack", at.x, at.y, 36, 15);
+        }
+        paint_canvas();
+        draw_graph();
+        save_png(mixed ? "mirror_mixed_source" : "mirror_source");
+        std::string server;
+        for (const g_link* l = P[0].g->first_link; l; l = l->next) server += l->label->name;
+
+        P[0].g->status = 1;
+        notices.clear();
+        notice_answer = 0;
+        MIRROR_MACHINE_proc();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0], "The other machine has unsaved changes.");
+        EXPECT_EQ(g, P[1].g);
+        std::string kept;
+        for (const g_link* l = P[0].g->first_link; l; l = l->next) kept += l->label->name;
+        EXPECT_EQ(kept, server);
+        EXPECT_EQ(message_line(txtmsg_line), "The mirror is not built.");
+
+        notice_answer = 1;
+        MIRROR_MACHINE_proc();
+        EXPECT_EQ(g, P[0].g);
+        EXPECT_EQ(check_graph(g), nullptr);
+        std::vector<std::string> flipped, mirrored;
+        for (const g_link* l = P[1].g->first_link; l; l = l->next) flipped.push_back(mirrored_label(l->label->name));
+        for (const g_link* l = P[0].g->first_link; l; l = l->next) mirrored.push_back(l->label->name);
+        EXPECT_EQ(mirrored, flipped);
+        EXPECT_EQ(search_node(P[0].g, 1)->x + search_node(P[1].g, 1)->x, canvas_width - 2 * P[1].g->DX);
+        ASSERT_NE(rg[0]->g->first_node, nullptr) << "the protocol was explored";
+        EXPECT_EQ(message_line(highertxtmsg_line).rfind("Verdicts: ", 0), 0u) << message_line(highertxtmsg_line);
+        EXPECT_EQ(message_line(hightxtmsg_line), mixed ? "The mirror can race: node 1 both sends and receives." : "");
+        pixels shown = snapshot();
+        save_png(mixed ? "mirror_mixed" : "mirror");
+        REDISPLAY_proc();
+        EXPECT_TRUE(snapshot() == shown) << "redisplay draws another picture";
+        P[0].g->status = P[1].g->status = 0;
+    }
+}
+
 TEST_F(ExplorationGui, EmptyMachinesAreRefusedAndNoRgIsNotStored)
 {
     create_graph_records();
@@ -887,10 +950,11 @@ protected:
     }
 };
 
-TEST_F(StepGui, TheItemIsTheLastOfTheMenu)
+TEST_F(StepGui, TheItemIsTheEighteenthOfTheMenu)
 {
-    EXPECT_STREQ(exploration_menu[exploration_menu_size - 1].label, "step through path");
-    EXPECT_EQ(exploration_menu[exploration_menu_size - 1].proc, STEP_THROUGH_PATH_proc);
+    ASSERT_GE(exploration_menu_size, 18);
+    EXPECT_STREQ(exploration_menu[17].label, "step through path");
+    EXPECT_EQ(exploration_menu[17].proc, STEP_THROUGH_PATH_proc);
 }
 
 TEST_F(StepGui, KeysStepForwardAndBackAndEveryStepIsWhatRedisplayDraws)

@@ -28,8 +28,11 @@
 #include "render/canvas.h"
 #include "render/msc_view.h"
 #include "render/rg_path.h"
+#include "render/verdict_view.h"
+#include "analysis/verdict_listing.h"
 #include "shell/exploration_commands.h"
 #include "shell/path_chart_command.h"
+#include "shell/verdicts_command.h"
 #include "shell/toolkit.h"
 #include "shell/window.h"
 #include "tests/support/png_file.h"
@@ -62,6 +65,7 @@ protected:
     static void TearDownTestSuite()
     {
         release_path_chart();
+        release_verdict_listing();
         ASSERT_EQ(chdir("/"), 0);
         ASSERT_EQ(std::system(("rm -rf " + workdir).c_str()), 0);
     }
@@ -185,6 +189,52 @@ TEST_F(ChartGui, TheChartIsTheSixteenthItemOfTheMenu)
     const menu_entry& item = exploration_menu[15];
     EXPECT_STREQ(item.label, "show path as chart");
     EXPECT_EQ(item.proc, SHOW_PATH_CHART_proc);
+}
+
+TEST_F(ChartGui, ShowVerdictsListsThemAndAListedStateShowsItsPath)
+{
+    ASSERT_GE(exploration_menu_size, 17);
+    EXPECT_STREQ(exploration_menu[16].label, "show verdicts");
+    EXPECT_EQ(exploration_menu[16].proc, SHOW_VERDICTS_proc);
+
+    SHOW_VERDICTS_proc();
+    ASSERT_EQ(g, verdict_graph);
+    EXPECT_EQ(g->type, verdict_graph_type);
+    EXPECT_EQ(mode, command_mode::show_verdicts);
+    std::vector<std::string> shown_lines;
+    const g_label* state_line = nullptr;  // the first line naming a state other than 0
+    for (const g_label* lb = g->first_label; lb; lb = lb->next) {
+        shown_lines.insert(shown_lines.begin(), lb->name);  // the list holds the newest first
+        int k = verdict_state_at(lb->x + 2, lb->y);
+        if (k > 0) state_line = lb;
+    }
+    std::vector<std::string> listed;
+    for (const verdict_line& l : verdict_listing()) listed.push_back(l.text);
+    EXPECT_EQ(shown_lines, listed);
+    // connect: two receptions not taken, two transitions never fired, not synchronizable
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "receptions not taken: 2 so far"), listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "synchronizable: no (send sequence: P1-cr P2-cr)"), listed.end());
+    ASSERT_NE(state_line, nullptr);
+
+    std::vector<unsigned long> listing = canvas();
+    EXPECT_GT(std::count_if(listing.begin(), listing.end(), [&](unsigned long p) { return p != listing[0]; }), 500);
+    save_png("verdicts_connect");
+    REDISPLAY_proc();
+    EXPECT_TRUE(canvas() == listing) << "redisplay draws another listing";
+
+    // a line between the listed states names none: the listing stays
+    click(state_line->x + 2, state_line->y + 40 * 18);
+    EXPECT_EQ(g, verdict_graph);
+
+    int k = verdict_state_at(state_line->x + 2, state_line->y);
+    click(state_line->x + 2, state_line->y);
+    ASSERT_EQ(g, path[0].g);
+    ASSERT_FALSE(path[0].al.empty());
+    EXPECT_EQ(decode_ref(arc[path[0].al.back()].dstssno), k);
+    std::vector<unsigned long> shown = canvas();
+    save_png("verdicts_connect_path");
+    REDISPLAY_proc();
+    EXPECT_TRUE(canvas() == shown) << "redisplay draws another path (its title included)";
 }
 
 TEST_F(ChartGui, PointedStatesChartIsTheCheckersChart)

@@ -1,0 +1,56 @@
+// The "show verdicts" command: clears the canvas and draws the verdict listing, which becomes
+// the current graph (so redisplay, zoom and "move RG" work on it; "show RG" goes back), then
+// waits for pointings at its state lines. Invariant: a pointing acts only while the listing is
+// the current graph.
+#include "shell/verdicts_command.h"
+
+#include "analysis/rg.h"
+#include "model/command_modes.h"
+#include "model/message_lines.h"
+#include "model/protocol.h"
+#include "render/draw.h"
+#include "render/protocol_view.h"
+#include "render/rg_path.h"
+#include "render/state_detail.h"
+#include "render/verdict_view.h"
+#include "shell/machine_commands.h"
+#include "shell/window.h"
+
+namespace prospex {
+
+namespace {
+
+constexpr int path_row_y = 100;  // where a listed state's path is drawn, as "show path" would
+
+}  // namespace
+
+void SHOW_VERDICTS_proc()
+{
+    end_operation_in_progress();
+    clear_msg();
+    mode = command_mode::show_verdicts;
+    if (show_verdict_listing()) {
+        put_text("No RG from initial state to judge.");
+        return;
+    }
+    paint_canvas();
+    draw_graph();
+    set_canvas_cursor(node_cursor);
+    put_text("Please point to a listed state to see its path.");
+}
+
+void pick_verdict_state(canvas_event* event)
+{
+    int k = g && g == verdict_graph ? verdict_state_at(event->x, event->y) : -1;
+    if (k < 0 || k > cssno) return;
+    if (k == 0) {
+        put_text("State 0 is the initial state: its path is empty.");
+        return;
+    }
+    paint_canvas();
+    show_path(k, 0, path_row_y);
+    modified();
+    reset_canvas_reader();
+}
+
+}  // namespace prospex

@@ -1,0 +1,16 @@
+// "show verdicts", the 17th item of the "State Exploration" menu: the further verdicts of the
+// last exploration from the initial state listed on the canvas; pointing at a listed state shows
+// its path as "show path to specific state" draws it.
+#pragma once
+
+#include "model/canvas_event.h"
+
+namespace prospex {
+
+void SHOW_VERDICTS_proc();
+
+// the mode table's start for show_verdicts: the event, in graph coordinates, points at a line
+// of the listing
+void pick_verdict_state(canvas_event* event);
+
+}  // namespace prospex
