@@ -10,6 +10,7 @@
 
 #include "analysis/explore.h"
 #include "analysis/msg_table.h"
+#include "analysis/node_class.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 
@@ -67,6 +68,45 @@ char stuck_message(int k, int i)
 }
 
 void add(msc_chart& chart, msc_event event) { chart.events.push_back(std::move(event)); }
+
+// one step of a path: its event, paired with the oldest message of the input channel for a
+// reception, then the node its machine reaches (state: the state of the tables, or -1)
+struct step_event {
+    int row, machine;
+    char kind;  // '-', '+', ' '
+    int arcno;
+    std::string text;
+};
+
+void add_step(msc_chart& chart, std::deque<int> (&channel)[3], const step_event& s, int state, const std::string& node)
+{
+    if (s.kind == '-') {
+        int id = static_cast<int>(chart.messages.size());
+        chart.messages.push_back({s.machine, s.row, -1, s.text});
+        channel[s.machine].push_back(id);
+        add(chart, {msc_kind::send, s.row, s.machine, id, s.arcno, -1, s.text});
+    } else if (s.kind == '+') {
+        int id = -1;
+        std::deque<int>& input = channel[3 - s.machine];
+        if (!input.empty()) {
+            id = input.front();
+            input.pop_front();
+            chart.messages[id].receive_row = s.row;
+        }
+        add(chart, {msc_kind::receive, s.row, s.machine, id, s.arcno, -1, s.text});
+    } else {
+        add(chart, {msc_kind::internal, s.row, s.machine, -1, s.arcno, -1, s.text});
+    }
+    add(chart, {msc_kind::state, s.row, s.machine, -1, -1, state, node});
+}
+
+// the messages sent and never received, a row each after the last step's row
+void add_in_flight(msc_chart& chart, const std::deque<int> (&channel)[3], int& row)
+{
+    for (int machine : {1, 2})
+        for (int id : channel[machine])
+            add(chart, {msc_kind::in_flight, ++row, machine, id, -1, -1, chart.messages[id].name});
+}
 
 }  // namespace
 
@@ -175,31 +215,11 @@ int build_msc_of_path(int root, const arc_list& arcs, msc_chart& chart)
         ++row;
         const ARC& step = arc[a];
         int i = arc_processno(step);
-        int machine = machine_of(i);
-        std::string text = step_text(step);
-        if (step.kind == '-') {
-            int id = static_cast<int>(chart.messages.size());
-            chart.messages.push_back({machine, row, -1, text});
-            channel[machine].push_back(id);
-            add(chart, {msc_kind::send, row, machine, id, a, -1, text});
-        } else if (step.kind == '+') {
-            int id = -1;
-            std::deque<int>& input = channel[3 - machine];
-            if (!input.empty()) {
-                id = input.front();
-                input.pop_front();
-                chart.messages[id].receive_row = row;
-            }
-            add(chart, {msc_kind::receive, row, machine, id, a, -1, text});
-        } else {
-            add(chart, {msc_kind::internal, row, machine, -1, a, -1, text});
-        }
         int reached = decode_ref(step.dstssno);
-        add(chart, {msc_kind::state, row, machine, -1, -1, reached, node_text(i, ss[reached].pn[i])});
+        add_step(chart, channel, {row, machine_of(i), step.kind, a, step_text(step)}, reached,
+                 node_text(i, ss[reached].pn[i]));
     }
-    for (int machine : {1, 2})
-        for (int id : channel[machine])
-            add(chart, {msc_kind::in_flight, ++row, machine, id, -1, -1, chart.messages[id].name});
+    add_in_flight(chart, channel, row);
     ++row;
     add(chart, {msc_kind::property, row, 0, -1, -1, k, state_property(k)});
     if (ss[k].property == unspecified_reception_property)
@@ -208,6 +228,51 @@ int build_msc_of_path(int root, const arc_list& arcs, msc_chart& chart)
                 add(chart, {msc_kind::stuck, row, machine, -1, -1, k, message_name(m)});
     for (int machine : {1, 2})
         add(chart, {msc_kind::channel, row, machine, -1, -1, k, channel_names(state_channel(k, index_of(machine)))});
+    return 0;
+}
+
+int build_msc_of_run(const std::vector<run_step>& run, const std::string& title, msc_chart& chart)
+{
+    chart = msc_chart{};
+    chart.title = title;
+    chart.end_state = chart.root = -1;
+    chart.steps = static_cast<int>(run.size());
+    const g_node* at[2] = {P[0].g ? P[0].g->initial_node : nullptr, P[1].g ? P[1].g->initial_node : nullptr};
+    if (!at[0] || !at[1]) {
+        warning("A machine has no initial node: the run can't be drawn.");
+        return 1;
+    }
+    add(chart, {msc_kind::lane, 0, 1, -1, -1, -1, P[1].name});
+    add(chart, {msc_kind::lane, 0, 2, -1, -1, -1, P[0].name});
+    for (int machine : {1, 2}) {
+        const g_node* n = at[index_of(machine)];
+        add(chart, {msc_kind::state, 0, machine, -1, -1, -1, n->label ? n->label : ""});
+    }
+    std::deque<int> channel[3];
+    int row = 0;
+    for (const run_step& s : run) {
+        ++row;
+        int i = s.machine == 1 ? 1 : 0;
+        const g_link* e = s.edge;
+        char kind = !e ? ' ' : sends(e) ? '-' : receives(e) ? '+' : ' ';
+        if (!e || e->src_port.node != at[i] || !e->dst_port.node || (kind == '+' && channel[3 - machine_of(i)].empty())) {
+            warning("Step %d of the run does not fit the machines as they are.", row);
+            chart = msc_chart{};
+            return 1;
+        }
+        const char* text = label_text(e);
+        at[i] = e->dst_port.node;
+        add_step(chart, channel, {row, machine_of(i), kind, -1, kind == ' ' ? std::string(text) : std::string(text).substr(1)}, -1,
+                 at[i]->label ? at[i]->label : "");
+    }
+    add_in_flight(chart, channel, row);
+    ++row;
+    add(chart, {msc_kind::property, row, 0, -1, -1, -1, ""});
+    for (int machine : {1, 2}) {
+        std::string names;
+        for (int id : channel[machine]) names += (names.empty() ? "" : " ") + chart.messages[id].name;
+        add(chart, {msc_kind::channel, row, machine, -1, -1, -1, names});
+    }
     return 0;
 }
 
@@ -269,7 +334,8 @@ void lay_out_msc(const msc_chart& chart, msc_drawing& out)
 {
     out = msc_drawing{};
     // widths of the columns: the state numbers, each lane's states and boxes, the messages
-    int number_width = msc_text_width("state " + std::to_string(std::max(chart.end_state, chart.root)));
+    // a run that is no path of the tables (root -1) names no states: no column for them
+    int number_width = chart.root < 0 ? 0 : msc_text_width("state " + std::to_string(std::max(chart.end_state, chart.root)));
     int label_width[3] = {0, 0, 0}, box_width[3] = {0, 0, 0}, name_width[3] = {0, 0, 0};
     int message_width = 0;
     int last_row = 0;
@@ -326,7 +392,8 @@ void lay_out_msc(const msc_chart& chart, msc_drawing& out)
             break;
         case msc_kind::state:
             // the system state's number once per band, in the left column
-            if (e.row > 0 || e.machine == 1) text(out, event, margin, state_y(e.row), "state " + std::to_string(e.state));
+            if (e.state >= 0 && (e.row > 0 || e.machine == 1))
+                text(out, event, margin, state_y(e.row), "state " + std::to_string(e.state));
             text(out, event, e.machine == 1 ? lane - gap_to_text - w : lane + gap_to_text, state_y(e.row), e.text);
             break;
         case msc_kind::send:
@@ -386,6 +453,7 @@ void lay_out_msc(const msc_chart& chart, msc_drawing& out)
             break;
         }
         case msc_kind::property:
+            if (e.state < 0) break;  // a run ends in no state of the tables
             text(out, event, margin, footer_y,
                  "state " + std::to_string(e.state) + ": " + (e.text.empty() ? std::string("no property") : e.text));
             footer_y += 20;

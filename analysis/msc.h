@@ -76,6 +76,19 @@ bool path_is_chain(int root, const arc_list& arcs, int& end);
 // the same as 0 (go on), or 1 with a message saying the path can't be followed
 int follow_path(int root, const arc_list& arcs, int& end);
 
+// one step of a run of the machines that starts at their initial nodes with both channels
+// empty (a run of the capacity-1 system, or a path a check reported): the machine (as P: 1
+// machine 1, 0 machine 2) and the machine edge that fires
+struct run_step {
+    int machine;
+    const g_link* edge;
+};
+
+// Builds the chart of a run; no state of the tables belongs to it (the state events name -1).
+// Returns 0, or 1 with a message when a step's edge does not leave the node its machine is at,
+// or receives from an empty channel (a run that does not fit the machines as they are).
+int build_msc_of_run(const std::vector<run_step>& run, const std::string& title, msc_chart& chart);
+
 // the first deadlock or unspecified reception found (the lowest state number in RG 0's
 // lists), or -1 when there is none
 int first_error_state();

@@ -51,7 +51,7 @@ int edge_place(int i, const g_link* edge)
 std::string sent_message(const sync_step& s)
 {
     for (const g_link* e = P[s.machine].g->first_link; e; e = e->next)
-        if (e->no == s.edge && sends(e)) return label_text(e) + 1;
+        if (e->no == s.edge && sends(e)) return std::string(label_text(e)).substr(1);
     return message_text(s.message);
 }
 
@@ -99,8 +99,23 @@ std::vector<verdict_line> verdict_listing()
     } else {
         verdict += "undecided";
     }
-    lines.push_back({verdict, -1});
+    lines.push_back({verdict, sync.verdict == sync_verdict::no ? witness_line : -1});
     return lines;
+}
+
+bool synchronizability_witness(std::vector<run_step>& run)
+{
+    run.clear();
+    if (!P[1].g || !P[0].g) return false;
+    sync_result sync = check_synchronizable();
+    if (sync.verdict != sync_verdict::no) return false;
+    for (const sync_step& s : sync.witness) {
+        const g_link* edge = nullptr;
+        for (const g_link* e = P[s.machine].g->first_link; e && !edge; e = e->next)
+            if (e->no == s.edge) edge = e;
+        run.push_back({s.machine, edge});
+    }
+    return true;
 }
 
 }  // namespace prospex

@@ -7,11 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "analysis/msc.h"
+
 namespace prospex {
+
+// the state of the line with the send sequence only the channels allow (it names no state)
+constexpr int witness_line = -2;
 
 struct verdict_line {
     std::string text;
-    int state;  // the state the line names, or -1
+    int state;  // the state the line names, witness_line, or -1
 };
 
 // The listing: a heading per verdict with its count ("so far" on an incomplete exploration),
@@ -20,5 +25,10 @@ struct verdict_line {
 // source, label, destination), then synchronizability with the witness's send sequence. Empty
 // when the verdict record describes no exploration.
 std::vector<verdict_line> verdict_listing();
+
+// The run of the capacity-1 system with the fewest sends that the synchronous system can't
+// follow, as machine edges; false (run empty) when the machines are synchronizable or it is
+// not decided.
+bool synchronizability_witness(std::vector<run_step>& run);
 
 }  // namespace prospex

@@ -95,6 +95,13 @@ int show_path_chart_of(int root, const arc_list& arcs)
     return show_chart(chart, root, arcs);
 }
 
+int show_run_chart(const std::vector<run_step>& run, const std::string& title)
+{
+    msc_chart chart;
+    if (build_msc_of_run(run, title, chart)) return 1;
+    return show_chart(chart, -1, {});
+}
+
 void release_path_chart()
 {
     free_graph(chart_graph);

@@ -3,6 +3,9 @@
 // that redisplay, zoom and "move RG" draw and move it as they do an RG drawing.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "analysis/msc.h"
 #include "model/graph.h"
 
@@ -28,7 +31,13 @@ void build_chart_graph(const msc_chart& chart, const msc_drawing& drawing);
 // does (a path stepped through with free play). 0, or 1 with a message.
 int show_path_chart_of(int root, const arc_list& arcs);
 
-// the path the chart shows: the state it starts from and its arcs
+// Builds the chart of a run of the machines that is no path of the tables (the send sequence
+// only the channels allow, a path a live check reported), as show_path_chart does. 0, or 1 with
+// a message.
+int show_run_chart(const std::vector<run_step>& run, const std::string& title);
+
+// the path the chart shows: the state it starts from and its arcs; chart_root is -1 while the
+// chart shows a run that is no path of the tables
 extern int chart_root;
 extern arc_list chart_path;
 

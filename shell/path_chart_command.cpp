@@ -1,11 +1,13 @@
 // The "show path as chart" command: waits for a pointing at a state node of the current RG or
-// path drawing, then clears the canvas and draws the chart of that state's path, which becomes
+// path drawing, or at a line of the verdict listing (a state, or the send sequence only the
+// channels allow), then clears the canvas and draws the chart of that state's path, which becomes
 // the current graph (so zoom, "move RG" and redisplay work on it; "show RG" goes back).
 #include "shell/path_chart_command.h"
 
 #include <cstdio>
 
 #include "analysis/rg.h"
+#include "analysis/verdict_listing.h"
 #include "model/command_modes.h"
 #include "render/protocol_view.h"
 #include "render/state_detail.h"
@@ -15,6 +17,8 @@
 #include "render/draw.h"
 #include "render/msc_view.h"
 #include "render/step_view.h"
+#include "render/verdict_view.h"
+#include "shell/verdicts_command.h"
 #include "shell/window.h"
 
 namespace prospex {
@@ -45,10 +49,22 @@ void SHOW_PATH_CHART_proc()
 
 void pick_path_chart_end(canvas_event* event)
 {
-    // only RG and path drawings show states; a machine's nodes name none
-    g_node* n = g && (g->type == 0 || g->type == 3) ? pick_state_node(event->x, event->y) : nullptr;
-    if (!n) return;
-    int k = decode_ref(n->ssno);
+    int k = -1;
+    if (g && g == verdict_graph) {
+        // a line of the verdict listing: a state's path, or the run only the channels allow
+        k = verdict_state_at(event->x, event->y);
+        if (k == witness_line) {
+            show_witness_chart();
+            reset_canvas_reader();
+            return;
+        }
+        if (k < 0) return;
+    } else {
+        // only RG and path drawings show states; a machine's nodes name none
+        g_node* n = g && (g->type == 0 || g->type == 3) ? pick_state_node(event->x, event->y) : nullptr;
+        if (!n) return;
+        k = decode_ref(n->ssno);
+    }
     if (show_path_chart(k) == 0) {
         paint_canvas();
         draw_graph();

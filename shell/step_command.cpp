@@ -1,15 +1,17 @@
 // The "step through path" command: waits for a pointing at a state node of the current RG or
-// path drawing, or at a step of the chart on the canvas, and opens the stepping view on that
+// path drawing, at a step of the chart on the canvas or at a state the verdict listing names, and opens the stepping view on that
 // path; the view holds the canvas until it ends (Escape, the middle button or another command).
 #include "shell/step_command.h"
 
 #include "analysis/rg.h"
+#include "analysis/verdict_listing.h"
 #include "model/command_modes.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "render/msc_view.h"
 #include "render/state_detail.h"
 #include "render/step_view.h"
+#include "render/verdict_view.h"
 #include "shell/machine_commands.h"
 #include "shell/window.h"
 
@@ -27,8 +29,21 @@ void STEP_THROUGH_PATH_proc()
 void pick_path_to_step(canvas_event* event)
 {
     if (g && g == chart_graph) {
+        if (chart_root < 0) {
+            put_text("This chart shows a run that is no path of the RG: it can't be stepped through.");
+            return;
+        }
         int step = msc_step_at(event->y, static_cast<int>(chart_path.size()));
         if (step >= 0) open_step_view_on(chart_root, chart_path, step);
+        return;
+    }
+    if (g && g == verdict_graph) {
+        // a listed state of the verdicts
+        int k = verdict_state_at(event->x, event->y);
+        if (k == witness_line)
+            put_text("The send sequence only the channels allow is no path of the RG: \"show path as chart\" draws it.");
+        else if (k >= 0)
+            open_step_view(k);
         return;
     }
     // only RG and path drawings show states; a machine's nodes name none

@@ -5,10 +5,12 @@
 #include "shell/verdicts_command.h"
 
 #include "analysis/rg.h"
+#include "analysis/verdict_listing.h"
 #include "model/command_modes.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "render/draw.h"
+#include "render/msc_view.h"
 #include "render/protocol_view.h"
 #include "render/rg_path.h"
 #include "render/state_detail.h"
@@ -39,9 +41,28 @@ void SHOW_VERDICTS_proc()
     put_text("Please point to a listed state to see its path.");
 }
 
+int show_witness_chart()
+{
+    std::vector<run_step> run;
+    if (!synchronizability_witness(run)) {
+        put_text("The machines are synchronizable: no send sequence needs the channels.");
+        return 1;
+    }
+    if (show_run_chart(run, std::string(protocol_name) + ": a send sequence only the channels allow")) return 1;
+    paint_canvas();
+    draw_graph();
+    warning("The chart of the send sequence only the channels allow.");
+    return 0;
+}
+
 void pick_verdict_state(canvas_event* event)
 {
     int k = g && g == verdict_graph ? verdict_state_at(event->x, event->y) : -1;
+    if (k == witness_line) {
+        show_witness_chart();
+        reset_canvas_reader();
+        return;
+    }
     if (k < 0 || k > cssno) return;
     if (k == 0) {
         put_text("State 0 is the initial state: its path is empty.");

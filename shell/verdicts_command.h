@@ -13,4 +13,8 @@ void SHOW_VERDICTS_proc();
 // of the listing
 void pick_verdict_state(canvas_event* event);
 
+// Clears the canvas and draws the chart of the run only the channels allow (the listing's
+// "synchronizable: no" line), which becomes the current graph. 0, or 1 with a message.
+int show_witness_chart();
+
 }  // namespace prospex

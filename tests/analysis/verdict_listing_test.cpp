@@ -23,6 +23,16 @@ std::vector<std::string> texts(const std::vector<verdict_line>& lines)
     return out;
 }
 
+// a fresh protocol of the two machines, explored from the initial state to depth
+void explore_pair(const std::vector<edge_def>& machine1, const std::vector<edge_def>& machine2, int depth)
+{
+    fresh_tool();
+    make_machine(1, "p.S", 5, machine1);
+    make_machine(0, "p.R", 5, machine2);
+    number = depth;
+    exploreRG0();
+}
+
 TEST(VerdictListing, ListsEachVerdictWithTheStateItNames)
 {
     struct listing_case {
@@ -44,7 +54,7 @@ TEST(VerdictListing, ListsEachVerdictWithTheStateItNames)
          8,
          {"stuck states: 0 @-1", "receptions not taken: 1 @-1", "  machine 2 at 1 has no reception for a: first in state 1 @1",
           "transitions never fired: 2 @-1", "  machine 1 edge 2: 2 +c 3 @-1", "  machine 2 edge 1: 1 +b 2 @-1",
-          "synchronizable: no (send sequence: P1-a) @-1"}},
+          "synchronizable: no (send sequence: P1-a) @-2"}},
         {"a request and its reply, cut off before the reply",
          {{1, 2, "-a"}, {2, 3, "+b"}},
          {{1, 2, "+a"}, {2, 3, "-b"}},
@@ -55,11 +65,7 @@ TEST(VerdictListing, ListsEachVerdictWithTheStateItNames)
     };
     for (const listing_case& c : cases) {
         SCOPED_TRACE(c.what);
-        fresh_tool();
-        make_machine(1, "p.S", 3, c.machine1);
-        make_machine(0, "p.R", 3, c.machine2);
-        number = c.depth;
-        exploreRG0();
+        explore_pair(c.machine1, c.machine2, c.depth);
         EXPECT_EQ(texts(verdict_listing()), c.lines);
     }
 }
@@ -74,6 +80,43 @@ TEST(VerdictListing, EmptyWithoutAnExplorationFromTheInitialState)
     EXPECT_FALSE(verdict_listing().empty());
     forget_verdicts();
     EXPECT_TRUE(verdict_listing().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The run behind "synchronizable: no" charts the listed send sequence; a synchronizable
+// protocol has none.
+TEST(VerdictListing, WitnessRunChartsTheListedSendSequence)
+{
+    struct witness_case {
+        const char* what;
+        std::vector<edge_def> machine1, machine2;
+        std::string sends;  // the chart's sends, "1-a 2-b"; "" for no witness
+    } cases[] = {
+        {"a request and its reply", {{1, 2, "-a"}, {2, 3, "+b"}}, {{1, 2, "+a"}, {2, 3, "-b"}}, ""},
+        {"both send first", {{1, 2, "-a"}, {2, 3, "+b"}}, {{1, 2, "-b"}, {2, 3, "+a"}}, "1-a"},
+        {"a reply, then a send the other machine does not take yet",
+         {{1, 2, "-a"}, {2, 3, "+b"}, {3, 4, "-c"}},
+         {{1, 2, "+a"}, {2, 3, "-b"}, {3, 4, "-d"}, {4, 5, "+c"}},
+         "1-a 2-b 1-c"},
+    };
+    for (const witness_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        explore_pair(c.machine1, c.machine2, 8);
+        std::vector<run_step> run;
+        EXPECT_EQ(synchronizability_witness(run), !c.sends.empty());
+        msc_chart chart;
+        ASSERT_EQ(build_msc_of_run(run, "witness", chart), 0);
+        std::string sends;
+        for (const msc_event& e : chart.events)
+            if (e.kind == msc_kind::send) sends += (sends.empty() ? "" : " ") + std::to_string(e.machine) + "-" + e.text;
+        EXPECT_EQ(sends, c.sends);
+        bool listed = false;
+        for (const verdict_line& l : verdict_listing()) listed |= l.state == witness_line;
+        EXPECT_EQ(listed, !c.sends.empty());
+    }
 }
 
 }  // namespace

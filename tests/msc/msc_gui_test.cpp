@@ -28,10 +28,12 @@
 #include "render/canvas.h"
 #include "render/msc_view.h"
 #include "render/rg_path.h"
+#include "render/step_view.h"
 #include "render/verdict_view.h"
 #include "analysis/verdict_listing.h"
 #include "shell/exploration_commands.h"
 #include "shell/path_chart_command.h"
+#include "shell/step_command.h"
 #include "shell/verdicts_command.h"
 #include "shell/toolkit.h"
 #include "shell/window.h"
@@ -235,6 +237,92 @@ TEST_F(ChartGui, ShowVerdictsListsThemAndAListedStateShowsItsPath)
     save_png("verdicts_connect_path");
     REDISPLAY_proc();
     EXPECT_TRUE(canvas() == shown) << "redisplay draws another path (its title included)";
+}
+
+// The listing's "synchronizable: no" line draws the run only the channels allow, from "show
+// verdicts" and from "show path as chart"; "step through path" takes the listing's states.
+TEST_F(ChartGui, ListedSendSequenceIsChartedAndListedStatesAreStepped)
+{
+    SHOW_VERDICTS_proc();
+    ASSERT_EQ(g, verdict_graph);
+    const g_label* witness = nullptr;
+    const g_label* state_line = nullptr;
+    for (const g_label* lb = g->first_label; lb; lb = lb->next) {
+        int k = verdict_state_at(lb->x + 2, lb->y);
+        if (k == witness_line) witness = lb;
+        if (k > 0) state_line = lb;
+    }
+    ASSERT_NE(witness, nullptr);
+    ASSERT_NE(state_line, nullptr);
+    const int witness_x = witness->x + 2, witness_y = witness->y;
+    const int state_x = state_line->x + 2, state_y = state_line->y;
+    const int k = verdict_state_at(state_x, state_y);
+
+    std::vector<run_step> run;
+    ASSERT_TRUE(synchronizability_witness(run));
+    msc_chart expected;
+    ASSERT_EQ(build_msc_of_run(run, "", expected), 0);
+    msc_drawing drawing;
+    lay_out_msc(expected, drawing);
+    std::vector<std::string> sends;
+    for (const msc_event& e : expected.events)
+        if (e.kind == msc_kind::send) sends.push_back(std::to_string(e.machine) + "-" + e.text);
+    EXPECT_EQ(sends, (std::vector<std::string>{"1-cr", "2-cr"}));
+
+    auto expect_witness_chart = [&](const char* shot) {
+        ASSERT_EQ(g, chart_graph);
+        EXPECT_EQ(chart_root, -1);
+        EXPECT_EQ(message_line(txtmsg_line), "The chart of the send sequence only the channels allow.");
+        chart_picture window = graph_picture(chart_graph);
+        int lines = 0;
+        for (const msc_polyline& l : drawing.lines) lines += l.event >= 0;
+        EXPECT_GE(window.lines.size(), static_cast<size_t>(lines));
+        std::vector<unsigned long> shown = canvas();
+        EXPECT_GT(lifeline_ink(shown, drawing.lane_x[1]), 100);
+        EXPECT_GT(lifeline_ink(shown, drawing.lane_x[2]), 100);
+        save_png(shot);
+        REDISPLAY_proc();
+        EXPECT_TRUE(canvas() == shown) << "redisplay draws another chart";
+    };
+    click(witness_x, witness_y);
+    ASSERT_NO_FATAL_FAILURE(expect_witness_chart("verdicts_connect_witness"));
+
+    // from "show path as chart", pointing at the listing's line
+    SHOW_VERDICTS_proc();
+    SHOW_PATH_CHART_proc();
+    click(witness_x, witness_y);
+    ASSERT_NO_FATAL_FAILURE(expect_witness_chart("chart_connect_witness"));
+    // the chart of a run that is no path of the RG is not stepped through
+    STEP_THROUGH_PATH_proc();
+    click(drawing.lane_x[1], 120);
+    EXPECT_FALSE(step_view_open());
+    EXPECT_EQ(message_line(txtmsg_line), "This chart shows a run that is no path of the RG: it can't be stepped through.");
+
+    // "show path as chart" at a listed state: the chart of its path
+    SHOW_VERDICTS_proc();
+    SHOW_PATH_CHART_proc();
+    click(state_x, state_y);
+    ASSERT_EQ(g, chart_graph);
+    EXPECT_EQ(message_line(txtmsg_line), "The chart of the path to state " + std::to_string(k) + ".");
+
+    // "step through path" at a listed state steps its path; at the send sequence it says why not
+    SHOW_VERDICTS_proc();
+    STEP_THROUGH_PATH_proc();
+    click(witness_x, witness_y);
+    EXPECT_FALSE(step_view_open());
+    EXPECT_EQ(message_line(txtmsg_line),
+              "The send sequence only the channels allow is no path of the RG: \"show path as chart\" draws it.");
+    click(state_x, state_y);
+    ASSERT_TRUE(step_view_open());
+    arc_list to_k;
+    ASSERT_TRUE(path_arcs_to(k, to_k));
+    EXPECT_EQ(step_view_path().arcs, to_k);
+    std::vector<unsigned long> stepping = canvas();
+    save_png("verdicts_connect_step");
+    REDISPLAY_proc();
+    EXPECT_TRUE(canvas() == stepping);
+    end_step_view();
+    EXPECT_EQ(g, verdict_graph) << "the listing the state was picked in comes back";
 }
 
 TEST_F(ChartGui, PointedStatesChartIsTheCheckersChart)

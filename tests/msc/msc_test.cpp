@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "analysis/explore.h"
@@ -353,3 +354,71 @@ TEST(Msc, FirstErrorStateIsTheLowestFound)
 }
 
 }  // namespace
+
+namespace {
+
+// the machine edge of an arc
+const g_link* edge_of_arc(int a)
+{
+    for (const g_link* e = P[arc_processno(arc[a])].g->first_link; e; e = e->next)
+        if (e->no == arc[a].edgeno) return e;
+    return nullptr;
+}
+
+}  // namespace
+
+// A run of the machines that is no path of the tables (the send sequence only the channels
+// allow, a path a live check reported) is charted as the same steps would be from the tables.
+TEST(Msc, RunChartEqualsThePathChartOfTheSameSteps)
+{
+    for (auto [make, pn1, pn0, c1] : {std::tuple{&request_ack_fin, 4, 4, ""}, std::tuple{&lost_message, 3, 2, "b"}}) {
+        msc_chart from_tables;
+        chart_picture svg;
+        int end = chart_of(make, pn1, pn0, c1, from_tables, svg);
+        ASSERT_GE(end, 0);
+        arc_list path;
+        ASSERT_TRUE(path_arcs_to(end, path));
+        std::vector<run_step> run;
+        for (int a : path) run.push_back({arc_processno(arc[a]), edge_of_arc(a)});
+        msc_chart from_run;
+        ASSERT_EQ(build_msc_of_run(run, "a run", from_run), 0) << message_line(txtmsg_line);
+        // the same events but the end state's property and stuck marks, which name a state
+        auto without_end_marks = [](const msc_chart& chart) {
+            std::string out;
+            for (const msc_event& e : chart.events)
+                if (e.kind != msc_kind::property && e.kind != msc_kind::stuck)
+                    out += std::string(msc_kind_name(e.kind)) + " " + std::to_string(e.machine) + " " + e.text + "\n";
+            return out;
+        };
+        EXPECT_EQ(without_end_marks(from_run), without_end_marks(from_tables));
+        EXPECT_EQ(from_run.steps, from_tables.steps);
+        EXPECT_EQ(from_run.title, "a run");
+        ASSERT_EQ(from_run.messages.size(), from_tables.messages.size());
+        for (size_t m = 0; m < from_run.messages.size(); ++m)
+            EXPECT_EQ(from_run.messages[m].receive_row, from_tables.messages[m].receive_row);
+        for (const msc_event& e : from_run.events) EXPECT_EQ(e.state, -1) << "a run names no state of the tables";
+    }
+}
+
+TEST(Msc, RunThatDoesNotFitTheMachinesIsRefused)
+{
+    request_ack_fin();
+    explore_all();
+    arc_list path;
+    ASSERT_TRUE(path_arcs_to(state_at(4, 4), path));
+    ASSERT_GE(path.size(), 2u);
+    msc_chart chart;
+    struct refused_case {
+        const char* what;
+        std::vector<run_step> run;
+    } cases[] = {
+        {"the second step first: its edge leaves another node", {{arc_processno(arc[path[1]]), edge_of_arc(path[1])}}},
+        {"a step without an edge", {{1, nullptr}}},
+    };
+    for (const refused_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(build_msc_of_run(c.run, "refused", chart), 1);
+        EXPECT_EQ(message_line(txtmsg_line), "Step 1 of the run does not fit the machines as they are.");
+        EXPECT_TRUE(chart.events.empty());
+    }
+}
