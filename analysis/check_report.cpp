@@ -51,6 +51,8 @@ bool read_path(const json& object, const char* key, std::vector<report_step>* ou
         if (!s.is_object() || !read_int(s, "machine", &step.machine) || !read_string(s, "kind", &step.kind) ||
             !read_string(s, "message", &step.message))
             return false;
+        // the edge that fires: optional, but a number when given
+        if (s.contains("edge") && !read_int(s, "edge", &step.edge)) return false;
         out->push_back(step);
     }
     return true;

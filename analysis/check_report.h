@@ -13,6 +13,7 @@ struct report_step {
     int machine = 0;    // 1 or 2
     std::string kind;   // "send", "receive", "internal"
     std::string message;
+    int edge = 0;  // the machine edge that fires, 1..count in the machine's edge list order; 0 unknown
 };
 
 struct report_state {

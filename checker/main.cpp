@@ -314,7 +314,19 @@ struct step {
     int machine;        // 1 or 2
     const char* kind;   // "send", "receive", "internal"
     std::string message;
+    int edge = 0;       // the machine edge that fires, 1..count in the machine file's order
 };
+
+// the place of a machine edge in its machine's edge list (as the machine file lists it), from 1
+int edge_number_in_file(int i, const g_link* edge)
+{
+    int place = 0;
+    for (g_link* e = P[i].g->first_link; e; e = e->next) {
+        ++place;
+        if (e == edge) return place;
+    }
+    return 0;
+}
 
 // a step of machine index i by its edge number, of a kind ('-', '+', ' ') with an abbreviation
 step describe_step(int i, char kind, char abn, int edge_no)
@@ -325,6 +337,7 @@ step describe_step(int i, char kind, char abn, int edge_no)
     g_link* edge = nullptr;
     for (g_link* e = P[i].g->first_link; e; e = e->next)
         if (e->no == edge_no) edge = e;
+    s.edge = edge ? edge_number_in_file(i, edge) : 0;
     const char* text = edge && edge->label && edge->label->name ? edge->label->name : nullptr;
     if (kind == ' ')
         s.message = text ? text : std::string(1, abn);
@@ -426,7 +439,7 @@ void print_error_state_text(const char* kind, int k)
 json steps_json(const std::vector<step>& steps)
 {
     json path = json::array();
-    for (const step& s : steps) path.push_back({{"machine", s.machine}, {"kind", s.kind}, {"message", for_tools(s.message)}});
+    for (const step& s : steps) path.push_back({{"machine", s.machine}, {"kind", s.kind}, {"message", for_tools(s.message)}, {"edge", s.edge}});
     return path;
 }
 
@@ -450,23 +463,13 @@ std::vector<int> numbers_of(const state_list& list)
 
 // ---- the further verdicts ----
 
-// the number the machine file gives a node or an edge: its place in the machine's list, from 1
+// the number the machine file gives a node: its place in the machine's node list, from 1
 int node_number_in_file(int i, int no)
 {
     int place = 0;
     for (g_node* n = P[i].g->first_node; n; n = n->next) {
         ++place;
         if (n->no == no) return place;
-    }
-    return 0;
-}
-
-int edge_number_in_file(int i, const g_link* edge)
-{
-    int place = 0;
-    for (g_link* e = P[i].g->first_link; e; e = e->next) {
-        ++place;
-        if (e == edge) return place;
     }
     return 0;
 }

@@ -388,8 +388,8 @@ TEST_F(CheckerTest, JsonReportHoldsTheSameFacts)
     EXPECT_EQ(report["complete"], true);
     EXPECT_EQ(report["stop"], "none");
     EXPECT_EQ(report["deadlocks"], nlohmann::json::parse(R"([{"state": 2, "machine1": "2", "machine2": "2",
-        "channel_1_to_2": [], "channel_2_to_1": [], "path": [{"machine": 1, "kind": "send", "message": "x"},
-        {"machine": 2, "kind": "receive", "message": "x"}]}])"));
+        "channel_1_to_2": [], "channel_2_to_1": [], "path": [{"machine": 1, "kind": "send", "message": "x", "edge": 1},
+        {"machine": 2, "kind": "receive", "message": "x", "edge": 1}]}])"));
     EXPECT_EQ(report["unspecified_receptions"], nlohmann::json::array());
     EXPECT_EQ(report["exit_status"], 1);
 }
@@ -447,7 +447,8 @@ const verdict_case verdict_cases[] = {
       "  path from the initial state (2 transitions):\n    1. machine 1 send a\n    2. machine 2 receive a\n",
       "transition never fired: machine 2 edge 2: 2 +b 3\n"},
      R"({"stuck_states": [{"state": 2, "machine1": "2", "machine2": "2", "channel_1_to_2": [], "channel_2_to_1": [],
-         "path": [{"machine": 1, "kind": "send", "message": "a"}, {"machine": 2, "kind": "receive", "message": "a"}]}],
+         "path": [{"machine": 1, "kind": "send", "message": "a", "edge": 1},
+                  {"machine": 2, "kind": "receive", "message": "a", "edge": 1}]}],
          "receptions_not_taken": [],
          "dead_transitions": [{"machine": 2, "edge": 2, "source": "2", "label": "+b", "destination": "3"}],
          "synchronizable": {"verdict": true}, "verdicts_so_far": false})"},
@@ -458,8 +459,8 @@ const verdict_case verdict_cases[] = {
       "reception not taken: machine 2 at 1 (node 1) has no reception for a: state 1\n"
       "  path from the initial state (1 transitions):\n    1. machine 1 send a\n"},
      R"({"stuck_states": [], "receptions_not_taken": [{"machine": 2, "node": "1", "node_number": 1, "message": "a",
-         "state": 1, "path": [{"machine": 1, "kind": "send", "message": "a"}]}], "dead_transitions": [],
-         "synchronizable": {"verdict": false, "witness": [{"machine": 1, "kind": "send", "message": "a"}]}})"},
+         "state": 1, "path": [{"machine": 1, "kind": "send", "message": "a", "edge": 1}]}], "dead_transitions": [],
+         "synchronizable": {"verdict": false, "witness": [{"machine": 1, "kind": "send", "message": "a", "edge": 1}]}})"},
     // machine 2 waits for b with a at the head while machine 1 still sends: the class waits for
     // machine 1 to end; the verdict names the node at once, once however often it recurs
     {"early", {{1, 2, "-a"}, {2, 3, "-b"}}, {{1, 2, "+b"}}, 3, 2, {}, 1, 1,
@@ -475,7 +476,7 @@ const verdict_case verdict_cases[] = {
       "transition never fired: machine 2 edge 2: 1 +b 2\n",
       "not synchronizable: with channels of capacity 1 (1 transitions):\n    1. machine 1 send a\n"},
      R"({"receptions_not_taken": [], "synchronizable": {"verdict": false, "witness": [{"machine": 1, "kind": "send",
-         "message": "a"}]}})"},
+         "message": "a", "edge": 1}]}})"},
     // the last reception is reached only past the depth: never fired so far
     {"deep", {{1, 2, "-a"}, {2, 3, "-b"}, {3, 4, "-c"}}, {{1, 2, "+a"}, {2, 3, "+b"}, {3, 4, "+c"}}, 4, 4, {"-n", "3"}, 3, 1,
      {"stuck states: 0 so far\n", "receptions not taken: 0 so far\n", "transitions never fired: 3 so far\n",
@@ -618,6 +619,11 @@ TEST(CheckReport, AnswersThatAreNoReportLeaveTheRecordAlone)
         // a step without its message
         R"({"states": 3, "complete": true, "stop": "none", "stop_reason": "complete", "deadlocks": [{"state": 2,
             "machine1": "2", "machine2": "2", "path": [{"machine": 1, "kind": "send"}]}],
+            "unspecified_receptions": [], "stuck_states": [], "receptions_not_taken": [], "dead_transitions": [],
+            "synchronizable": {"verdict": true}})",
+        // a step whose edge is no number
+        R"({"states": 3, "complete": true, "stop": "none", "stop_reason": "complete", "deadlocks": [{"state": 2,
+            "machine1": "2", "machine2": "2", "path": [{"machine": 1, "kind": "send", "message": "a", "edge": "1"}]}],
             "unspecified_receptions": [], "stuck_states": [], "receptions_not_taken": [], "dead_transitions": [],
             "synchronizable": {"verdict": true}})",
     };
