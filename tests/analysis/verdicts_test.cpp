@@ -99,7 +99,8 @@ TEST(Verdicts, SoFarFollowsWhatTheTablesHold)
     EXPECT_FALSE(verdicts.valid);
 }
 
-// Known two-machine protocols, each modelled here; the verdicts are worked out by hand.
+// Known two-machine protocols, each modelled here (one as a public benchmark file draws it); the
+// verdicts are worked out by hand.
 TEST(Verdicts, PublishedProtocols)
 {
     struct published_case {
@@ -119,6 +120,18 @@ TEST(Verdicts, PublishedProtocols)
          {{1, 2, "+d0"}, {1, 3, "+d1"}, {2, 4, "-a0"}, {3, 1, "-a1"}, {4, 5, "+d1"}, {4, 6, "+d0"}, {5, 1, "-a1"},
           {6, 4, "-a0"}},
          0, 0, {3, 6}, {2, 4, 6, 8}, ""},
+        // The same protocol as a public benchmark draws it (the CAV 2019 communicating session
+        // automata artifact, github.com/julien-lange/kmc, tests/benchmarks/AlternatingBit.txt,
+        // taken there from cs.uccs.edu/~cs522/pe/pe.htm; its nodes q1 q3 q7 q4 q6 q8 and q1 q8 q2
+        // q4 q7 q6 are numbered 1 to 6 here in that order). The sender re-sends from nodes of their
+        // own, and the receiver's first node takes d1 into a node with no edges, a state that only
+        // a lost or duplicated d1 could reach: over perfect channels those edges never fire, and
+        // nothing else goes wrong.
+        {"alternating bit, benchmark drawing", 6, 6,
+         {{1, 2, "-d0"}, {2, 3, "+a1"}, {3, 2, "-d0"}, {2, 4, "+a0"}, {4, 5, "-d1"}, {5, 6, "+a0"}, {6, 5, "-d1"},
+          {5, 1, "+a1"}},
+         {{1, 2, "+d1"}, {1, 3, "+d0"}, {3, 4, "-a0"}, {4, 5, "+d0"}, {5, 4, "-a0"}, {4, 6, "+d1"}, {6, 1, "-a1"}},
+         0, 0, {2, 3, 6, 7}, {1, 4, 5}, ""},
         // Connection set-up where either end may ask first (a call collision): machine 2 may
         // send its request while machine 1 cannot take it, which no rendezvous allows; once
         // machine 1 is done, an acknowledgement or a second request reaches it unread.
