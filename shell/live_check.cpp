@@ -449,13 +449,55 @@ void fixing_destination_reader(canvas_event* event)
 
 }  // namespace
 
+namespace {
+
+// the path a click on a mark showed, for "show path as chart"; good only for the drawing the
+// check was made for
+struct {
+    unsigned generation = 0;
+    bool valid = false;
+    std::string what;
+    std::vector<report_step> path;
+} clicked;
+
+void show_mark_path(const std::string& what, const std::vector<report_step>& path)
+{
+    put_text_high((what + "; the shortest way there:").c_str());
+    put_text(path_text(path).c_str());
+    clicked.generation = generation;
+    clicked.valid = true;
+    clicked.what = what;
+    clicked.path = path;
+}
+
+std::string node_name(const g_node* n)
+{
+    return n && n->label && *n->label ? std::string(n->label) : "node " + std::to_string(n ? n->no : 0);
+}
+
+// which machine (1 or 2) the current graph is
+int current_machine_number() { return g == P[1].g ? 1 : 2; }
+
+// the place of an edge in its graph's edge list, from 1 (as the machine files number edges)
+int edge_place(const GRAPH* graph, const g_link* l)
+{
+    int place = 0;
+    for (const g_link* e = graph ? graph->first_link : nullptr; e; e = e->next) {
+        ++place;
+        if (e == l) return place;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int live_mark_click(int x, int y)
 {
     if (!g || g->type != 1 || !live_checks_on) return 0;
     g_node* owner = nullptr;
     const ghost_mark* ghost = ghost_at(x, y, &owner);
-    if (!ghost || node_search(g, x, y, node_pick_half_side)) return 0;  // a node is the editor's
-    if (mode == command_mode::place_edge) {
+    if (ghost && node_search(g, x, y, node_pick_half_side)) ghost = nullptr;  // a node is the editor's
+    if (ghost && mode == command_mode::place_edge) {
         fixing.from = owner;
         fixing.label = "+" + ghost->message;
         canvas_reader = fixing_destination_reader;
@@ -467,13 +509,70 @@ int live_mark_click(int x, int y)
     const mode_row* row = find_mode_row(mode_table, mode_table_size, mode);
     if (row && row->start) return 0;
     const check_report* report = live_check_report();
-    if (!report || ghost->finding < 0 || ghost->finding >= static_cast<int>(report->receptions_not_taken.size()))
-        return 0;
-    const report_reception& r = report->receptions_not_taken[static_cast<size_t>(ghost->finding)];
-    put_text_high(("machine " + std::to_string(r.machine) + " at " + r.node + " does not take " + r.message +
-                   "; the shortest way there:").c_str());
-    put_text(path_text(r.path).c_str());
-    return 1;
+    const machine_marks* marks = marks_of_current_graph();
+    if (!report || !marks) return 0;
+    if (ghost) {
+        if (ghost->finding < 0 || ghost->finding >= static_cast<int>(report->receptions_not_taken.size())) return 0;
+        const report_reception& r = report->receptions_not_taken[static_cast<size_t>(ghost->finding)];
+        show_mark_path("machine " + std::to_string(r.machine) + " at " + r.node + " does not take " + r.message, r.path);
+        return 1;
+    }
+    // a ringed node: the first deadlock, else the first stuck state
+    const g_node* ringed = nullptr;  // looked for: a node removed since keeps no ring
+    for (const g_node* n = g->first_node; n; n = n->next)
+        if (n == marks->ringed) ringed = n;
+    if (ringed) {
+        int dx = x - ringed->x, dy = y - ringed->y, reach = 30 * zoom;
+        bool deadlock = !report->deadlocks.empty();
+        const std::vector<report_state>& states = deadlock ? report->deadlocks : report->stuck_states;
+        if (!states.empty() && dx * dx + dy * dy <= reach * reach) {
+            const report_state& s = states.front();
+            show_mark_path(std::string(deadlock ? "deadlock" : "stuck state") + " " + std::to_string(s.state) +
+                               ": machine 1 at " + s.machine1 + ", machine 2 at " + s.machine2,
+                           s.path);
+            return 1;
+        }
+    }
+    // a dimmed edge: no state shows it, so there is no path to show
+    const g_link* l = link_search(g, x, y);
+    if (l && live_mark_dims(l)) {
+        clicked.valid = false;
+        const char* text = l->label && l->label->name ? l->label->name : "";
+        put_text_high(("machine " + std::to_string(current_machine_number()) + " edge " +
+                       std::to_string(edge_place(g, l)) + ": " + node_name(l->src_port.node) + " " + text + " " +
+                       node_name(l->dst_port.node) + " never fires")
+                          .c_str());
+        put_text("No run of the protocol takes it, so no path leads to it.");
+        return 1;
+    }
+    return 0;
+}
+
+bool live_check_clicked_run(std::vector<run_step>& run, std::string& what)
+{
+    run.clear();
+    if (!clicked.valid || clicked.generation != generation || !report_shown) return false;
+    for (const report_step& s : clicked.path) {
+        int i = s.machine == 1 ? 1 : 0;
+        const g_link* e = P[i].g ? numbered(P[i].g->first_link, s.edge) : nullptr;
+        if (!e) {
+            run.clear();
+            return false;
+        }
+        run.push_back({i, e});
+    }
+    what = clicked.what;
+    return true;
+}
+
+void live_check_machine_replaced()
+{
+    ++generation;
+    live_check_cancel();
+    clicked.valid = false;
+    // marks are kept by object: those of a machine replaced could land on new objects
+    clear_marks();
+    if (live_checks_on && machine_checkable(P[1].g) && machine_checkable(P[0].g)) live_check_edit(nullptr);
 }
 
 }  // namespace prospex

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "analysis/check_report.h"
+#include "analysis/msc.h"
 #include "model/graph.h"
 
 namespace prospex {
@@ -37,9 +39,16 @@ const check_report* live_check_report();
 void LIVE_CHECKS_proc();
 
 // A click with "place  edge" pending or on a mark: 1 when the point was on a mark of the live
-// check and the click was taken (a ghost edge asks for the destination of its edge; any mark
-// shows the path to the first state that shows it), 0 when the click is the editor's.
+// check and the click was taken (a ghost edge asks for the destination of its edge; a ghost or a
+// ring shows the path to the first state that shows it; a dimmed edge says which edge never
+// fires), 0 when the click is the editor's.
 int live_mark_click(int x, int y);
+// The path the last click on a mark showed, as steps of the machines, and what it leads to;
+// false when no click showed one or the drawing has changed since.
+bool live_check_clicked_run(std::vector<run_step>& run, std::string& what);
+// A machine was loaded or created in place of the one edited: its marks go, and a check starts
+// when both machines can be checked.
+void live_check_machine_replaced();
 
 // For tests without the toolkit's loop: the checker program to run, and waiting (polling, up to
 // the given milliseconds) until the running check has answered. 0 answered, 1 not in time.

@@ -1,10 +1,13 @@
 // The "show path as chart" command: waits for a pointing at a state node of the current RG or
 // path drawing, or at a line of the verdict listing (a state, or the send sequence only the
 // channels allow), then clears the canvas and draws the chart of that state's path, which becomes
-// the current graph (so zoom, "move RG" and redisplay work on it; "show RG" goes back).
+// the current graph (so zoom, "move RG" and redisplay work on it; "show RG" goes back). Over a
+// machine, it draws at once the path a click on a mark of the live check showed.
 #include "shell/path_chart_command.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "analysis/rg.h"
 #include "analysis/verdict_listing.h"
@@ -18,6 +21,8 @@
 #include "render/msc_view.h"
 #include "render/step_view.h"
 #include "render/verdict_view.h"
+#include "shell/live_check.h"
+#include "shell/machine_commands.h"
 #include "shell/verdicts_command.h"
 #include "shell/window.h"
 
@@ -38,6 +43,20 @@ void SHOW_PATH_CHART_proc()
         }
         paint_canvas();
         draw_graph();
+        return;
+    }
+    // over a machine: the path the last click on a mark of the live check showed
+    std::vector<run_step> run;
+    std::string what;
+    if (g && g->type == 1 && live_check_clicked_run(run, what)) {
+        end_operation_in_progress();
+        clear_msg();
+        mode = command_mode::show_path_chart;
+        if (show_run_chart(run, std::string(protocol_name) + ": " + what) == 0) {
+            paint_canvas();
+            draw_graph();
+            warning("The chart of the shortest way to: %s.", what.c_str());
+        }
         return;
     }
     end_state_detail();

@@ -22,6 +22,7 @@
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "render/protocol_view.h"
+#include "shell/live_check.h"
 
 namespace prospex {
 
@@ -103,6 +104,7 @@ void machine_command(const char* data)
         std::snprintf(line, sizeof line, "Loading machine from %s", file_name);
         put_text_higher(line);
         load_file(file_name, load_placement::replace);
+        live_check_machine_replaced();
     } else if (sw == entry_purpose::save_machine) {
         if (!take_machine_names(data, data2)) return;
         take_protocol_name(data);
@@ -135,6 +137,7 @@ void machine_command(const char* data)
         std::snprintf(line, sizeof line, "Creating machine %s", file_name);
         put_text_higher(line);
         put_text("Please select the editing commands in the Machine menu.");
+        live_check_machine_replaced();
     }
 }
 

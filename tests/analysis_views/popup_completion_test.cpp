@@ -20,6 +20,8 @@
 #include "model/command_modes.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
+#include "render/live_marks.h"
+#include "shell/live_check.h"
 
 namespace prospex::testing {
 namespace {
@@ -160,6 +162,53 @@ TEST_F(PopupCompletion, LoadMachineKeepsTheProtocolName)
     ASSERT_NE(g->first_node, nullptr);
     EXPECT_STREQ(g->first_node->label, "Idle");
     EXPECT_EQ(g->type, 1);
+}
+
+// A machine of the protocol loaded or created in place of the edited one: the live check's marks
+// of the objects released go (new objects could take their places), and a check of the new
+// drawing is asked for when both machines can be checked.
+TEST_F(PopupCompletion, ReplacingAMachineDropsItsMarksAndChecksAgain)
+{
+    struct replace_case {
+        entry_purpose purpose;
+        command_mode command;
+        const char* status;
+    } cases[] = {
+        {entry_purpose::load_machine, command_mode::load_machine, "checking..."},
+        {entry_purpose::create_machine, command_mode::create_machine, "Creating machine temp.S"},
+    };
+    machine_file("temp.S", "Idle");
+    machine_file("temp.R", "Wait");
+    GRAPH* other = new_graph(1, 0);
+    g = other;
+    ASSERT_EQ(load_file("temp.R", load_placement::replace), 0);
+    g = graph;
+    P[1].g = graph;
+    P[0].g = other;
+    bool checks_were_on = live_checks_on;
+    live_checks_on = true;
+    for (const replace_case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.purpose));
+        ASSERT_EQ(load_file("temp.S", load_placement::replace), 0);
+        live_marks = {};
+        live_marks.machine[1].graph = graph;
+        live_marks.machine[1].ringed = graph->first_node;
+        live_marks.machine[0].graph = other;
+        live_marks.machine[0].ringed = other->first_node;
+        clear_msg();
+        sw = c.purpose;
+        mode = c.command;
+        second_field_text = "S";
+        popup_data_complete("temp");
+        EXPECT_FALSE(live_marks.any());
+        EXPECT_EQ(message_line(highertxtmsg_line), c.status);
+    }
+    live_checks_on = checks_were_on;
+    live_check_cancel();
+    P[1].g = P[0].g = nullptr;
+    g = other;
+    release_graph();
+    g = graph;
 }
 
 TEST_F(PopupCompletion, AProtocolThatCannotBeLoadedLeavesTheProtocolName)

@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,10 +35,12 @@
 #include "render/canvas.h"
 #include "render/draw.h"
 #include "render/live_marks.h"
+#include "render/msc_view.h"
 #include "render/protocol_view.h"
 #include "shell/exploration_commands.h"
 #include "shell/live_check.h"
 #include "shell/machine_commands.h"
+#include "shell/path_chart_command.h"
 #include "shell/subgraph_commands.h"
 #include "shell/window.h"
 
@@ -240,6 +243,44 @@ struct machine_one_scope {
         P[0].g = nullptr;
     }
 };
+
+// The window's clearing of the whole canvas, which views that replace the picture (a chart, the
+// machine after it) start with; the fixture leaves it unset elsewhere.
+struct canvas_clearing_scope {
+    canvas_clearing_scope()
+    {
+        draw_hooks.clear_canvas = [] { pwClearBackground(0, 0, canvas_width, canvas_height); };
+    }
+    ~canvas_clearing_scope() { draw_hooks.clear_canvas = nullptr; }
+};
+
+// machine 2 of a live-check test (the test's graph is machine 1)
+GRAPH* new_live_server()
+{
+    GRAPH* server = new_graph(1, 0);
+    copy_name(server->name, "test.server");
+    P[0].g = server;
+    return server;
+}
+
+// an edge of graph from a to b through points, labelled text with the label at (x, y)
+g_link* labelled_edge(GRAPH* graph, g_node* a, g_node* b, std::vector<cd> points, const char* text, int x, int y)
+{
+    current_graph_scope on(graph, current_graph_scope::view_follows_graph);
+    g_link* l = attach_edge_for_test(a, b, std::move(points));
+    store_label(graph, l, l->label, text, x, y, 9 * static_cast<int>(std::strlen(text)), 15);
+    return l;
+}
+
+// the live check as the window runs it, with the real checker, at capacity and window 2
+void start_live_checks()
+{
+    BB = WS = 2;
+    live_checks_on = true;
+    live_check_set_program(PROSPEX_CHECK);
+    editing_step_hook = live_check_edit;
+    redisplay_all();
+}
 
 // marks on some nodes and edges of g (machine 1): ghost edges, dimmed edges, a ring
 void mark_at_random(std::mt19937& rng)
@@ -885,28 +926,16 @@ TEST_F(editor_x, sub_graph_commands_leave_a_drawing_that_is_no_machine_alone)
 TEST_F(editor_x, live_check_marks_follow_the_drawing_and_keep_the_canvas_true)
 {
     machine_one_scope as_machine_one(graph);
-    GRAPH* server = new_graph(1, 0);
-    copy_name(server->name, "test.server");
-    P[0].g = server;
+    canvas_clearing_scope clearing;
+    GRAPH* server = new_live_server();
     g_node* c1 = new_node_at(g, 150, 150);
     g_node* c2 = new_node_at(g, 150, 400);
-    attach_edge_for_test(c1, c2, {});
-    store_label(g, g->first_link, g->first_link->label, "-req", 162, 275, 36, 15);
-    {
-        current_graph_scope on_server(server, current_graph_scope::view_follows_graph);
-        g_node* s1 = new_node_at(server, 600, 150);
-        g_node* s2 = new_node_at(server, 600, 400);
-        g_link* l = attach_edge_for_test(s1, s2, {});
-        store_label(server, l, l->label, "+req", 612, 275, 36, 15);
-        l = attach_edge_for_test(s2, s1, {{700, 275}});
-        store_label(server, l, l->label, "-ack", 712, 275, 36, 15);
-    }
-    BB = 2;
-    WS = 2;
-    live_checks_on = true;
-    live_check_set_program(PROSPEX_CHECK);
-    editing_step_hook = live_check_edit;
-    redisplay_all();
+    labelled_edge(g, c1, c2, {}, "-req", 162, 275);
+    g_node* s1 = new_node_at(server, 600, 150);
+    g_node* s2 = new_node_at(server, 600, 400);
+    labelled_edge(server, s1, s2, {}, "+req", 612, 275);
+    labelled_edge(server, s2, s1, {{700, 275}}, "-ack", 712, 275);
+    start_live_checks();
 
     live_check_now();
     EXPECT_TRUE(live_check_running());
@@ -958,6 +987,16 @@ TEST_F(editor_x, live_check_marks_follow_the_drawing_and_keep_the_canvas_true)
     mode = command_mode::none;
     click(ms_left, gx, gy);
     EXPECT_EQ(message_line(txtmsg_line), "P1 -req, P2 +req, P2 -ack");
+    // "show path as chart" over the machine draws that path at once, and the machine comes back
+    SHOW_PATH_CHART_proc();
+    EXPECT_NE(g, graph) << "the chart is the current graph";
+    EXPECT_EQ(chart_root, -1) << "a run of the machines, drawn without the tables";
+    EXPECT_EQ(message_line(txtmsg_line), "The chart of the shortest way to: machine 1 at 2 does not take ack.");
+    expect_canvas_is_redisplay("chart of the clicked path");
+    show_edited_machine();
+    ASSERT_EQ(g, graph);
+    expect_canvas_is_redisplay("back at the machine");
+    mode = command_mode::none;
     PLACE_LINK_proc();
     click(ms_left, gx, gy);
     EXPECT_EQ(message_line(txtmsg_line), "Please point to the destination node of the +ack edge.");
@@ -998,6 +1037,65 @@ TEST_F(editor_x, live_check_marks_follow_the_drawing_and_keep_the_canvas_true)
         draw_graph();
         EXPECT_GT(pixels_of(window_pixels(), dim_pixel), 40u) << "the dead edge in grey";
     }
+    free_graph(server);
+}
+
+// A deadlock's ring and a dimmed edge answer a click too: the client waits for "+ack" while the
+// server waits for "+x". The ring names the deadlock and shows its path, which "show path as
+// chart" then draws; a dimmed edge names itself and has no path, so the chart asks for a state.
+TEST_F(editor_x, live_check_ring_and_dimmed_edge_name_what_they_mark)
+{
+    machine_one_scope as_machine_one(graph);
+    canvas_clearing_scope clearing;
+    GRAPH* server = new_live_server();
+    g_node* c1 = new_node_at(g, 150, 150);
+    g_node* c2 = new_node_at(g, 150, 350);
+    g_node* c3 = new_node_at(g, 150, 550);
+    labelled_edge(g, c1, c2, {}, "-req", 162, 250);
+    g_link* ack = labelled_edge(g, c2, c3, {}, "+ack", 162, 450);
+    g_node* s1 = new_node_at(server, 600, 150);
+    g_node* s2 = new_node_at(server, 600, 350);
+    g_node* s3 = new_node_at(server, 600, 550);
+    labelled_edge(server, s1, s2, {}, "+req", 612, 250);
+    labelled_edge(server, s2, s3, {}, "+x", 612, 450);
+    start_live_checks();
+    live_check_now();
+    ASSERT_EQ(live_check_wait(10000), 0) << "no answer from the checker";
+    ASSERT_EQ(live_marks.machine[1].ringed, c2);
+    ASSERT_EQ(live_marks.machine[1].dead_edges.size(), 1u);
+    mode = command_mode::none;
+
+    click(ms_left, c2->x + 24, c2->y);
+    EXPECT_EQ(message_line(txtmsg_line), "P1 -req, P2 +req");
+    EXPECT_EQ(message_line(hightxtmsg_line), "deadlock 2: machine 1 at 2, machine 2 at 2; the shortest way there:");
+    SHOW_PATH_CHART_proc();
+    EXPECT_NE(g, graph) << "the chart is the current graph";
+    EXPECT_EQ(chart_root, -1);
+    EXPECT_EQ(message_line(txtmsg_line), "The chart of the shortest way to: deadlock 2: machine 1 at 2, machine 2 at 2.");
+    expect_canvas_is_redisplay("chart of the deadlock's path");
+    show_edited_machine();
+    ASSERT_EQ(g, graph);
+    expect_canvas_is_redisplay("back at the machine");
+    mode = command_mode::none;  // as after a machine command that starts nothing
+
+    cd on_ack = point_on(ack);
+    click(ms_left, on_ack.x, on_ack.y);
+    EXPECT_EQ(message_line(hightxtmsg_line), "machine 1 edge 2: 2 +ack 3 never fires");
+    SHOW_PATH_CHART_proc();
+    EXPECT_EQ(g, graph) << "no path to chart: the command waits for a state";
+    EXPECT_EQ(message_line(txtmsg_line), "Please point to the end state of the path.");
+    reset_canvas_reader();
+    mode = command_mode::none;
+
+    // an edit ends what the click showed: the chart is not drawn for a drawing since changed
+    click(ms_left, c2->x + 24, c2->y);
+    MOVE_NODE_proc();
+    click(ms_left, c3->x, c3->y);
+    move(250, 550);
+    press(ms_middle, 0, 0);
+    SHOW_PATH_CHART_proc();
+    EXPECT_EQ(g, graph);
+    expect_canvas_is_redisplay("after the edit");
     free_graph(server);
 }
 #endif
