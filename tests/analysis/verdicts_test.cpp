@@ -386,7 +386,7 @@ std::vector<edge_def> mirrored(const std::vector<edge_def>& edges)
 TEST(Verdicts, AgreeWithABruteForceOnRandomProtocols)
 {
     random_source r{21};
-    int complete = 0, not_synchronizable = 0, with_findings = 0;
+    int complete = 0, not_synchronizable = 0, with_findings = 0, synchronizable_without_internal = 0;
     for (int n = 0; n < 300; ++n) {
         int nodes1 = 2 + r.below(3), nodes2 = 2 + r.below(3);
         std::vector<edge_def> e1 = random_machine(r, nodes1);
@@ -441,6 +441,20 @@ TEST(Verdicts, AgreeWithABruteForceOnRandomProtocols)
         EXPECT_TRUE(std::includes(buffered.begin(), buffered.end(), synchronous.begin(), synchronous.end()));
         sync_result sync = check_synchronizable();
         ASSERT_NE(sync.verdict, sync_verdict::undecided);
+        // Two machines form an oriented ring, where a synchronizable system of machines that only
+        // send and receive has no unspecified reception (Finkel and Lozes, LMCS 2023, abstract):
+        // none at a node that receives only (a message left at a node without edges is an
+        // orphan, which that does not exclude). An internal edge is a choice no rendezvous sees,
+        // and can lead a machine away from the message it was sent: there the claim does not hold.
+        bool internal = std::any_of(e1.begin(), e1.end(), [](const edge_def& e) { return kind_of(e) == ' '; }) ||
+                        std::any_of(e2.begin(), e2.end(), [](const edge_def& e) { return kind_of(e) == ' '; });
+        if (sync.verdict == sync_verdict::yes && !internal) {
+            ++synchronizable_without_internal;
+            for (const reception_not_taken& t : verdicts.receptions)
+                EXPECT_TRUE(m[t.machine].out[t.node].empty())
+                    << "synchronizable, yet machine " << (t.machine == 1 ? 1 : 2) << " at node " << t.node
+                    << " does not take " << name_of(t.message);
+        }
         if (sync.verdict == sync_verdict::yes) {
             EXPECT_FALSE(differ) << "the capacity-1 system sends " << shortest;
             continue;
@@ -465,6 +479,7 @@ TEST(Verdicts, AgreeWithABruteForceOnRandomProtocols)
     EXPECT_GT(with_findings, 30);
     EXPECT_GT(not_synchronizable, 30);
     EXPECT_LT(not_synchronizable, 270);
+    EXPECT_GT(synchronizable_without_internal, 0) << "none to hold the ring's claim against";
 }
 
 }  // namespace
