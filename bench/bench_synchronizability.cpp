@@ -16,22 +16,11 @@
 #include "files/machine_builder.h"
 #include "model/protocol.h"
 #include "model/startup.h"
+#include "tools/random_source.h"
 
 using namespace prospex;
 
 namespace {
-
-struct random_source {
-    uint64_t state;
-    uint64_t next()
-    {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-};
 
 struct edge_plan {
     int from, to;

@@ -16,24 +16,11 @@
 #include "files/machine_file.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
+#include "tools/random_source.h"
 
 namespace {
 
 using namespace prospex;
-
-// splitmix64: small, fast, and the same on every platform
-struct random_source {
-    uint64_t state;
-    uint64_t next()
-    {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-    int between(int low, int high) { return low + below(high - low + 1); }
-};
 
 // Message names: several share a first letter (so abbreviations are contested) and some are
 // not usable as they stand in other tools' languages (a keyword, a name like a label).

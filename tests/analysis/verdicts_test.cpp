@@ -20,6 +20,7 @@
 #include "analysis/verdicts.h"
 #include "fixture.h"
 #include "model/protocol.h"
+#include "tools/random_source.h"
 
 using namespace prospex;
 using namespace prospex_test;
@@ -349,18 +350,6 @@ std::set<std::string> send_sequences(const bf_machine* m, bool rendezvous, size_
 
 // random machines over the messages a, b, c and the internal step t; machine 2 is now and then
 // drawn as machine 1 with sends and receptions swapped, which makes sound protocols likelier
-struct random_source {
-    uint64_t state;
-    uint64_t next()
-    {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-};
-
 std::vector<edge_def> random_machine(random_source& r, int nodes)
 {
     static const char* const labels[] = {"-a", "-b", "-c", "+a", "+b", "+c", "t"};
