@@ -33,6 +33,7 @@
 #include "model/protocol.h"
 #include "render/canvas.h"
 #include "render/live_marks.h"
+#include "render/step_view.h"
 #include "shell/mode_table.h"
 #include "shell/toolkit.h"
 
@@ -62,16 +63,22 @@ void (*loaded_protocol_display)() = nullptr;
 // exploration's verdicts there), and always as a trace to standard error.
 void status(const std::string& text)
 {
-    if (!g || g->type == 1) put_text_higher(text.c_str());
+    // a path being stepped through keeps its own lines: there the summary is only traced
+    if ((!g || g->type == 1) && !step_view_open()) put_text_higher(text.c_str());
     std::fprintf(stderr, "live check: %s\n", text.c_str());
 }
 
 // Shows changed marks. Only a machine's drawing is redrawn from the model: an RG drawing also
 // holds what its exploration listed beside it, which a redraw would lose; its machines get their
-// marks at the next drawing of the protocol.
+// marks at the next drawing of the protocol. A path being stepped through shows the machines
+// with their marks: it is drawn again as a whole.
 void redraw_canvas()
 {
-    if (display && g && g->type == 1) redisplay_area({0, 0, canvas_width, canvas_height});
+    if (!display) return;
+    if (step_view_open())
+        draw_step_view();
+    else if (g && g->type == 1)
+        redisplay_area({0, 0, canvas_width, canvas_height});
 }
 
 void clear_marks()

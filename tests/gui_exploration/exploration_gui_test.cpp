@@ -43,8 +43,10 @@
 #include "analysis/msc.h"
 #include "analysis/path_stepper.h"
 #include "render/msc_view.h"
+#include "render/live_marks.h"
 #include "render/step_view.h"
 #include "shell/exploration_commands.h"
+#include "shell/live_check.h"
 #include "shell/path_chart_command.h"
 #include "shell/step_command.h"
 #include "shell/machine_commands.h"
@@ -981,6 +983,25 @@ TEST_F(StepGui, KeysStepForwardAndBackAndEveryStepIsWhatRedisplayDraws)
     REDISPLAY_proc();
     EXPECT_TRUE(snapshot() == ended);
     EXPECT_LT(background_share(ended, rg_node_of(10)), 0.5) << "the deadlock is not highlighted in the RG";
+}
+
+// The live check of the machines may answer while a path is stepped through: the step's picture
+// is drawn again with the marks the answer brings, and the step's lines stay.
+TEST_F(StepGui, ALiveCheckAnsweringWhileSteppingRedrawsTheStep)
+{
+    ASSERT_NO_FATAL_FAILURE(start_on_connect_deadlock());
+    key(key_right);
+    // as before the first answer after loading: no marks yet
+    live_check_cancel();
+    live_marks = {};
+    draw_step_view();
+    check_step("");
+    std::string hint = message_line(highertxtmsg_line);
+    live_check_now();
+    ASSERT_EQ(live_check_wait(10000), 0) << "no answer from the checker";
+    ASSERT_TRUE(live_marks.any()) << "connect has receptions no node takes";
+    EXPECT_EQ(message_line(highertxtmsg_line), hint);
+    check_step("");
 }
 
 TEST_F(StepGui, ClickingAnEnabledEdgeTakesItAndOthersAreRefused)
