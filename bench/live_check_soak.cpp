@@ -62,10 +62,25 @@ bool start_busy_loops()
     return true;
 }
 
-// the user's pause before an edit: the loop meanwhile starts the check asked for and reads answers
-void idle_until(double deadline)
+// where the time of an edit went, for the slowest
+struct edit_time {
+    double total = 0;  // from its arrival to its drawing done
+    double late = 0;   // of it, the loop still busy when it arrived
+    double start = 0;  // the check started in the pause before it
+    double edit = 0;   // the edit with its hook and drawing requests
+    double hook = 0;   // of it, the hook ending the check in flight
+    double sync = 0;   // the server drawing them
+    const char* kind = "";
+    int number = 0;
+};
+
+// the user's pause before an edit: the loop meanwhile starts the check asked for and reads
+// answers; the time the start took goes to *start
+void idle_until(double deadline, double* start)
 {
+    double begun = now_ms();
     live_editing::start_due_check();
+    *start = now_ms() - begun;
     for (double left = deadline - now_ms(); left > 0; left = deadline - now_ms()) {
         if (!live_editing::read_check_answer(static_cast<int>(left) + 1))
             std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(deadline - now_ms()));
@@ -104,34 +119,48 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> times;
-    double overrun_worst = 0;
+    std::vector<edit_time> times;
     double arrival = now_ms();
     std::mt19937 pauses(seed * 7919u + 1);
     for (int k = 0; k < edits; ++k) {
         // a third of the edits come in bursts, the others after 5 to 80 ms
         arrival += pauses() % 3 == 0 ? 0 : 5 + static_cast<double>(pauses() % 76);
-        double before = now_ms();
-        idle_until(arrival);
-        overrun_worst = std::max(overrun_worst, now_ms() - std::max(before, arrival));
-        live_editing::random_edit(ground);
+        edit_time t;
+        t.number = k + 1;
+        idle_until(arrival, &t.start);
+        double begun = now_ms();
+        t.late = std::max(0.0, begun - arrival);
+        double hook_before = live_editing::counts.hook_ms;
+        t.kind = live_editing::random_edit(ground);
+        t.hook = live_editing::counts.hook_ms - hook_before;
+        double edited = now_ms();
         XSync(display, False);
         double drawn = now_ms();
-        times.push_back(drawn - arrival);
+        t.edit = edited - begun;
+        t.sync = drawn - edited;
+        t.total = drawn - arrival;
+        times.push_back(t);
         arrival = drawn;
     }
     live_editing::start_due_check();
     bool answered = !live_editing::read_check_answer(60000);
     stop_busy_loops();
 
-    std::vector<double> sorted = times;
+    std::vector<double> sorted;
+    for (const edit_time& t : times) sorted.push_back(t.total);
     std::sort(sorted.begin(), sorted.end());
-    long over = std::count_if(times.begin(), times.end(), [](double t) { return t > 200; });
+    long over = std::count_if(sorted.begin(), sorted.end(), [](double t) { return t > 200; });
     const live_editing::check_counts& c = live_editing::counts;
     std::printf("live check soak: %s, seed %u, %d edits (%d steps), two busy loops\n", protocol, seed, edits, c.steps);
     std::printf("edit to drawn: median %.2f ms, p99 %.2f ms, max %.2f ms, over 200 ms: %ld\n", percentile(sorted, 0.5),
                 percentile(sorted, 0.99), sorted.back(), over);
-    std::printf("loop work past an edit's arrival (check start, answer): worst %.2f ms\n", overrun_worst);
+    std::sort(times.begin(), times.end(), [](const edit_time& a, const edit_time& b) { return a.total > b.total; });
+    std::printf("slowest edits (ms): total = loop still busy + edit (of it the hook) + drawing; check start before\n");
+    for (size_t k = 0; k < std::min<size_t>(5, times.size()); ++k) {
+        const edit_time& t = times[k];
+        std::printf("  #%-4d %-12s %7.2f = %6.2f + %6.2f (%6.2f) + %6.2f; start %6.2f\n", t.number, t.kind, t.total,
+                    t.late, t.edit, t.hook, t.sync, t.start);
+    }
     std::printf("checks: %d started, %d cancelled, %d answered\n", c.started, c.cancelled, c.answered);
     std::printf("machines at the end: %d and %d nodes, %d and %d edges\n", live_editing::node_count(P[1].g),
                 live_editing::node_count(P[0].g), live_editing::edge_count(P[1].g), live_editing::edge_count(P[0].g));

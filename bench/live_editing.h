@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -86,6 +87,7 @@ struct check_counts {
     int started = 0;    // checks started
     int cancelled = 0;  // checks killed by an edit before they answered
     int answered = 0;   // checks whose answer was read
+    double hook_ms = 0; // time spent in the hook (ending a running check), summed
 };
 inline check_counts counts;
 inline bool check_due = false;  // the hook asked for a check the loop has not started yet
@@ -96,7 +98,9 @@ inline void counting_hook(GRAPH* graph)
     ++counts.steps;
     if (live_check_running()) ++counts.cancelled;
     check_due = true;
+    auto begun = std::chrono::steady_clock::now();
     live_check_edit(graph);
+    counts.hook_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
 }
 
 // Binds the hook and the checker program; the counts start afresh.
