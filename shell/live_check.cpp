@@ -1,7 +1,9 @@
 // The live check as a child process: the machines go to a private folder, prospex-check answers
 // with JSON on a pipe the toolkit watches, so the window never waits. Invariant: `running` names
 // the one child alive and the generation its answer belongs to; every edit ends it first, so an
-// answer that arrives is for the drawing on the screen. Called by the history's hook, the
+// answer that arrives is for the drawing on the screen. An ended or killed child is not waited
+// for (on a busy machine it may take a while to be scheduled and end): it is collected later,
+// without waiting; nothing of a killed one is read any more. Called by the history's hook, the
 // toolkit's callbacks, the "live checks" item and the canvas dispatch.
 #include "shell/live_check.h"
 
@@ -50,6 +52,7 @@ struct running_check {
     std::string answer;
 } running;
 
+std::vector<pid_t> dying;  // checks ended or killed, not yet collected
 unsigned generation = 0;  // of the drawing: one more at every edit
 bool start_pending = false;
 std::string folder;       // the private folder, made at the first check
@@ -142,6 +145,19 @@ std::string checker_complaint()
     return line;
 }
 
+// collects the checks of `dying` that have ended, without waiting for the others
+void collect_dying()
+{
+    for (size_t k = 0; k < dying.size();) {
+        if (waitpid(dying[k], nullptr, WNOHANG) == 0) {
+            ++k;
+            continue;
+        }
+        dying[k] = dying.back();
+        dying.pop_back();
+    }
+}
+
 void stop_watching()
 {
     if (running.input) XtRemoveInput(running.input);
@@ -166,9 +182,10 @@ bool read_answer()
         break;  // the end, or an error that ends it too
     }
     stop_watching();
-    int wait_status = 0;
-    waitpid(running.pid, &wait_status, 0);
+    // the child has closed its output and is ending: collected now or later, not waited for
+    dying.push_back(running.pid);
     running.pid = 0;
+    collect_dying();
     if (running.generation != generation) return true;  // for a drawing since changed: dropped
     std::string answer;
     answer.swap(running.answer);
@@ -240,9 +257,10 @@ void live_check_cancel()
     kill(-running.pid, SIGKILL);
     kill(running.pid, SIGKILL);  // in case the child had no time to make its group
     stop_watching();
-    waitpid(running.pid, nullptr, 0);
+    dying.push_back(running.pid);
     running.pid = 0;
     running.answer.clear();
+    collect_dying();
 }
 
 void live_check_edit(GRAPH*)
