@@ -26,7 +26,6 @@
 #include "editor/label_editing.h"
 #include "editor/reader_events.h"
 #include "editor/screen.h"
-#include "files/atomic_file.h"
 #include "files/machine_file.h"
 #include "model/command_modes.h"
 #include "model/draw_hooks.h"
@@ -130,6 +129,21 @@ bool make_folder()
 }
 
 int write_names(FILE* stream, void*) { return std::fputs("live.1\nlive.2\n", stream) < 0 ? 1 : 0; }
+int write_machine(FILE* stream, void* graph) { return save_graph_to_file(static_cast<const GRAPH*>(graph), stream); }
+
+// Writes a file of the private folder through writer; 0 written. Not through the atomic writer:
+// nothing but the check reads these files, at once, so they need no sync to the disk, and the
+// syncs held the window up for tens of milliseconds at every check on a busy disk. A check
+// still being killed reads nothing any more.
+int write_scratch_file(const char* name, int (*writer)(FILE*, void*), const void* context)
+{
+    FILE* out = std::fopen((folder + "/" + name).c_str(), "w");
+    if (!out) return 1;
+    int failed = writer(out, const_cast<void*>(context));
+    if (std::ferror(out)) failed = 1;
+    if (std::fclose(out) != 0) failed = 1;
+    return failed;
+}
 
 bool machine_checkable(const GRAPH* graph) { return graph && graph->first_node && graph->initial_node; }
 
@@ -287,8 +301,8 @@ void live_check_now()
         status("live check: cannot make a temporary folder");
         return;
     }
-    if (store_graph_file(P[1].g, (folder + "/live.1").c_str()) || store_graph_file(P[0].g, (folder + "/live.2").c_str()) ||
-        write_file_atomically((folder + "/live.process.names").c_str(), write_names, nullptr)) {
+    if (write_scratch_file("live.1", write_machine, P[1].g) || write_scratch_file("live.2", write_machine, P[0].g) ||
+        write_scratch_file("live.process.names", write_names, nullptr)) {
         status("live check: cannot write the machines to " + folder);
         return;
     }
