@@ -26,6 +26,17 @@ double now_ms()
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// the time this program has spent ready to run but waiting for a CPU (the kernel's schedstat)
+double cpu_wait_ms()
+{
+    unsigned long long running = 0, waiting = 0;
+    std::FILE* in = std::fopen("/proc/self/schedstat", "r");
+    if (!in) return 0;
+    int got = std::fscanf(in, "%llu %llu", &running, &waiting);
+    std::fclose(in);
+    return got == 2 ? static_cast<double>(waiting) / 1e6 : 0;
+}
+
 pid_t busy_loops[2] = {0, 0};
 
 void stop_busy_loops()
@@ -70,6 +81,7 @@ struct edit_time {
     double edit = 0;   // the edit with its hook and drawing requests
     double hook = 0;   // of it, the hook ending the check in flight
     double sync = 0;   // the server drawing them
+    double cpu_wait = 0;  // this program waiting for a CPU, from the pause before it to its drawing
     const char* kind = "";
     int number = 0;
 };
@@ -127,6 +139,7 @@ int main(int argc, char** argv)
         arrival += pauses() % 3 == 0 ? 0 : 5 + static_cast<double>(pauses() % 76);
         edit_time t;
         t.number = k + 1;
+        double waited = cpu_wait_ms();
         idle_until(arrival, &t.start);
         double begun = now_ms();
         t.late = std::max(0.0, begun - arrival);
@@ -139,6 +152,7 @@ int main(int argc, char** argv)
         t.edit = edited - begun;
         t.sync = drawn - edited;
         t.total = drawn - arrival;
+        t.cpu_wait = cpu_wait_ms() - waited;
         times.push_back(t);
         arrival = drawn;
     }
@@ -155,11 +169,12 @@ int main(int argc, char** argv)
     std::printf("edit to drawn: median %.2f ms, p99 %.2f ms, max %.2f ms, over 200 ms: %ld\n", percentile(sorted, 0.5),
                 percentile(sorted, 0.99), sorted.back(), over);
     std::sort(times.begin(), times.end(), [](const edit_time& a, const edit_time& b) { return a.total > b.total; });
-    std::printf("slowest edits (ms): total = loop still busy + edit (of it the hook) + drawing; check start before\n");
+    std::printf("slowest edits (ms): total = loop still busy + edit (of it the hook) + drawing; check start\n"
+                "before it; this program waiting for a CPU from the pause before it to its drawing\n");
     for (size_t k = 0; k < std::min<size_t>(5, times.size()); ++k) {
         const edit_time& t = times[k];
-        std::printf("  #%-4d %-12s %7.2f = %6.2f + %6.2f (%6.2f) + %6.2f; start %6.2f\n", t.number, t.kind, t.total,
-                    t.late, t.edit, t.hook, t.sync, t.start);
+        std::printf("  #%-4d %-12s %7.2f = %6.2f + %6.2f (%5.2f) + %6.2f; start %6.2f; CPU wait %6.2f\n", t.number,
+                    t.kind, t.total, t.late, t.edit, t.hook, t.sync, t.start, t.cpu_wait);
     }
     std::printf("checks: %d started, %d cancelled, %d answered\n", c.started, c.cancelled, c.answered);
     std::printf("machines at the end: %d and %d nodes, %d and %d edges\n", live_editing::node_count(P[1].g),
