@@ -8,10 +8,12 @@
 #include <X11/Xutil.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1006,11 +1008,39 @@ TEST_F(editor_x, live_check_marks_follow_the_drawing_and_keep_the_canvas_true)
 #endif
 
 #if defined(PROSPEX_CHECK) && defined(PROSPEX_EXAMPLES)
+namespace {
+
+// the processes whose parent is this program, ended ones not yet collected among them
+int child_processes()
+{
+    int count = 0;
+    DIR* proc = opendir("/proc");
+    if (!proc) return -1;
+    while (dirent* entry = readdir(proc)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+        std::FILE* in = std::fopen((std::string("/proc/") + entry->d_name + "/stat").c_str(), "r");
+        if (!in) continue;
+        char line[512] = "";
+        if (!std::fgets(line, sizeof line, in)) line[0] = '\0';
+        std::fclose(in);
+        // "pid (command) state parent ...": the command may hold spaces and parentheses
+        const char* after = std::strrchr(line, ')');
+        char state = 0;
+        int parent = 0;
+        if (after && std::sscanf(after + 1, " %c %d", &state, &parent) == 2 && parent == getpid()) ++count;
+    }
+    closedir(proc);
+    return count;
+}
+
+}  // namespace
+
 // Seeded random edits of both machines of a bundled protocol with the live check on, through the
 // editor's operations (nodes placed, moved, removed and made initial, labelled edges placed and
 // removed, undo, redo): most checks are cancelled by the next edit, now and then one is waited
 // for. After the last edit and its answer the marks and the summary line say what prospex-check
-// says of the protocol stored; the canvas equals a redisplay then and every 25 edits.
+// says of the protocol stored, the canvas equals a redisplay (as every 25 edits), and the checks
+// killed or ended have been collected.
 TEST_F(editor_x, live_check_marks_after_random_edits_agree_with_the_checker)
 {
     struct soak_case {
@@ -1057,6 +1087,8 @@ TEST_F(editor_x, live_check_marks_after_random_edits_agree_with_the_checker)
         live_editing::start_due_check();
         ASSERT_FALSE(live_editing::read_check_answer(30000)) << "the last check did not answer";
         EXPECT_GT(live_editing::counts.answered, 0);
+        // killed and ended checks are collected as the checks go on, not left to pile up
+        EXPECT_LT(child_processes(), 5) << live_editing::counts.cancelled << " checks were cancelled";
         expect_canvas_is_redisplay(name + ", after the last answer");
 
         ASSERT_EQ(chdir(scratch), 0);
