@@ -133,11 +133,15 @@ int write_machine(FILE* stream, void* graph) { return save_graph_to_file(static_
 
 // Writes a file of the private folder through writer; 0 written. Not through the atomic writer:
 // nothing but the check reads these files, at once, so they need no sync to the disk, and the
-// syncs held the window up for tens of milliseconds at every check on a busy disk. A check
-// still being killed reads nothing any more.
+// syncs held the window up for tens of milliseconds at every check on a busy disk. The file of
+// the check before is removed, not truncated: a file system may start writing a truncated and
+// rewritten file back at its close (ext4 does), which took up to 100 ms. A check still being
+// killed reads nothing any more.
 int write_scratch_file(const char* name, int (*writer)(FILE*, void*), const void* context)
 {
-    FILE* out = std::fopen((folder + "/" + name).c_str(), "w");
+    std::string path = folder + "/" + name;
+    unlink(path.c_str());
+    FILE* out = std::fopen(path.c_str(), "w");
     if (!out) return 1;
     int failed = writer(out, const_cast<void*>(context));
     if (std::ferror(out)) failed = 1;
