@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/live_editing.h"
 #include "bench/scaled_window.h"
 #include "editor/screen.h"
 #include "files/protocol_files.h"
@@ -31,32 +32,6 @@ namespace {
 double now_ms()
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// loads protocol from the working folder and shows both machines as the window does
-bool show_protocol(const char* protocol)
-{
-    create_graph_records();
-    copy_name(protocol_name, protocol);
-    // the loader's traces on standard output stay out of the table
-    std::fflush(stdout);
-    int saved = dup(STDOUT_FILENO);
-    std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
-    (void)quiet;
-    int failed = load_protocol();
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    if (failed) return false;
-    P[1].g->DX = -6;
-    P[0].g->DX = 500;
-    P[1].g->DY = P[0].g->DY = 5;
-    machine_exist[0] = machine_exist[1] = 1;
-    g = P[1].g;
-    DX = g->DX;
-    DY = g->DY;
-    redisplay_area({0, 0, canvas_width, canvas_height});
-    return true;
 }
 
 // one round: the hook, the check started as the main loop would, its answer drawn
@@ -82,18 +57,10 @@ double median_ms(int rounds)
 
 int main()
 {
-    Display* dpy = XOpenDisplay(nullptr);
-    if (!dpy) {
+    if (!live_editing::open_canvas_window(1000, 700)) {
         std::fprintf(stderr, "live_check_latency: no X display (set DISPLAY)\n");
         return 1;
     }
-    Window win = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1000, 700, 0, 0, WhitePixel(dpy, 0));
-    XMapWindow(dpy, win);
-    XSync(dpy, False);
-    font = XLoadQueryFont(dpy, "9x15");
-    font6 = XLoadQueryFont(dpy, "6x10");
-    init_GC_on(dpy, win, 1000, 700);
-    create_template();
     live_check_set_program(PROSPEX_CHECK);
     std::freopen("/dev/null", "w", stderr);  // the traces of every round
 
@@ -108,7 +75,7 @@ int main()
     BB = WS = 2;
     if (chdir(PROSPEX_EXAMPLES) != 0) return 1;
     for (const char* example : {"reqack", "connect", "window"})
-        if (show_protocol(example)) report(example, median_ms(21));
+        if (live_editing::show_protocol(example)) report(example, median_ms(21));
 
     // the windowed family in a scratch folder: small members at capacity 2, then ~10^5 states
     char scratch[] = "/tmp/prospex_live_bench_XXXXXX";
@@ -116,12 +83,12 @@ int main()
     for (int window = 1; window <= 4; ++window) {
         BB = WS = 2;
         if (!bench::write_bench_protocol(bench::scaled_sender(window), bench::scaled_receiver(2))) return 1;
-        if (show_protocol("bench")) report("window " + std::to_string(window) + ", counter 2", median_ms(21));
+        if (live_editing::show_protocol("bench")) report("window " + std::to_string(window) + ", counter 2", median_ms(21));
     }
     bench::scaled_window_size big = bench::size_for(100000);
     BB = WS = 64;
     if (!bench::write_bench_protocol(bench::scaled_sender(big.window), bench::scaled_receiver(big.counter))) return 1;
-    if (show_protocol("bench")) {
+    if (live_editing::show_protocol("bench")) {
         report("window " + std::to_string(big.window) + ", counter " + std::to_string(big.counter), median_ms(5));
         // a new edit cancels a check in flight: the time the hook takes to end it
         std::vector<double> cancels;

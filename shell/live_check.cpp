@@ -1,7 +1,9 @@
 // The live check as a child process: the machines go to a private folder, prospex-check answers
 // with JSON on a pipe the toolkit watches, so the window never waits. Invariant: `running` names
 // the one child alive and the generation its answer belongs to; every edit ends it first, so an
-// answer that arrives is for the drawing on the screen. Called by the history's hook, the
+// answer that arrives is for the drawing on the screen. An ended or killed child is not waited
+// for (on a busy machine it may take a while to be scheduled and end): it is collected later,
+// without waiting; nothing of a killed one is read any more. Called by the history's hook, the
 // toolkit's callbacks, the "live checks" item and the canvas dispatch.
 #include "shell/live_check.h"
 
@@ -24,7 +26,6 @@
 #include "editor/label_editing.h"
 #include "editor/reader_events.h"
 #include "editor/screen.h"
-#include "files/atomic_file.h"
 #include "files/machine_file.h"
 #include "model/command_modes.h"
 #include "model/draw_hooks.h"
@@ -51,6 +52,7 @@ struct running_check {
     std::string answer;
 } running;
 
+std::vector<pid_t> dying;  // checks ended or killed, not yet collected
 unsigned generation = 0;  // of the drawing: one more at every edit
 bool start_pending = false;
 std::string folder;       // the private folder, made at the first check
@@ -134,6 +136,25 @@ bool make_folder()
 }
 
 int write_names(FILE* stream, void*) { return std::fputs("live.1\nlive.2\n", stream) < 0 ? 1 : 0; }
+int write_machine(FILE* stream, void* graph) { return save_graph_to_file(static_cast<const GRAPH*>(graph), stream); }
+
+// Writes a file of the private folder through writer; 0 written. Not through the atomic writer:
+// nothing but the check reads these files, at once, so they need no sync to the disk, and the
+// syncs held the window up for tens of milliseconds at every check on a busy disk. The file of
+// the check before is removed, not truncated: a file system may start writing a truncated and
+// rewritten file back at its close (ext4 does), which took up to 100 ms. A check still being
+// killed reads nothing any more.
+int write_scratch_file(const char* name, int (*writer)(FILE*, void*), const void* context)
+{
+    std::string path = folder + "/" + name;
+    unlink(path.c_str());
+    FILE* out = std::fopen(path.c_str(), "w");
+    if (!out) return 1;
+    int failed = writer(out, const_cast<void*>(context));
+    if (std::ferror(out)) failed = 1;
+    if (std::fclose(out) != 0) failed = 1;
+    return failed;
+}
 
 bool machine_checkable(const GRAPH* graph) { return graph && graph->first_node && graph->initial_node; }
 
@@ -147,6 +168,19 @@ std::string checker_complaint()
     std::fclose(in);
     line[std::strcspn(line, "\n")] = '\0';
     return line;
+}
+
+// collects the checks of `dying` that have ended, without waiting for the others
+void collect_dying()
+{
+    for (size_t k = 0; k < dying.size();) {
+        if (waitpid(dying[k], nullptr, WNOHANG) == 0) {
+            ++k;
+            continue;
+        }
+        dying[k] = dying.back();
+        dying.pop_back();
+    }
 }
 
 void stop_watching()
@@ -173,9 +207,10 @@ bool read_answer()
         break;  // the end, or an error that ends it too
     }
     stop_watching();
-    int wait_status = 0;
-    waitpid(running.pid, &wait_status, 0);
+    // the child has closed its output and is ending: collected now or later, not waited for
+    dying.push_back(running.pid);
     running.pid = 0;
+    collect_dying();
     if (running.generation != generation) return true;  // for a drawing since changed: dropped
     std::string answer;
     answer.swap(running.answer);
@@ -247,9 +282,10 @@ void live_check_cancel()
     kill(-running.pid, SIGKILL);
     kill(running.pid, SIGKILL);  // in case the child had no time to make its group
     stop_watching();
-    waitpid(running.pid, nullptr, 0);
+    dying.push_back(running.pid);
     running.pid = 0;
     running.answer.clear();
+    collect_dying();
 }
 
 void live_check_edit(GRAPH*)
@@ -276,8 +312,8 @@ void live_check_now()
         status("live check: cannot make a temporary folder");
         return;
     }
-    if (store_graph_file(P[1].g, (folder + "/live.1").c_str()) || store_graph_file(P[0].g, (folder + "/live.2").c_str()) ||
-        write_file_atomically((folder + "/live.process.names").c_str(), write_names, nullptr)) {
+    if (write_scratch_file("live.1", write_machine, P[1].g) || write_scratch_file("live.2", write_machine, P[0].g) ||
+        write_scratch_file("live.process.names", write_names, nullptr)) {
         status("live check: cannot write the machines to " + folder);
         return;
     }

@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "analysis/check_report.h"
+#include "bench/live_editing.h"
 #include "editor/area_select.h"
 #include "editor/canvas_entry.h"
 #include "editor/edge_editing.h"
@@ -1100,3 +1104,100 @@ TEST_F(editor_x, live_check_ring_and_dimmed_edge_name_what_they_mark)
 }
 #endif
 
+#if defined(PROSPEX_CHECK) && defined(PROSPEX_EXAMPLES)
+namespace {
+
+// the processes whose parent is this program, ended ones not yet collected among them
+int child_processes()
+{
+    int count = 0;
+    DIR* proc = opendir("/proc");
+    if (!proc) return -1;
+    while (dirent* entry = readdir(proc)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+        std::FILE* in = std::fopen((std::string("/proc/") + entry->d_name + "/stat").c_str(), "r");
+        if (!in) continue;
+        char line[512] = "";
+        if (!std::fgets(line, sizeof line, in)) line[0] = '\0';
+        std::fclose(in);
+        // "pid (command) state parent ...": the command may hold spaces and parentheses
+        const char* after = std::strrchr(line, ')');
+        char state = 0;
+        int parent = 0;
+        if (after && std::sscanf(after + 1, " %c %d", &state, &parent) == 2 && parent == getpid()) ++count;
+    }
+    closedir(proc);
+    return count;
+}
+
+}  // namespace
+
+// Seeded random edits of both machines of a bundled protocol with the live check on, through the
+// editor's operations (nodes placed, moved, removed and made initial, labelled edges placed and
+// removed, undo, redo): most checks are cancelled by the next edit, now and then one is waited
+// for. After the last edit and its answer the marks and the summary line say what prospex-check
+// says of the protocol stored, the canvas equals a redisplay (as every 25 edits), and the checks
+// killed or ended have been collected.
+TEST_F(editor_x, live_check_marks_after_random_edits_agree_with_the_checker)
+{
+    struct soak_case {
+        const char* protocol;
+        unsigned seed;
+        int edits;
+    };
+    const soak_case cases[] = {{"reqack", 11, 150}, {"connect", 12, 150}, {"reqack", 13, 100}, {"connect", 14, 100}};
+    char home[4096];
+    ASSERT_NE(getcwd(home, sizeof home), nullptr);
+    char scratch[] = "/tmp/prospex_soak_test_XXXXXX";
+    ASSERT_NE(mkdtemp(scratch), nullptr);
+    struct soak_scope {
+        const char* home;
+        const char* scratch;
+        ~soak_scope()
+        {
+            editing_step_hook = nullptr;
+            live_check_cancel();
+            live_marks = {};
+            machine_exist[0] = machine_exist[1] = 0;
+            DX = DY = 0;
+            if (chdir(home) == 0) rmdir(scratch);
+        }
+    } restore{home, scratch};
+    BB = WS = 2;
+    for (const soak_case& c : cases) {
+        std::string name = std::string(c.protocol) + ", seed " + std::to_string(c.seed);
+        SCOPED_TRACE(name);
+        ASSERT_EQ(chdir(PROSPEX_EXAMPLES), 0);
+        ASSERT_TRUE(live_editing::show_protocol(c.protocol));
+        ASSERT_EQ(chdir(home), 0);  // where a failed comparison leaves its pictures
+        live_editing::editing_ground ground{std::mt19937(c.seed), live_editing::protocol_messages()};
+        live_editing::start_live_checks(PROSPEX_CHECK);
+        std::mt19937 waits(c.seed);
+        for (int k = 0; k < c.edits; ++k) {
+            const char* edit = live_editing::random_edit(ground);
+            ASSERT_EQ(check_graph(P[0].g), nullptr) << "edit " << k << ": " << edit;
+            ASSERT_EQ(check_graph(P[1].g), nullptr) << "edit " << k << ": " << edit;
+            live_editing::start_due_check();
+            live_editing::read_check_answer(waits() % 4 == 0 ? 10000 : 0);
+            if (k % 25 == 24) expect_canvas_is_redisplay(name + ", edit " + std::to_string(k) + ": " + edit);
+        }
+        live_editing::start_due_check();
+        ASSERT_FALSE(live_editing::read_check_answer(30000)) << "the last check did not answer";
+        EXPECT_GT(live_editing::counts.answered, 0);
+        // killed and ended checks are collected as the checks go on, not left to pile up
+        EXPECT_LT(child_processes(), 5) << live_editing::counts.cancelled << " checks were cancelled";
+        expect_canvas_is_redisplay(name + ", after the last answer");
+
+        ASSERT_EQ(chdir(scratch), 0);
+        std::string json = live_editing::store_and_check(PROSPEX_CHECK, "soak");
+        live_editing::remove_stored("soak");
+        check_report checked;
+        std::string why;
+        ASSERT_EQ(parse_check_report(json, &checked, &why), 0) << "prospex-check on the stored protocol: " << why;
+        std::string differences;
+        for (const std::string& d : live_editing::marks_differences(checked)) differences += "\n  " + d;
+        EXPECT_TRUE(differences.empty()) << "the window shows \"" << message_line(highertxtmsg_line) << "\""
+                                         << differences;
+    }
+}
+#endif
