@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
@@ -108,11 +109,25 @@ double percentile(const std::vector<double>& sorted, double p)
 
 }  // namespace
 
+// a whole non-negative decimal number of up to 9 digits, else -1
+long number_argument(const char* text)
+{
+    char* end = nullptr;
+    errno = 0;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || *end || errno || value < 0 || value > 999999999) return -1;
+    return value;
+}
+
 int main(int argc, char** argv)
 {
-    unsigned seed = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 1;
-    int edits = argc > 2 ? std::atoi(argv[2]) : 1000;
+    long seed = argc > 1 ? number_argument(argv[1]) : 1;
+    long edits = argc > 2 ? number_argument(argv[2]) : 1000;
     const char* protocol = argc > 3 ? argv[3] : "reqack";
+    if (seed < 0 || edits < 1 || argc > 4) {
+        std::fprintf(stderr, "usage: live_check_soak [seed [edits [protocol]]]   (numbers; protocol reqack or connect)\n");
+        return 2;
+    }
     if (!live_editing::open_canvas_window(1000, 700)) {
         std::fprintf(stderr, "live_check_soak: no X display (set DISPLAY)\n");
         return 1;
@@ -124,7 +139,7 @@ int main(int argc, char** argv)
     }
     std::FILE* quiet = std::freopen("/dev/null", "w", stderr);  // the live check's traces
     (void)quiet;
-    live_editing::editing_ground ground{std::mt19937(seed), live_editing::protocol_messages()};
+    live_editing::editing_ground ground{std::mt19937(static_cast<unsigned>(seed)), live_editing::protocol_messages()};
     live_editing::start_live_checks(PROSPEX_CHECK);
     if (!start_busy_loops()) {
         std::printf("live_check_soak: cannot start the busy loops\n");
@@ -133,7 +148,7 @@ int main(int argc, char** argv)
 
     std::vector<edit_time> times;
     double arrival = now_ms();
-    std::mt19937 pauses(seed * 7919u + 1);
+    std::mt19937 pauses(static_cast<unsigned>(seed) * 7919u + 1);
     for (int k = 0; k < edits; ++k) {
         // a third of the edits come in bursts, the others after 5 to 80 ms
         arrival += pauses() % 3 == 0 ? 0 : 5 + static_cast<double>(pauses() % 76);
@@ -165,7 +180,7 @@ int main(int argc, char** argv)
     std::sort(sorted.begin(), sorted.end());
     long over = std::count_if(sorted.begin(), sorted.end(), [](double t) { return t > 200; });
     const live_editing::check_counts& c = live_editing::counts;
-    std::printf("live check soak: %s, seed %u, %d edits (%d steps), two busy loops\n", protocol, seed, edits, c.steps);
+    std::printf("live check soak: %s, seed %ld, %ld edits (%d steps), two busy loops\n", protocol, seed, edits, c.steps);
     std::printf("edit to drawn: median %.2f ms, p99 %.2f ms, max %.2f ms, over 200 ms: %ld\n", percentile(sorted, 0.5),
                 percentile(sorted, 0.99), sorted.back(), over);
     std::sort(times.begin(), times.end(), [](const edit_time& a, const edit_time& b) { return a.total > b.total; });

@@ -112,7 +112,9 @@ std::string find_checker()
 void remove_folder()
 {
     if (folder.empty()) return;
-    for (const char* file : {"live.1", "live.2", "live.process.names", "errors"}) unlink((folder + "/" + file).c_str());
+    for (const char* file : {"live.1", "live.2", "live.process.names", "errors", "live.1.new", "live.2.new",
+                             "live.process.names.new"})
+        unlink((folder + "/" + file).c_str());
     rmdir(folder.c_str());
 }
 
@@ -138,21 +140,23 @@ bool make_folder()
 int write_names(FILE* stream, void*) { return std::fputs("live.1\nlive.2\n", stream) < 0 ? 1 : 0; }
 int write_machine(FILE* stream, void* graph) { return save_graph_to_file(static_cast<const GRAPH*>(graph), stream); }
 
-// Writes a file of the private folder through writer; 0 written. Not through the atomic writer:
-// nothing but the check reads these files, at once, so they need no sync to the disk, and the
-// syncs held the window up for tens of milliseconds at every check on a busy disk. The file of
-// the check before is removed, not truncated: a file system may start writing a truncated and
+// Writes a file of the private folder through writer; 0 written. Written under a temporary name
+// and renamed over the file of the check before, as every file is replaced, but without the
+// atomic writer's sync: nothing but the check reads these files, at once, and the syncs held the
+// window up for tens of milliseconds at every check on a busy disk. The rename also leaves the
+// old file whole instead of truncating it: a file system may start writing a truncated and
 // rewritten file back at its close (ext4 does), which took up to 100 ms. A check still being
 // killed reads nothing any more.
 int write_scratch_file(const char* name, int (*writer)(FILE*, void*), const void* context)
 {
-    std::string path = folder + "/" + name;
-    unlink(path.c_str());
-    FILE* out = std::fopen(path.c_str(), "w");
+    std::string path = folder + "/" + name, temporary = path + ".new";
+    FILE* out = std::fopen(temporary.c_str(), "w");
     if (!out) return 1;
     int failed = writer(out, const_cast<void*>(context));
     if (std::ferror(out)) failed = 1;
     if (std::fclose(out) != 0) failed = 1;
+    if (!failed && std::rename(temporary.c_str(), path.c_str()) != 0) failed = 1;
+    if (failed) unlink(temporary.c_str());
     return failed;
 }
 
