@@ -37,16 +37,6 @@ std::string channel_words(int k, int j)
 
 int machine_number(int i) { return i == 1 ? 1 : 2; }
 
-int edge_place(int i, const g_link* edge)
-{
-    int place = 0;
-    for (const g_link* e = P[i].g->first_link; e; e = e->next) {
-        ++place;
-        if (e == edge) return place;
-    }
-    return 0;
-}
-
 // the name a send step gives its message: the edge's label without its '-', else the table's
 std::string sent_message(const sync_step& s)
 {
@@ -81,8 +71,9 @@ std::vector<verdict_line> verdict_listing()
     std::vector<verdict_line> dead;
     for (int i : {1, 0})
         for (g_link* e : dead_transitions(i))
-            dead.push_back({"  machine " + std::to_string(machine_number(i)) + " edge " + std::to_string(edge_place(i, e)) +
-                                ": " + end_name(e->src_port) + " " + label_text(e) + " " + end_name(e->dst_port),
+            dead.push_back({"  machine " + std::to_string(machine_number(i)) + " edge " +
+                                std::to_string(list_place(P[i].g->first_link, e)) + ": " + end_name(e->src_port) +
+                                " " + label_text(e) + " " + end_name(e->dst_port),
                             -1});
     lines.push_back({heading("transitions never fired", dead.size()), -1});
     lines.insert(lines.end(), dead.begin(), dead.end());

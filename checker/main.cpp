@@ -317,17 +317,6 @@ struct step {
     int edge = 0;       // the machine edge that fires, 1..count in the machine file's order
 };
 
-// the place of a machine edge in its machine's edge list (as the machine file lists it), from 1
-int edge_number_in_file(int i, const g_link* edge)
-{
-    int place = 0;
-    for (g_link* e = P[i].g->first_link; e; e = e->next) {
-        ++place;
-        if (e == edge) return place;
-    }
-    return 0;
-}
-
 // a step of machine index i by its edge number, of a kind ('-', '+', ' ') with an abbreviation
 step describe_step(int i, char kind, char abn, int edge_no)
 {
@@ -337,7 +326,7 @@ step describe_step(int i, char kind, char abn, int edge_no)
     g_link* edge = nullptr;
     for (g_link* e = P[i].g->first_link; e; e = e->next)
         if (e->no == edge_no) edge = e;
-    s.edge = edge ? edge_number_in_file(i, edge) : 0;
+    s.edge = edge ? list_place(P[i].g->first_link, edge) : 0;
     const char* text = edge && edge->label && edge->label->name ? edge->label->name : nullptr;
     if (kind == ' ')
         s.message = text ? text : std::string(1, abn);
@@ -541,8 +530,9 @@ void print_verdict_details_text(const further_verdicts& v)
         print_path_text(r.state);
     }
     for (const auto& [i, e] : v.dead)
-        std::printf("transition never fired: machine %d edge %d: %s %s %s\n", i == 1 ? 1 : 2, edge_number_in_file(i, e),
-                    edge_node_label(e->src_port), label_text(e), edge_node_label(e->dst_port));
+        std::printf("transition never fired: machine %d edge %d: %s %s %s\n", i == 1 ? 1 : 2,
+                    list_place(P[i].g->first_link, e), edge_node_label(e->src_port), label_text(e),
+                    edge_node_label(e->dst_port));
     if (v.sync.verdict == sync_verdict::no) {
         std::printf("not synchronizable: with channels of capacity 1 (%zu transitions):\n", v.witness.size());
         print_steps(v.witness);
@@ -564,7 +554,7 @@ void add_verdicts_json(json& report, const further_verdicts& v)
     json& dead = report["dead_transitions"] = json::array();
     for (const auto& [i, e] : v.dead)
         dead.push_back({{"machine", i == 1 ? 1 : 2},
-                        {"edge", edge_number_in_file(i, e)},
+                        {"edge", list_place(P[i].g->first_link, e)},
                         {"source", for_tools(edge_node_label(e->src_port))},
                         {"label", for_tools(label_text(e))},
                         {"destination", for_tools(edge_node_label(e->dst_port))}});

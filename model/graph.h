@@ -167,6 +167,27 @@ g_label* label_search(int x, int y);
 
 g_node* search_node(GRAPH* graph, int number);
 
+// The place of a node or an edge in its graph's list, from 1, as the machine files number them;
+// 0 when it is not in the list.
+template <typename T>
+int list_place(const T* first, const T* object)
+{
+    int place = 0;
+    for (const T* e = first; e; e = e->next) {
+        ++place;
+        if (e == object) return place;
+    }
+    return 0;
+}
+// The node or edge at a place of the list (1..count), or null.
+template <typename T>
+const T* at_list_place(const T* first, int place)
+{
+    const T* e = place >= 1 ? first : nullptr;
+    for (int k = 1; e && k < place; ++k) e = e->next;
+    return e;
+}
+
 // frees every object of a graph and empties it (init_g); nothing for a null graph
 void release_objects(GRAPH* graph);
 void release_objects();

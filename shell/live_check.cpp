@@ -253,15 +253,6 @@ const g_node* node_labelled(const GRAPH* graph, const std::string& text)
     return nullptr;
 }
 
-// the node or edge numbered number (1..count in list order, as the machine files number them)
-template <typename T>
-const T* numbered(const T* first, int number)
-{
-    const T* e = number >= 1 ? first : nullptr;
-    for (int k = 1; e && k < number; ++k) e = e->next;
-    return e;
-}
-
 }  // namespace
 
 void install_live_check()
@@ -386,13 +377,13 @@ void live_check_show(const std::string& json_text)
     int finding = 0;
     for (const report_reception& r : report.receptions_not_taken) {
         int i = r.machine == 1 ? 1 : 0;
-        const g_node* n = P[i].g ? numbered(P[i].g->first_node, r.node_number) : nullptr;
+        const g_node* n = P[i].g ? at_list_place(P[i].g->first_node, r.node_number) : nullptr;
         if (n) live_marks.machine[i].ghosts.push_back({n, r.message, finding});
         ++finding;
     }
     for (const report_dead_edge& d : report.dead_transitions) {
         int i = d.machine == 1 ? 1 : 0;
-        if (const g_link* l = P[i].g ? numbered(P[i].g->first_link, d.edge) : nullptr)
+        if (const g_link* l = P[i].g ? at_list_place(P[i].g->first_link, d.edge) : nullptr)
             live_marks.machine[i].dead_edges.push_back(l);
     }
     const std::vector<report_state>& stuck = !report.deadlocks.empty() ? report.deadlocks : report.stuck_states;
@@ -525,17 +516,6 @@ std::string node_name(const g_node* n)
 // which machine (1 or 2) the current graph is
 int current_machine_number() { return g == P[1].g ? 1 : 2; }
 
-// the place of an edge in its graph's edge list, from 1 (as the machine files number edges)
-int edge_place(const GRAPH* graph, const g_link* l)
-{
-    int place = 0;
-    for (const g_link* e = graph ? graph->first_link : nullptr; e; e = e->next) {
-        ++place;
-        if (e == l) return place;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int live_mark_click(int x, int y)
@@ -586,8 +566,8 @@ int live_mark_click(int x, int y)
         clicked.valid = false;
         const char* text = l->label && l->label->name ? l->label->name : "";
         put_text_high(("machine " + std::to_string(current_machine_number()) + " edge " +
-                       std::to_string(edge_place(g, l)) + ": " + node_name(l->src_port.node) + " " + text + " " +
-                       node_name(l->dst_port.node) + " never fires")
+                       std::to_string(list_place(g->first_link, l)) + ": " + node_name(l->src_port.node) + " " +
+                       text + " " + node_name(l->dst_port.node) + " never fires")
                           .c_str());
         put_text("No run of the protocol takes it, so no path leads to it.");
         return 1;
@@ -601,7 +581,7 @@ bool live_check_clicked_run(std::vector<run_step>& run, std::string& what)
     if (!clicked.valid || clicked.generation != generation || !report_shown) return false;
     for (const report_step& s : clicked.path) {
         int i = s.machine == 1 ? 1 : 0;
-        const g_link* e = P[i].g ? numbered(P[i].g->first_link, s.edge) : nullptr;
+        const g_link* e = P[i].g ? at_list_place(P[i].g->first_link, s.edge) : nullptr;
         if (!e) {
             run.clear();
             return false;
