@@ -36,6 +36,7 @@
 #include "shell/machine_commands.h"
 #include "shell/mode_table.h"
 #include "shell/hook_check.h"
+#include "editor/live_mark_editing.h"
 #include "shell/live_check.h"
 
 namespace prospex {
@@ -488,7 +489,12 @@ void set_tracker(canvas_event* event)
     event->x = static_cast<short>(event->x * zoom - DX);
     event->y = static_cast<short>(event->y * zoom - DY);
     std::fputs("set_tracker: mode=\n", stderr);
-    if (live_mark_click(event->x, event->y)) return;  // a mark of the live check was clicked
+    // the pending mode's row first: "place  edge" takes a ghost edge as the edge to place; a row
+    // that starts an operation takes the click; the marks of the live check come second
+    if (live_checks_on && mode == command_mode::place_edge && start_ghost_fix(event->x, event->y)) return;
+    const mode_row* row = find_mode_row(mode_table, mode_table_size, mode);
+    bool row_starts = row && row->start;
+    if (live_checks_on && !row_starts && show_mark_path_at(event->x, event->y, live_check_generation())) return;
     start_pending_mode(mode_table, mode_table_size, event);
 }
 
