@@ -23,7 +23,7 @@
 #include "render/verdict_view.h"
 #include "editor/live_mark_editing.h"
 #include "shell/live_check.h"
-#include "shell/machine_commands.h"
+#include "shell/command_start.h"
 #include "shell/verdicts_command.h"
 #include "shell/window.h"
 

@@ -33,6 +33,7 @@
 #include "render/step_view.h"
 #include "shell/cursors.h"
 #include "shell/exploration_commands.h"
+#include "shell/command_start.h"
 #include "shell/machine_commands.h"
 #include "shell/mode_table.h"
 #include "shell/hook_check.h"

@@ -44,6 +44,7 @@
 #include "render/protocol_view.h"
 #include "shell/exploration_commands.h"
 #include "shell/live_check.h"
+#include "shell/command_start.h"
 #include "shell/machine_commands.h"
 #include "shell/path_chart_command.h"
 #include "shell/subgraph_commands.h"
