@@ -180,6 +180,11 @@ namespace {
 void message_line_to_panel(message_line_id line, const char* text) { show_message_line(line, text); }
 }  // namespace
 
+// Every hook of the window is installed here, in this order: the drawing seams (draw_hooks, the
+// RG views' hooks, the protocol view), the canvas dispatch and the editor's hooks, then the
+// commands' own bindings (the exploration commands, the live check on editing_step_hook and
+// protocol_replaced_hook). No installer wraps a hook another one set, so the order is free
+// within each group; calling this again binds the same functions again.
 void install_drawing()
 {
     draw_hooks.clear_canvas = clear_whole_canvas;
