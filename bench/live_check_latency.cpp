@@ -66,7 +66,7 @@ int main()
 
     std::printf("%-28s %10s %10s  %s\n", "protocol", "states", "median ms", "status line");
     auto report = [](const std::string& name, double ms) {
-        const check_report* r = live_check_report();
+        const findings* r = live_check_report();
         std::printf("%-28s %10lld %10.1f  %s\n", name.c_str(), r ? r->states : -1, ms,
                     r ? check_summary(*r, live_check_max_states).c_str() : "(no answer)");
     };

@@ -205,9 +205,9 @@ int main(int argc, char** argv)
     std::string json = live_editing::store_and_check(PROSPEX_CHECK, "soak");
     live_editing::remove_stored("soak");
     rmdir(scratch);
-    check_report checked;
+    findings checked;
     std::string why;
-    if (json.empty() || parse_check_report(json, &checked, &why)) {
+    if (json.empty() || read_findings_json(json, &checked, &why)) {
         std::printf("prospex-check gave no report on the stored protocol %s\n", why.c_str());
         return 1;
     }

@@ -18,7 +18,8 @@
 #include <tuple>
 #include <vector>
 
-#include "analysis/check_report.h"
+#include "analysis/findings_json.h"
+#include "analysis/findings_text.h"
 #include "editor/edge_editing.h"
 #include "editor/graph_ops.h"
 #include "editor/label_editing.h"
@@ -346,10 +347,10 @@ int number_of(const T* first, const T* object)
 // marks) and the checker's report of the stored protocol; none when they agree. Machine k of a
 // report is P[k == 1 ? 1 : 0]; ghosts are compared by node label and message, dimmed edges by
 // their number and label, rings by node label.
-inline std::vector<std::string> marks_differences(const check_report& checked)
+inline std::vector<std::string> marks_differences(const findings& checked)
 {
     std::vector<std::string> out;
-    const check_report* shown = live_check_report();
+    const findings* shown = live_check_report();
     if (!shown) return {"the window shows no report (" + message_line(highertxtmsg_line) + ")"};
     auto same = [&out](const char* what, long long window, long long checker) {
         if (window != checker)
@@ -384,9 +385,9 @@ inline std::vector<std::string> marks_differences(const check_report& checked)
             dead_shown.insert({machine, number_of(graph->first_link, l), l->label && l->label->name ? l->label->name : ""});
         if (m.ringed && number_of(graph->first_node, m.ringed) && m.ringed->label) ring_shown[machine - 1] = m.ringed->label;
     }
-    for (const report_reception& r : checked.receptions_not_taken) ghosts_checked.insert({r.machine, r.node, r.message});
-    for (const report_dead_edge& d : checked.dead_transitions) dead_checked.insert({d.machine, d.edge, d.label});
-    const std::vector<report_state>& stuck = !checked.deadlocks.empty() ? checked.deadlocks : checked.stuck_states;
+    for (const finding_reception& r : checked.receptions_not_taken) ghosts_checked.insert({r.machine, r.node, r.message});
+    for (const finding_dead_edge& d : checked.dead_transitions) dead_checked.insert({d.machine, d.edge, d.label});
+    const std::vector<finding_state>& stuck = !checked.deadlocks.empty() ? checked.deadlocks : checked.stuck_states;
     if (!stuck.empty()) {
         ring_checked[0] = stuck.front().machine1;
         ring_checked[1] = stuck.front().machine2;

@@ -7,7 +7,6 @@
 // 3 incomplete without an error. The options are one table, easy to extend.
 // Standard error holds only the errors, the file loader's traces with -d, and on a terminal a
 // progress line that the report replaces.
-#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,16 +20,16 @@
 #include <vector>
 
 #include "analysis/explore.h"
+#include "analysis/findings.h"
+#include "analysis/findings_json.h"
+#include "analysis/findings_text.h"
 #include "analysis/msc.h"
 #include "analysis/msc_svg.h"
-#include "analysis/msg_table.h"
 #include "analysis/node_class.h"
 #include "analysis/promela_export.h"
 #include "analysis/rg.h"
 #include "analysis/rg_file.h"
 #include "analysis/sweep.h"
-#include "analysis/synchronizability.h"
-#include "analysis/verdicts.h"
 #include "files/atomic_file.h"
 #include "files/protocol_files.h"
 #include "model/integer_text.h"
@@ -41,7 +40,6 @@
 #include "model/text_encoding.h"
 
 using namespace prospex;
-using json = nlohmann::ordered_json;  // members in the order written
 
 namespace {
 
@@ -296,275 +294,8 @@ void end_progress()
     std::fflush(stderr);
 }
 
-// ---- report contents ----
-const char* node_label(int i, int no)
-{
-    g_node* n = search_node(P[i].g, no);
-    return n && n->label ? n->label : "?";
-}
-
-std::vector<std::string> channel_names(int k, int j)
-{
-    std::vector<std::string> names;
-    for (const char* c = state_channel(k, j); *c; ++c) names.push_back(message_name(*c));
-    return names;
-}
-
-struct step {
-    int machine;        // 1 or 2
-    const char* kind;   // "send", "receive", "internal"
-    std::string message;
-    int edge = 0;       // the machine edge that fires, 1..count in the machine file's order
-};
-
-// a step of machine index i by its edge number, of a kind ('-', '+', ' ') with an abbreviation
-step describe_step(int i, char kind, char abn, int edge_no)
-{
-    step s;
-    s.machine = i == 1 ? 1 : 2;
-    s.kind = kind == '-' ? "send" : kind == '+' ? "receive" : "internal";
-    g_link* edge = nullptr;
-    for (g_link* e = P[i].g->first_link; e; e = e->next)
-        if (e->no == edge_no) edge = e;
-    s.edge = edge ? list_place(P[i].g->first_link, edge) : 0;
-    const char* text = edge && edge->label && edge->label->name ? edge->label->name : nullptr;
-    if (kind == ' ')
-        s.message = text ? text : std::string(1, abn);
-    else
-        s.message = text && text[0] == kind ? std::string(text + 1) : message_name(abn);
-    return s;
-}
-
-step describe_arc(int a)
-{
-    const ARC& r = arc[a];
-    return describe_step(arc_processno(r), r.kind, r.abn, r.edgeno);
-}
-
-std::vector<int> path_to(int k)
-{
-    arc_list arcs;
-    parent_chain(k, arcs);  // a chain that cannot be followed gives no path
-    return arcs;
-}
-
 // a name for other tools: the tool's names are Latin-1, JSON and DOT are UTF-8
 std::string for_tools(const std::string& text) { return utf8_from_latin1(text); }
-
-std::string joined(const std::vector<std::string>& names)
-{
-    if (names.empty()) return "(empty)";
-    std::string out;
-    for (size_t k = 0; k < names.size(); ++k) out += (k ? " " : "") + names[k];
-    return out;
-}
-
-json json_names(const std::vector<std::string>& names)
-{
-    json list = json::array();
-    for (const std::string& name : names) list.push_back(for_tools(name));
-    return list;
-}
-
-struct outcome {
-    bool complete;
-    const char* stop;     // "none", "overflow", "window", "state_table", "arc_table", "memory", "depth"
-    std::string reason;   // for people
-};
-
-outcome judge(const options& o, const exploration_result& explored)
-{
-    switch (explored.stop) {
-    case stop_reason::overflow:
-        return {false, "overflow", "stopped: channel overflow (a send into a channel holding " + std::to_string(BB) + " messages)"};
-    case stop_reason::window:
-        return {false, "window", "stopped at the flow-control window (a send into a channel holding " + std::to_string(WS) + " messages)"};
-    case stop_reason::state_table:
-        return {false, "state_table", "stopped: the state table is full (" + std::to_string(max_states) + " states; raise --max-states)"};
-    case stop_reason::arc_table:
-        return {false, "arc_table", "stopped: the arc table is full (" + std::to_string(max_arcs) + " arcs; raise --max-arcs)"};
-    case stop_reason::memory:
-        return {false, "memory", "stopped: out of memory (the report holds what was found until then)"};
-    default:
-        break;
-    }
-    for (const STATELST& entry : rg[0]->unexpstatelst) {
-        if (has_successor(decode_ref(entry.ssno)))
-            return {false, "depth", "stopped at the depth limit (" + std::to_string(o.levels) + " levels; raise -n)"};
-    }
-    return {true, "none", "complete"};
-}
-
-void print_steps(const std::vector<step>& steps)
-{
-    for (size_t n = 0; n < steps.size(); ++n)
-        std::printf("    %zu. machine %d %s %s\n", n + 1, steps[n].machine, steps[n].kind, steps[n].message.c_str());
-}
-
-std::vector<step> path_steps(int k)
-{
-    std::vector<step> steps;
-    for (int a : path_to(k)) steps.push_back(describe_arc(a));
-    return steps;
-}
-
-void print_path_text(int k)
-{
-    std::vector<step> steps = path_steps(k);
-    std::printf("  path from the initial state (%zu transitions):", steps.size());
-    if (steps.empty()) std::printf(" none, it is the initial state");
-    std::printf("\n");
-    print_steps(steps);
-}
-
-void print_error_state_text(const char* kind, int k)
-{
-    std::printf("%s: state %d: machine 1 at %s, machine 2 at %s; channel 1->2: %s; channel 2->1: %s\n", kind, k,
-                node_label(1, ss[k].pn[1]), node_label(0, ss[k].pn[0]), joined(channel_names(k, 1)).c_str(),
-                joined(channel_names(k, 0)).c_str());
-    print_path_text(k);
-}
-
-json steps_json(const std::vector<step>& steps)
-{
-    json path = json::array();
-    for (const step& s : steps) path.push_back({{"machine", s.machine}, {"kind", s.kind}, {"message", for_tools(s.message)}, {"edge", s.edge}});
-    return path;
-}
-
-json error_state_json(int k)
-{
-    json path = steps_json(path_steps(k));
-    return {{"state", k},
-            {"machine1", for_tools(node_label(1, ss[k].pn[1]))},
-            {"machine2", for_tools(node_label(0, ss[k].pn[0]))},
-            {"channel_1_to_2", json_names(channel_names(k, 1))},
-            {"channel_2_to_1", json_names(channel_names(k, 0))},
-            {"path", path}};
-}
-
-std::vector<int> numbers_of(const state_list& list)
-{
-    std::vector<int> out;
-    for (const STATELST& entry : list) out.push_back(decode_ref(entry.ssno));
-    return out;
-}
-
-// ---- the further verdicts ----
-
-// the number the machine file gives a node: its place in the machine's node list, from 1
-int node_number_in_file(int i, int no)
-{
-    int place = 0;
-    for (g_node* n = P[i].g->first_node; n; n = n->next) {
-        ++place;
-        if (n->no == no) return place;
-    }
-    return 0;
-}
-
-struct further_verdicts {
-    bool so_far = false;
-    std::vector<int> stuck;
-    std::vector<reception_not_taken> receptions;
-    std::vector<std::pair<int, g_link*>> dead;  // machine index and edge, machine 1's first
-    sync_result sync;
-    std::vector<step> witness;
-    bool any() const
-    {
-        return !stuck.empty() || !receptions.empty() || !dead.empty() || sync.verdict == sync_verdict::no;
-    }
-};
-
-further_verdicts gather_verdicts()
-{
-    further_verdicts v;
-    v.so_far = verdicts.so_far;
-    v.stuck = verdicts.stuck;
-    v.receptions = verdicts.receptions;
-    for (int i : {1, 0})
-        for (g_link* e : dead_transitions(i)) v.dead.push_back({i, e});
-    v.sync = check_synchronizable();
-    for (const sync_step& s : v.sync.witness) v.witness.push_back(describe_step(s.machine, s.kind, s.message, s.edge));
-    return v;
-}
-
-const char* edge_node_label(const g_port& end) { return end.node && end.node->label ? end.node->label : "?"; }
-
-std::string send_sequence(const std::vector<step>& steps)
-{
-    std::string out;
-    for (const step& s : steps)
-        if (!std::strcmp(s.kind, "send")) out += (out.empty() ? "P" : " P") + std::to_string(s.machine) + "-" + s.message;
-    return out;
-}
-
-std::string synchronizable_text(const further_verdicts& v)
-{
-    switch (v.sync.verdict) {
-    case sync_verdict::yes:
-        return "yes";
-    case sync_verdict::no:
-        return "no (send sequence: " + send_sequence(v.witness) + ")";
-    default:
-        return "undecided (more than " + std::to_string(v.sync.configurations) + " configurations)";
-    }
-}
-
-void print_verdicts_text(const further_verdicts& v)
-{
-    const char* so_far = v.so_far ? " so far" : "";
-    std::printf("stuck states: %zu%s\n", v.stuck.size(), so_far);
-    std::printf("receptions not taken: %zu%s\n", v.receptions.size(), so_far);
-    std::printf("transitions never fired: %zu%s\n", v.dead.size(), so_far);
-    std::printf("synchronizable: %s\n", synchronizable_text(v).c_str());
-}
-
-void print_verdict_details_text(const further_verdicts& v)
-{
-    for (int k : v.stuck) print_error_state_text("stuck state", k);
-    for (const reception_not_taken& r : v.receptions) {
-        std::printf("reception not taken: machine %d at %s (node %d) has no reception for %s: state %d\n",
-                    r.machine == 1 ? 1 : 2, node_label(r.machine, r.node), node_number_in_file(r.machine, r.node),
-                    message_name(r.message).c_str(), r.state);
-        print_path_text(r.state);
-    }
-    for (const auto& [i, e] : v.dead)
-        std::printf("transition never fired: machine %d edge %d: %s %s %s\n", i == 1 ? 1 : 2,
-                    list_place(P[i].g->first_link, e), edge_node_label(e->src_port), label_text(e),
-                    edge_node_label(e->dst_port));
-    if (v.sync.verdict == sync_verdict::no) {
-        std::printf("not synchronizable: with channels of capacity 1 (%zu transitions):\n", v.witness.size());
-        print_steps(v.witness);
-    }
-}
-
-void add_verdicts_json(json& report, const further_verdicts& v)
-{
-    json& stuck = report["stuck_states"] = json::array();
-    for (int k : v.stuck) stuck.push_back(error_state_json(k));
-    json& receptions = report["receptions_not_taken"] = json::array();
-    for (const reception_not_taken& r : v.receptions)
-        receptions.push_back({{"machine", r.machine == 1 ? 1 : 2},
-                              {"node", for_tools(node_label(r.machine, r.node))},
-                              {"node_number", node_number_in_file(r.machine, r.node)},
-                              {"message", for_tools(message_name(r.message))},
-                              {"state", r.state},
-                              {"path", steps_json(path_steps(r.state))}});
-    json& dead = report["dead_transitions"] = json::array();
-    for (const auto& [i, e] : v.dead)
-        dead.push_back({{"machine", i == 1 ? 1 : 2},
-                        {"edge", list_place(P[i].g->first_link, e)},
-                        {"source", for_tools(edge_node_label(e->src_port))},
-                        {"label", for_tools(label_text(e))},
-                        {"destination", for_tools(edge_node_label(e->dst_port))}});
-    json sync = {{"verdict", v.sync.verdict == sync_verdict::yes  ? json(true)
-                             : v.sync.verdict == sync_verdict::no ? json(false)
-                                                                  : json(nullptr)}};
-    if (v.sync.verdict == sync_verdict::no) sync["witness"] = steps_json(v.witness);
-    report["synchronizable"] = sync;
-    report["verdicts_so_far"] = v.so_far;
-}
 
 // A DOT string of lines: in quotes, with a quote and a backslash escaped so that a name is drawn
 // as it is, and the lines joined by DOT's line break "\n"; UTF-8, DOT's default charset.
@@ -609,27 +340,6 @@ int write_text(FILE* stream, void* text)
 {
     const std::string& t = *static_cast<std::string*>(text);
     return std::fwrite(t.data(), 1, t.size(), stream) == t.size() ? 0 : 1;
-}
-
-// The report as one JSON document: a member a line, and each error state (with its path) on a
-// line of its own. Every text is valid UTF-8 already; "replace" guards the document all the same.
-void print_json_report(const json& report)
-{
-    auto text = [](const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); };
-    std::printf("{");
-    const char* separator = "\n";
-    for (const auto& [key, value] : report.items()) {
-        std::printf("%s %s: ", separator, text(key).c_str());
-        if (value.is_array() && !value.empty()) {
-            std::printf("[");
-            for (size_t k = 0; k < value.size(); ++k) std::printf("%s\n  %s", k ? "," : "", text(value[k]).c_str());
-            std::printf("\n ]");
-        } else {
-            std::printf("%s", text(value).c_str());
-        }
-        separator = ",\n";
-    }
-    std::printf("\n}\n");
 }
 
 // memory that runs out while the report or the files are written: said, with status 2 as for
@@ -725,15 +435,12 @@ int main(int argc, char** argv)
     if (!o.msc_file.empty() && chart_state > cssno)
         return usage(("--state " + std::to_string(chart_state) + ": the RG has states 0 to " + std::to_string(cssno)).c_str());
 
-    outcome result = judge(o, explored);
-    const state_list& deadlocks = rg[0]->deadlock;
-    const state_list& receptions = rg[0]->unspecified_reception;
-    bool errors = !deadlocks.empty() || !receptions.empty();
-    further_verdicts further = gather_verdicts();
-    int status = errors || (o.strict && further.any()) ? 1 : result.complete ? 0 : 3;
-    const char* verdict = errors ? (result.complete ? "error states found" : "error states found (exploration incomplete)")
-                          : result.complete ? "no deadlock or unspecified reception"
-                                            : "incomplete: no error state found so far";
+    findings found = gather_findings(explored, o.levels);
+    bool errors = found.any_error();
+    int status = errors || (o.strict && found.any_further()) ? 1 : found.complete ? 0 : 3;
+    const char* verdict = errors ? (found.complete ? "error states found" : "error states found (exploration incomplete)")
+                          : found.complete ? "no deadlock or unspecified reception"
+                                           : "incomplete: no error state found so far";
 
     int write_status = 0;
     if (!o.rg_file.empty()) {
@@ -756,42 +463,13 @@ int main(int argc, char** argv)
         write_status = 2;
     }
 
-    if (o.json) {
-        json report = {{"protocol", for_tools(o.protocol)},
-                       {"machine1", for_tools(P[1].name)},
-                       {"machine2", for_tools(P[0].name)},
-                       {"capacity", BB},
-                       {"window", WS},
-                       {"depth", o.levels_given ? json(o.levels) : json(nullptr)},
-                       {"states", cssno + 1},
-                       {"arcs", arcs_found()},
-                       {"levels", explored.levels},
-                       {"complete", result.complete},
-                       {"stop", result.stop},
-                       {"stop_reason", result.reason},
-                       {"proper_terminations", rg[0]->proper_termination.size()}};
-        json& deadlock_list = report["deadlocks"] = json::array();
-        for (int k : numbers_of(deadlocks)) deadlock_list.push_back(error_state_json(k));
-        json& reception_list = report["unspecified_receptions"] = json::array();
-        for (int k : numbers_of(receptions)) reception_list.push_back(error_state_json(k));
-        add_verdicts_json(report, further);
-        report["verdict"] = verdict;
-        report["exit_status"] = write_status ? write_status : status;
-        print_json_report(report);
-    } else {
-        std::printf("protocol %s: machine 1 %s, machine 2 %s\n", o.protocol.c_str(), P[1].name, P[0].name);
-        std::printf("channel capacity %d, window %d, depth %s\n", BB, WS,
-                    o.levels_given ? (std::to_string(o.levels) + " levels").c_str() : "unlimited");
-        std::printf("states: %d, arcs: %d, levels: %d\n", cssno + 1, arcs_found(), explored.levels);
-        std::printf("exploration: %s\n", result.reason.c_str());
-        std::printf("deadlocks: %zu, unspecified receptions: %zu, proper terminations: %zu\n", deadlocks.size(),
-                    receptions.size(), rg[0]->proper_termination.size());
-        print_verdicts_text(further);
-        for (int k : numbers_of(deadlocks)) print_error_state_text("deadlock", k);
-        for (int k : numbers_of(receptions)) print_error_state_text("unspecified reception", k);
-        print_verdict_details_text(further);
-        std::printf("verdict: %s\n", verdict);
-    }
+    found.protocol = o.protocol;
+    found.machine1 = P[1].name;
+    found.machine2 = P[0].name;
+    found.depth = o.levels_given ? o.levels : -1;
+    found.verdict = verdict;
+    found.exit_status = write_status ? write_status : status;
+    std::fputs((o.json ? findings_json_text(found) : findings_text(found)).c_str(), stdout);
     // the tables are left to the system: tearing down millions of records would only cost time
     std::fflush(stdout);
     std::fflush(stderr);

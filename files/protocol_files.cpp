@@ -52,11 +52,14 @@ int read_machine(int i)
 // clears the canvas and draws both machines, when a window shows them
 void show_protocol()
 {
+    if (protocol_replaced_hook) protocol_replaced_hook();
     if (draw_hooks.paint_canvas) draw_hooks.paint_canvas();
     if (draw_hooks.display_protocol) draw_hooks.display_protocol();
 }
 
 }  // namespace
+
+void (*protocol_replaced_hook)() = nullptr;
 
 int read_process_names(const char* file, char* machine1, char* machine2)
 {

@@ -12,10 +12,14 @@ namespace prospex {
 // file ...") and leaves both fields unchanged. 0 go on, 1 stop.
 int read_process_names(const char* file, char* machine1, char* machine2);
 
+// Called when a loaded or created protocol has replaced the one in memory, before it is drawn:
+// the window's live check drops the marks of the machines replaced and checks the new ones.
+extern void (*protocol_replaced_hook)();
+
 // Loads the protocol named protocol: the process names file, then machine 2 and machine 1 from
 // their files, all into staging. Only when everything has been read do protocol_name, both
-// machine names and both graphs take the new protocol, followed by draw_hooks.paint_canvas and
-// display_protocol. A file that cannot be opened or read is reported (naming it and why) and
+// machine names and both graphs take the new protocol, followed by protocol_replaced_hook,
+// draw_hooks.paint_canvas and display_protocol. A file that cannot be opened or read is reported (naming it and why) and
 // leaves everything as it was. 0 go on, 1 stop.
 int load_protocol(const char* protocol);
 int load_protocol();  // the protocol named by protocol_name

@@ -93,6 +93,32 @@ bool live_marks_record::any() const
     return false;
 }
 
+void set_live_marks(findings report)
+{
+    live_marks = {};
+    for (int i = 0; i < 2; ++i) live_marks.machine[i].graph = P[i].g;
+    auto index = [](int machine) { return machine == 1 ? 1 : 0; };
+    int finding = 0;
+    for (const finding_reception& r : report.receptions_not_taken) {
+        int i = index(r.machine);
+        if (const g_node* n = P[i].g ? at_list_place(P[i].g->first_node, r.node_number) : nullptr)
+            live_marks.machine[i].ghosts.push_back({n, r.message, finding});
+        ++finding;
+    }
+    for (const finding_dead_edge& d : report.dead_transitions) {
+        int i = index(d.machine);
+        if (const g_link* l = P[i].g ? at_list_place(P[i].g->first_link, d.edge) : nullptr)
+            live_marks.machine[i].dead_edges.push_back(l);
+    }
+    const std::vector<finding_state>& stuck = !report.deadlocks.empty() ? report.deadlocks : report.stuck_states;
+    if (!stuck.empty()) {
+        if (P[1].g) live_marks.machine[1].ringed = at_list_place(P[1].g->first_node, stuck.front().node1);
+        if (P[0].g) live_marks.machine[0].ringed = at_list_place(P[0].g->first_node, stuck.front().node2);
+    }
+    live_marks.report = std::move(report);
+    live_marks.has_report = true;
+}
+
 const machine_marks* marks_of_current_graph()
 {
     if (!g || g->type != 1) return nullptr;

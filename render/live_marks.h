@@ -1,13 +1,15 @@
 // The live check's marks: ghost edges (receptions no node takes), dimmed transitions that never
 // fire, ringed nodes of the first deadlock or stuck state. Invariant: no part of any graph: kept
 // by the objects they mark, each looked for in its graph before use (a removed object's mark is
-// not drawn, a moved one's moves with it); never stored or picked. Set by the window's live
-// check, drawn by draw_graph, asked by the window for a click.
+// not drawn, a moved one's moves with it); never stored or picked. Built from a findings record
+// by set_live_marks (the window's live check), drawn by draw_graph, asked by the mark clicks
+// (editor/live_mark_editing).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "analysis/findings.h"
 #include "model/graph.h"
 
 namespace prospex {
@@ -15,7 +17,7 @@ namespace prospex {
 struct ghost_mark {
     const g_node* node = nullptr;
     std::string message;  // drawn as "+message"
-    int finding = 0;      // which reception of the report it stands for
+    int finding = 0;      // which reception of the record it stands for
 };
 
 struct machine_marks {
@@ -27,9 +29,17 @@ struct machine_marks {
 
 struct live_marks_record {
     machine_marks machine[2];  // indexed like P: [1] machine 1, [0] machine 2
+    bool has_report = false;   // the marks were built from `report`
+    findings report;
     bool any() const;
 };
 extern live_marks_record live_marks;
+
+// Builds the marks of a findings record about the two machines as they are now (P): a ghost on
+// the node of every reception not taken, the transitions that never fire dimmed, and a ring on
+// both machines' nodes of the first deadlock, else of the first stuck state; every object found
+// by its number (its place in the machine file), never by its label. The record is kept.
+void set_live_marks(findings report);
 
 // the marks of the current graph g when it is one of the two machines, else null
 const machine_marks* marks_of_current_graph();

@@ -28,7 +28,7 @@
 #include "render/protocol_view.h"
 #include "render/rg_path.h"
 #include "render/state_detail.h"
-#include "shell/machine_commands.h"
+#include "shell/command_start.h"
 #include "shell/popup_completion.h"
 #include "shell/path_chart_command.h"
 #include "shell/verdicts_command.h"

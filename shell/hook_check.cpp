@@ -11,6 +11,7 @@
 #include "editor/canvas_entry.h"
 #include "editor/editor_hooks.h"
 #include "files/machine_file.h"
+#include "files/protocol_files.h"
 #include "model/canvas_event.h"
 #include "model/draw_hooks.h"
 #include "render/rg_view_hooks.h"
@@ -88,6 +89,7 @@ std::vector<std::string> unbound_hooks()
     note(unbound, nullptr, "rg_load_confirm_hook", rg_load_confirm_hook);
     note(unbound, nullptr, "load_rg_from_file_hook", load_rg_from_file_hook);
     note(unbound, nullptr, "store_rg_to_file_hook", store_rg_to_file_hook);
+    note(unbound, nullptr, "protocol_replaced_hook", protocol_replaced_hook);
     return unbound;
 }
 

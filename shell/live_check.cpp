@@ -21,21 +21,18 @@
 #include <string>
 #include <vector>
 
-#include "editor/edge_editing.h"
-#include "editor/graph_ops.h"
-#include "editor/label_editing.h"
-#include "editor/reader_events.h"
 #include "editor/screen.h"
+#include "analysis/findings_json.h"
+#include "analysis/findings_text.h"
+#include "editor/live_mark_editing.h"
 #include "files/machine_file.h"
-#include "model/command_modes.h"
-#include "model/draw_hooks.h"
+#include "files/protocol_files.h"
 #include "model/graph_history.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "render/canvas.h"
 #include "render/live_marks.h"
 #include "render/step_view.h"
-#include "shell/mode_table.h"
 #include "shell/toolkit.h"
 
 namespace prospex {
@@ -57,9 +54,6 @@ unsigned generation = 0;  // of the drawing: one more at every edit
 bool start_pending = false;
 std::string folder;       // the private folder, made at the first check
 std::string program;      // the checker, found at the first check
-bool report_shown = false;
-check_report shown_report;
-void (*loaded_protocol_display)() = nullptr;
 
 // The summary goes to the last message line while a machine is shown (an RG drawing keeps its
 // exploration's verdicts there), and always as a trace to standard error.
@@ -85,10 +79,9 @@ void redraw_canvas()
 
 void clear_marks()
 {
-    report_shown = false;
-    if (!live_marks.any()) return;
+    bool marks_before = live_marks.any();
     live_marks = {};
-    redraw_canvas();
+    if (marks_before) redraw_canvas();
 }
 
 // the checker beside the running program (installed together, or in the build tree's own
@@ -236,21 +229,13 @@ void start_later()
     live_check_now();
 }
 
-void protocol_loaded()
+// a protocol loaded in place of the one checked, before it is drawn
+void protocol_replaced()
 {
-    // marks are kept by object number: those of the machines replaced mean nothing any more
+    // marks are kept by object: those of the machines replaced mean nothing any more
     live_marks = {};
-    report_shown = false;
-    if (loaded_protocol_display) loaded_protocol_display();
+    forget_clicked_mark();
     live_check_edit(nullptr);
-}
-
-// the node of a machine graph labelled text (the first in list order)
-const g_node* node_labelled(const GRAPH* graph, const std::string& text)
-{
-    for (const g_node* n = graph ? graph->first_node : nullptr; n; n = n->next)
-        if (n->label && text == n->label) return n;
-    return nullptr;
 }
 
 }  // namespace
@@ -263,9 +248,10 @@ void install_live_check()
         live_checks_on = !(v == "false" || v == "off" || v == "no" || v == "0");
     }
     editing_step_hook = live_check_edit;
-    loaded_protocol_display = draw_hooks.display_protocol;
-    draw_hooks.display_protocol = protocol_loaded;
+    protocol_replaced_hook = protocol_replaced;
 }
+
+unsigned live_check_generation() { return generation; }
 
 void live_check_set_program(const char* path) { program = path ? path : ""; }
 
@@ -362,42 +348,23 @@ int live_check_wait(int milliseconds)
 
 void live_check_show(const std::string& json_text)
 {
-    check_report report;
+    findings report;
     std::string why;
     bool marks_before = live_marks.any();
-    live_marks = {};
-    report_shown = false;
-    if (parse_check_report(json_text, &report, &why)) {
+    if (read_findings_json(json_text, &report, &why)) {
+        live_marks = {};
         if (marks_before) redraw_canvas();
         status("live check failed: " + why);
         return;
     }
     // the report numbers objects as the files written for it did: the machines as they are now
-    for (int i = 0; i < 2; ++i) live_marks.machine[i].graph = P[i].g;
-    int finding = 0;
-    for (const report_reception& r : report.receptions_not_taken) {
-        int i = r.machine == 1 ? 1 : 0;
-        const g_node* n = P[i].g ? at_list_place(P[i].g->first_node, r.node_number) : nullptr;
-        if (n) live_marks.machine[i].ghosts.push_back({n, r.message, finding});
-        ++finding;
-    }
-    for (const report_dead_edge& d : report.dead_transitions) {
-        int i = d.machine == 1 ? 1 : 0;
-        if (const g_link* l = P[i].g ? at_list_place(P[i].g->first_link, d.edge) : nullptr)
-            live_marks.machine[i].dead_edges.push_back(l);
-    }
-    const std::vector<report_state>& stuck = !report.deadlocks.empty() ? report.deadlocks : report.stuck_states;
-    if (!stuck.empty()) {
-        live_marks.machine[1].ringed = node_labelled(P[1].g, stuck.front().machine1);
-        live_marks.machine[0].ringed = node_labelled(P[0].g, stuck.front().machine2);
-    }
-    shown_report = std::move(report);
-    report_shown = true;
+    number_state_nodes(report);
+    set_live_marks(std::move(report));
     if (marks_before || live_marks.any()) redraw_canvas();
-    status(check_summary(shown_report, live_check_max_states));
+    status(check_summary(live_marks.report, live_check_max_states));
 }
 
-const check_report* live_check_report() { return report_shown ? &shown_report : nullptr; }
+const findings* live_check_report() { return live_marks.has_report ? &live_marks.report : nullptr; }
 
 void LIVE_CHECKS_proc()
 {
@@ -412,191 +379,11 @@ void LIVE_CHECKS_proc()
     live_check_now();
 }
 
-namespace {
-
-// the ghost edge being turned into an edge: its node and its label, while the destination is asked
-struct {
-    const g_node* from = nullptr;
-    std::string label;
-} fixing;
-
-void end_fixing()
-{
-    fixing.from = nullptr;
-    end_editor_action();
-    reset_canvas_reader();
-}
-
-void cancel_fixing()
-{
-    fixing.from = nullptr;
-    reset_canvas_reader();
-    put_text("Please point out the source node of the edge.");
-}
-
-// adds the edge "+msg" from the ghost's node to dst, as one editing step
-void add_fixing_edge(g_node* from, g_node* dst)
-{
-    begin_editing_step(g);
-    g_link* l = new_link_from(g, from, link_type, 0);
-    if (dst == from) {
-        // a self-loop bends around the node's left side
-        place_restpt(g, l, from->x - 70, from->y - 30);
-        place_restpt(g, l, from->x - 70, from->y + 30);
-    }
-    if (!place_link(g, l, dst, link_type)) {
-        abandon_link(l);
-        cancel_editing_step(g);
-        return;
-    }
-    cd at = new_label_anchor(l);
-    int w = 0, h = 0;
-    label_text_extent(fixing.label.c_str(), &w, &h);
-    store_label(g, l, nullptr, fixing.label.c_str(), at.x, at.y, w, h);
-    end_fixing();
-    editing_step_finished(g, "place edge %d", l->no);
-    redisplay_area(unite(link_area(l), unite(node_area(from), node_area(dst))));
-    put_text("Please point out the source node of the edge.");
-}
-
-void fixing_destination_reader(canvas_event* event)
-{
-    const canvas_event& e = *event;
-    if (e.release || is_pointer_move(e)) return;
-    if (e.code == key_ctrl_c) {
-        end_editor_action();
-        cancel_fixing();
-        return;
-    }
-    if (!is_left(e) && !is_middle(e)) return;
-    g_node* from = nullptr;
-    for (g_node* n = g ? g->first_node : nullptr; n; n = n->next)
-        if (n == fixing.from) from = n;
-    g_node* dst = g ? node_search(g, graph_x(e), graph_y(e), node_pick_half_side) : nullptr;
-    if (!from) {
-        end_editor_action();
-        cancel_fixing();
-        return;
-    }
-    if (!dst) {
-        put_text(("Please point to the destination node of the " + fixing.label + " edge; Ctrl-C: cancel.").c_str());
-        return;
-    }
-    add_fixing_edge(from, dst);
-}
-
-}  // namespace
-
-namespace {
-
-// the path a click on a mark showed, for "show path as chart"; good only for the drawing the
-// check was made for
-struct {
-    unsigned generation = 0;
-    bool valid = false;
-    std::string what;
-    std::vector<report_step> path;
-} clicked;
-
-void show_mark_path(const std::string& what, const std::vector<report_step>& path)
-{
-    put_text_high((what + "; the shortest way there:").c_str());
-    put_text(path_text(path).c_str());
-    clicked.generation = generation;
-    clicked.valid = true;
-    clicked.what = what;
-    clicked.path = path;
-}
-
-std::string node_name(const g_node* n)
-{
-    return n && n->label && *n->label ? std::string(n->label) : "node " + std::to_string(n ? n->no : 0);
-}
-
-// which machine (1 or 2) the current graph is
-int current_machine_number() { return g == P[1].g ? 1 : 2; }
-
-}  // namespace
-
-int live_mark_click(int x, int y)
-{
-    if (!g || g->type != 1 || !live_checks_on) return 0;
-    g_node* owner = nullptr;
-    const ghost_mark* ghost = ghost_at(x, y, &owner);
-    if (ghost && node_search(g, x, y, node_pick_half_side)) ghost = nullptr;  // a node is the editor's
-    if (ghost && mode == command_mode::place_edge) {
-        fixing.from = owner;
-        fixing.label = "+" + ghost->message;
-        canvas_reader = fixing_destination_reader;
-        begin_editor_action(cancel_fixing);
-        put_text(("Please point to the destination node of the " + fixing.label + " edge.").c_str());
-        return 1;
-    }
-    // the path is shown only where a click would start nothing of the editor's
-    const mode_row* row = find_mode_row(mode_table, mode_table_size, mode);
-    if (row && row->start) return 0;
-    const check_report* report = live_check_report();
-    const machine_marks* marks = marks_of_current_graph();
-    if (!report || !marks) return 0;
-    if (ghost) {
-        if (ghost->finding < 0 || ghost->finding >= static_cast<int>(report->receptions_not_taken.size())) return 0;
-        const report_reception& r = report->receptions_not_taken[static_cast<size_t>(ghost->finding)];
-        show_mark_path("machine " + std::to_string(r.machine) + " at " + r.node + " does not take " + r.message, r.path);
-        return 1;
-    }
-    // a ringed node: the first deadlock, else the first stuck state
-    const g_node* ringed = nullptr;  // looked for: a node removed since keeps no ring
-    for (const g_node* n = g->first_node; n; n = n->next)
-        if (n == marks->ringed) ringed = n;
-    if (ringed) {
-        int dx = x - ringed->x, dy = y - ringed->y, reach = 30 * zoom;
-        bool deadlock = !report->deadlocks.empty();
-        const std::vector<report_state>& states = deadlock ? report->deadlocks : report->stuck_states;
-        if (!states.empty() && dx * dx + dy * dy <= reach * reach) {
-            const report_state& s = states.front();
-            show_mark_path(std::string(deadlock ? "deadlock" : "stuck state") + " " + std::to_string(s.state) +
-                               ": machine 1 at " + s.machine1 + ", machine 2 at " + s.machine2,
-                           s.path);
-            return 1;
-        }
-    }
-    // a dimmed edge: no state shows it, so there is no path to show
-    const g_link* l = link_search(g, x, y);
-    if (l && live_mark_dims(l)) {
-        clicked.valid = false;
-        const char* text = l->label && l->label->name ? l->label->name : "";
-        put_text_high(("machine " + std::to_string(current_machine_number()) + " edge " +
-                       std::to_string(list_place(g->first_link, l)) + ": " + node_name(l->src_port.node) + " " +
-                       text + " " + node_name(l->dst_port.node) + " never fires")
-                          .c_str());
-        put_text("No run of the protocol takes it, so no path leads to it.");
-        return 1;
-    }
-    return 0;
-}
-
-bool live_check_clicked_run(std::vector<run_step>& run, std::string& what)
-{
-    run.clear();
-    if (!clicked.valid || clicked.generation != generation || !report_shown) return false;
-    for (const report_step& s : clicked.path) {
-        int i = s.machine == 1 ? 1 : 0;
-        const g_link* e = P[i].g ? at_list_place(P[i].g->first_link, s.edge) : nullptr;
-        if (!e) {
-            run.clear();
-            return false;
-        }
-        run.push_back({i, e});
-    }
-    what = clicked.what;
-    return true;
-}
-
 void live_check_machine_replaced()
 {
     ++generation;
     live_check_cancel();
-    clicked.valid = false;
+    forget_clicked_mark();
     // marks are kept by object: those of a machine replaced could land on new objects
     clear_marks();
     if (live_checks_on && machine_checkable(P[1].g) && machine_checkable(P[0].g)) live_check_edit(nullptr);

@@ -1,15 +1,15 @@
 // The live check: after every editing step, undo and redo, prospex-check checks the two machines
 // in a child process whose JSON answer, read through the toolkit's input callback, becomes marks
-// on the machines and a summary on the last message line. Invariant: at most one check runs, a
-// new edit kills it (its process group) at once, and an answer is shown only for the drawing it
-// was computed from; the window's exploration tables are never touched. Bound by the window.
+// on the machines (render/live_marks) and a summary on the last message line. Invariant: at most
+// one check runs, a new edit kills it (its process group) at once, and an answer is shown only
+// for the drawing it was computed from; the window's exploration tables are never touched.
+// Bound by the window.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "analysis/check_report.h"
-#include "analysis/msc.h"
+#include "analysis/findings.h"
 #include "model/graph.h"
 
 namespace prospex {
@@ -19,7 +19,8 @@ constexpr long long live_check_max_states = 1000000;
 
 extern bool live_checks_on;  // the "live checks" toggle; the X resource liveChecks sets it
 
-// Binds the check to the editing history and to protocol loading; reads the liveChecks resource.
+// Binds the check to the editing history (editing_step_hook) and to protocol loading
+// (protocol_replaced_hook); reads the liveChecks resource.
 void install_live_check();
 
 // The history's hook: kills a running check, says "checking..." and asks the main loop to start
@@ -34,18 +35,13 @@ bool live_check_running();
 // report clears the marks and says why.
 void live_check_show(const std::string& json_text);
 // The report last shown, or null.
-const check_report* live_check_report();
+const findings* live_check_report();
 // "live checks": turns the checks off (marks cleared) or on (a check started).
 void LIVE_CHECKS_proc();
 
-// A click with "place  edge" pending or on a mark: 1 when the point was on a mark of the live
-// check and the click was taken (a ghost edge asks for the destination of its edge; a ghost or a
-// ring shows the path to the first state that shows it; a dimmed edge says which edge never
-// fires), 0 when the click is the editor's.
-int live_mark_click(int x, int y);
-// The path the last click on a mark showed, as steps of the machines, and what it leads to;
-// false when no click showed one or the drawing has changed since.
-bool live_check_clicked_run(std::vector<run_step>& run, std::string& what);
+// The drawing's generation: one more at every edit; a path shown by a click on a mark is good
+// for the generation it was shown in (editor/live_mark_editing).
+unsigned live_check_generation();
 // A machine was loaded or created in place of the one edited: its marks go, and a check starts
 // when both machines can be checked.
 void live_check_machine_replaced();

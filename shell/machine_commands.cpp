@@ -19,16 +19,15 @@
 #include "render/protocol_view.h"
 #include "model/command_modes.h"
 #include "shell/exploration_commands.h"
-#include "shell/mirror_command.h"
 #include "shell/live_check.h"
+#include "shell/mirror_command.h"
+#include "shell/command_start.h"
 #include "shell/subgraph_commands.h"
 #include "shell/window.h"
 
 namespace prospex {
 
 namespace {
-
-GRAPH* edited_machine = nullptr;  // the machine the editing commands worked on last
 
 void cursor(int which)
 {
@@ -116,40 +115,6 @@ const menu_entry edge_type_menu[] = {
     {"straight line", LINE_proc},
 };
 const int edge_type_menu_size = sizeof edge_type_menu / sizeof *edge_type_menu;
-
-void show_edited_machine()
-{
-    if (g && g->type == 1) {
-        edited_machine = g;
-        return;
-    }
-    // an RG, a path or a chart is shown: the machine edited last (machine 1 when none was)
-    // replaces it on the canvas
-    GRAPH* machine = edited_machine == P[0].g || edited_machine == P[1].g ? edited_machine : P[1].g;
-    if (!machine) return;
-    g = machine;
-    DX = g->DX;
-    DY = g->DY;
-    std::snprintf(name, sizeof name, "%s", g->name);
-    paint_canvas();
-    draw_graph();
-}
-
-void end_operation_in_progress()
-{
-    end_action_in_progress();
-    cancel_editor_action();  // also what holds no canvas reader: the comment marks
-}
-
-int graphs_may_be_replaced(const char* line1, const char* line2, const char* yes, const char* no)
-{
-    // drawings of the user: the machines, and the current graph when it is a machine graph (an RG
-    // or path drawing is made again by exploring)
-    bool changed = (g && g->type == 1 && g->status) || (P[0].g && P[0].g->status) || (P[1].g && P[1].g->status);
-    if (!changed) return 1;
-    if (!editor_hooks.notice) return 0;
-    return editor_hooks.notice(line1, line2, yes, no) == 1;
-}
 
 void CREATE_GRAPH_proc()
 {
@@ -259,7 +224,7 @@ void EDIT_ANOTHER_MACHINE_proc()
     if (!P[other].g) return;
     bool machine_shown = g && g->type == 1;
     g = P[other].g;
-    edited_machine = g;
+    set_edited_machine(g);
     if (!machine_shown) paint_canvas();  // an RG, a path or a chart goes
     std::snprintf(name, sizeof name, "%s", g->name);
     if (!machine_exist[other]) {

@@ -59,17 +59,4 @@ void start_remove_comment(canvas_event* event);
 // as Ctrl-Y) redoes; nothing while an editing action holds the canvas's feedback (comment marks).
 void canvas_key_command(canvas_event* event);
 
-// Ends whatever operation is in progress before a command changes what it works on: the mode
-// table's action in progress (end_action_in_progress) and an editing action that holds no canvas
-// reader (the comment marks). Every menu command calls it first.
-void end_operation_in_progress();
-
-// Before an editing command: when the canvas shows an RG, a path or a chart, the machine edited
-// last (machine 1 when none was) becomes current and replaces that picture.
-void show_edited_machine();
-
-// The question asked before the drawing of a modified machine would be replaced: 1 go on, 0 the
-// user declined. Asks nothing when neither machine nor the current graph is modified.
-int graphs_may_be_replaced(const char* line1, const char* line2, const char* yes, const char* no);
-
 }  // namespace prospex

@@ -19,7 +19,7 @@
 #include "render/canvas.h"
 #include "render/draw.h"
 #include "render/protocol_view.h"
-#include "shell/machine_commands.h"
+#include "shell/command_start.h"
 
 namespace prospex {
 

@@ -21,8 +21,9 @@
 #include "render/msc_view.h"
 #include "render/step_view.h"
 #include "render/verdict_view.h"
+#include "editor/live_mark_editing.h"
 #include "shell/live_check.h"
-#include "shell/machine_commands.h"
+#include "shell/command_start.h"
 #include "shell/verdicts_command.h"
 #include "shell/window.h"
 
@@ -48,7 +49,7 @@ void SHOW_PATH_CHART_proc()
     // over a machine: the path the last click on a mark of the live check showed
     std::vector<run_step> run;
     std::string what;
-    if (g && g->type == 1 && live_check_clicked_run(run, what)) {
+    if (g && g->type == 1 && clicked_mark_run(live_check_generation(), run, what)) {
         end_operation_in_progress();
         clear_msg();
         mode = command_mode::show_path_chart;

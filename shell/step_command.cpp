@@ -12,7 +12,7 @@
 #include "render/state_detail.h"
 #include "render/step_view.h"
 #include "render/verdict_view.h"
-#include "shell/machine_commands.h"
+#include "shell/command_start.h"
 #include "shell/window.h"
 
 namespace prospex {

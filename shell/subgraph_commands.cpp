@@ -10,7 +10,7 @@
 #include "model/command_modes.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
-#include "shell/machine_commands.h"
+#include "shell/command_start.h"
 
 namespace prospex {
 

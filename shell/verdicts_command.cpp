@@ -15,7 +15,7 @@
 #include "render/rg_path.h"
 #include "render/state_detail.h"
 #include "render/verdict_view.h"
-#include "shell/machine_commands.h"
+#include "shell/command_start.h"
 #include "shell/window.h"
 
 namespace prospex {

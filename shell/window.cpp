@@ -33,9 +33,11 @@
 #include "render/step_view.h"
 #include "shell/cursors.h"
 #include "shell/exploration_commands.h"
+#include "shell/command_start.h"
 #include "shell/machine_commands.h"
 #include "shell/mode_table.h"
 #include "shell/hook_check.h"
+#include "editor/live_mark_editing.h"
 #include "shell/live_check.h"
 
 namespace prospex {
@@ -178,6 +180,11 @@ namespace {
 void message_line_to_panel(message_line_id line, const char* text) { show_message_line(line, text); }
 }  // namespace
 
+// Every hook of the window is installed here, in this order: the drawing seams (draw_hooks, the
+// RG views' hooks, the protocol view), the canvas dispatch and the editor's hooks, then the
+// commands' own bindings (the exploration commands, the live check on editing_step_hook and
+// protocol_replaced_hook). No installer wraps a hook another one set, so the order is free
+// within each group; calling this again binds the same functions again.
 void install_drawing()
 {
     draw_hooks.clear_canvas = clear_whole_canvas;
@@ -488,7 +495,12 @@ void set_tracker(canvas_event* event)
     event->x = static_cast<short>(event->x * zoom - DX);
     event->y = static_cast<short>(event->y * zoom - DY);
     std::fputs("set_tracker: mode=\n", stderr);
-    if (live_mark_click(event->x, event->y)) return;  // a mark of the live check was clicked
+    // the pending mode's row first: "place  edge" takes a ghost edge as the edge to place; a row
+    // that starts an operation takes the click; the marks of the live check come second
+    if (live_checks_on && mode == command_mode::place_edge && start_ghost_fix(event->x, event->y)) return;
+    const mode_row* row = find_mode_row(mode_table, mode_table_size, mode);
+    bool row_starts = row && row->start;
+    if (live_checks_on && !row_starts && show_mark_path_at(event->x, event->y, live_check_generation())) return;
     start_pending_mode(mode_table, mode_table_size, event);
 }
 

@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/check_report.h"
+#include "analysis/findings_json.h"
+#include "analysis/findings_text.h"
 #include "analysis/explore.h"
 #include "analysis/rg_file.h"
 #include "files/machine_file.h"
@@ -583,9 +584,9 @@ TEST_F(CheckerTest, LiveCheckReadsTheReportAndSumsItUp)
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(c.name);
         run_result r = run(args);
-        check_report report;
+        findings report;
         std::string why;
-        ASSERT_EQ(parse_check_report(r.out, &report, &why), 0) << why << "\n" << r.out;
+        ASSERT_EQ(read_findings_json(r.out, &report, &why), 0) << why << "\n" << r.out;
         long long max_states = c.options.empty() ? 1000000 : 10;
         EXPECT_EQ(check_summary(report, max_states), c.summary) << r.out;
         EXPECT_EQ(report.receptions_not_taken.size(), c.ghosts);
@@ -594,11 +595,11 @@ TEST_F(CheckerTest, LiveCheckReadsTheReportAndSumsItUp)
     // the reception's place and the path to where it shows, as the window words it
     fresh_tool();
     run_result r = run({"--json", "-q", "-C", folder, "noack"});
-    check_report report;
+    findings report;
     std::string why;
-    ASSERT_EQ(parse_check_report(r.out, &report, &why), 0) << why;
+    ASSERT_EQ(read_findings_json(r.out, &report, &why), 0) << why;
     ASSERT_EQ(report.receptions_not_taken.size(), 1u);
-    const report_reception& ghost = report.receptions_not_taken[0];
+    const finding_reception& ghost = report.receptions_not_taken[0];
     EXPECT_EQ(ghost.machine, 1);
     EXPECT_EQ(ghost.node_number, 2);
     EXPECT_EQ(ghost.message, "ack");
@@ -629,10 +630,10 @@ TEST(CheckReport, AnswersThatAreNoReportLeaveTheRecordAlone)
     };
     for (const char* answer : answers) {
         SCOPED_TRACE(answer);
-        check_report report;
+        findings report;
         report.states = 77;
         std::string why;
-        EXPECT_EQ(parse_check_report(answer, &report, &why), 1);
+        EXPECT_EQ(read_findings_json(answer, &report, &why), 1);
         EXPECT_FALSE(why.empty());
         EXPECT_EQ(report.states, 77);
     }
@@ -640,7 +641,7 @@ TEST(CheckReport, AnswersThatAreNoReportLeaveTheRecordAlone)
 
 TEST(CheckReport, SummaryWordsCountsAndStops)
 {
-    check_report r;
+    findings r;
     r.states = 1;
     r.complete = true;
     r.stop = "none";

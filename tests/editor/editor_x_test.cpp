@@ -17,7 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "analysis/check_report.h"
+#include "analysis/findings_json.h"
+#include "analysis/findings_text.h"
 #include "bench/live_editing.h"
 #include "editor/area_select.h"
 #include "editor/canvas_entry.h"
@@ -43,6 +44,7 @@
 #include "render/protocol_view.h"
 #include "shell/exploration_commands.h"
 #include "shell/live_check.h"
+#include "shell/command_start.h"
 #include "shell/machine_commands.h"
 #include "shell/path_chart_command.h"
 #include "shell/subgraph_commands.h"
@@ -1191,9 +1193,9 @@ TEST_F(editor_x, live_check_marks_after_random_edits_agree_with_the_checker)
         ASSERT_EQ(chdir(scratch), 0);
         std::string json = live_editing::store_and_check(PROSPEX_CHECK, "soak");
         live_editing::remove_stored("soak");
-        check_report checked;
+        findings checked;
         std::string why;
-        ASSERT_EQ(parse_check_report(json, &checked, &why), 0) << "prospex-check on the stored protocol: " << why;
+        ASSERT_EQ(read_findings_json(json, &checked, &why), 0) << "prospex-check on the stored protocol: " << why;
         std::string differences;
         for (const std::string& d : live_editing::marks_differences(checked)) differences += "\n  " + d;
         EXPECT_TRUE(differences.empty()) << "the window shows \"" << message_line(highertxtmsg_line) << "\""

@@ -18,7 +18,7 @@
 #include "files/protocol_files.h"
 #include "model/graph.h"
 #include "model/protocol.h"
-#include "tests/support/x_session.h"
+#include "tests/support/blackbox_session.h"
 
 using namespace prospex;
 
@@ -31,7 +31,7 @@ const std::string mono_program = PROSPEX_MONO_PROGRAM;
 
 // One run of a program on its own X server, started on a copy of the examples; the servers
 // log beside the screenshots.
-struct tool_session : x_session {
+struct tool_session : blackbox_session {
     tool_session() { shots_dir = screenshot_dir; }
 
     bool start(const std::string& program, const std::vector<std::string>& args, bool wait_for_window = true)
@@ -66,15 +66,6 @@ struct tool_session : x_session {
 
     // a shown notice: its window
     geometry notice(int wait_ms = 10000) { return shell_named("notice_popup", wait_ms); }
-
-    void choose_menu_item(int button_x, int item)
-    {
-        click_centre(panel_item(button_x));
-        std::vector<geometry> items = posted_menu_items();
-        ASSERT_GT(items.size(), static_cast<size_t>(item + 2)) << "menu at " << button_x;
-        click_centre(items[static_cast<size_t>(item + 2)]);
-        EXPECT_TRUE(wait_menus_closed()) << "menu at " << button_x << " stays posted";
-    }
 };
 
 // the canvas as pixels, and which of them are ink (anything but the background at (999, 699))
@@ -198,14 +189,14 @@ TEST(window, menus_open_from_their_buttons)
     struct {
         int x;
         size_t items;  // title, separator and the items
-    } buttons[] = {{10, 3}, {110, 3}, {200, 7}, {365, 5}};
+    } buttons[] = {{protocol_button, 3}, {machine_button, 3}, {zoom_button, zoom_entries}, {365, 5}};
     for (const auto& b : buttons) {
         s.click_centre(s.panel_item(b.x));
         std::vector<geometry> items = s.posted_menu_items();
         EXPECT_GE(items.size(), b.items) << "button at " << b.x;
-        if (b.x == 200) {
+        if (b.x == zoom_button) {
             s.screenshot("zoom_menu");
-            EXPECT_EQ(items.size(), 7u);
+            EXPECT_EQ(items.size(), zoom_entries);
         }
         s.xdotool("key Escape");
         EXPECT_TRUE(s.wait_menus_closed()) << "button at " << b.x;
@@ -255,10 +246,7 @@ TEST(window, print_writes_temp_ps_at_once_and_the_window_stays_alive)
 // makes machine 1 the current graph through "Exit to Edit Machine" (its notice's yes button)
 void edit_machine_1(tool_session& s)
 {
-    s.click_centre(s.panel_item(10));
-    std::vector<geometry> items = s.posted_menu_items(20);
-    ASSERT_GE(items.size(), 20u);  // items added later come after it
-    s.click_centre(items[16]);  // title, separator, then "Exit to Edit Machine" is the 15th item
+    s.protocol_menu(exit_to_edit_machine);
     geometry n = s.notice();
     ASSERT_NE(n.w, 0u);
     s.answer_notice(n, true);
@@ -275,7 +263,7 @@ TEST(window, a_zoom_choice_then_a_click_redraws_centred_on_the_point)
     ASSERT_EQ(read_process_names((examples_dir + "/reqack.process.names").c_str(), m1, m2), 0);
     machine left(examples_dir + "/" + m1);
     edit_machine_1(s);
-    s.choose_menu_item(200, 1);  // "1/2"
+    s.zoom_menu(half);  // "1/2"
     canvas_picture before = capture(s);
     s.click(s.canvas(), 400, 300);
     canvas_picture p = settled(s);
@@ -318,7 +306,7 @@ TEST(window, ctrl_c_during_a_zoom_centring_shows_its_message_then_a_timer_clears
     tool_session s;
     ASSERT_TRUE(s.start(colour_program, {"reqack"}));
     settled(s);
-    s.choose_menu_item(200, 1);  // "1/2": the prompt to point at the centre
+    s.zoom_menu(half);  // "1/2": the prompt to point at the centre
     message_strip prompt = put_text_strip(s);
     ASSERT_TRUE(prompt.written);
     s.move_to(s.canvas(), 500, 400);

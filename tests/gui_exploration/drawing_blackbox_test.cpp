@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/menu_layout.h"
-#include "tests/support/x_session.h"
+#include "tests/support/blackbox_session.h"
 
 namespace {
 
@@ -26,8 +25,6 @@ std::string slurp(const std::string& path) { return prospex::file_text(path); }
 
 
 // the menus: panel x of their buttons, windows in their panes, item positions
-enum protocol_item { create_protocol = 0, load_protocol = 1, store_protocol = 3, rg_from_initial_state = 4, store_rg = 11 };
-enum machine_item { place_node = 3, place_edge = 8, edit_another_machine = 18 };
 
 // an RG file from its state table on: what the exploration computed
 std::string tables_of(const std::string& rg)
@@ -43,25 +40,14 @@ bool overlap(const geometry& a, const geometry& b)
            a.y < b.y + static_cast<int>(b.height) && b.y < a.y + static_cast<int>(a.height);
 }
 
-class session : public prospex::x_session {
+class session : public blackbox_session {
 public:
     session()
     {
-        shots_dir = PROSPEX_SHOTS;
-        // a folder without any protocol (one unrelated file, which the copy needs)
-        std::string empty = std::string(PROSPEX_SHOTS) + "/empty_folder";
-        std::system(("mkdir -p " + empty + " && echo nothing > " + empty + "/notes").c_str());
-        if (!make_workdir(empty)) return;
-        if (!start_server("/dev/null")) return;
-        if (!start_program(PROSPEX_PROGRAM, {}, "prospex.log", "prospex.log")) return;
-        base = top(20000);
+        open(PROSPEX_SHOTS, folder_without_protocol(PROSPEX_SHOTS, "empty_folder"), PROSPEX_PROGRAM, {});
     }
-    bool ready() const { return base != 0; }
 
-    void protocol_menu(protocol_item i) { choose_menu_item(protocol_button, protocol_entries, i); }
-    void machine_menu(machine_item i) { choose_menu_item(machine_button, machine_entries, i); }
 
-    void click_canvas(int x, int y, int button = 1) { click(canvas(), x, y, button); }
 
     // one label typed on the canvas and confirmed with Return
     void type_on_canvas(const std::string& text)
@@ -104,7 +90,6 @@ public:
         }
     }
 
-    std::string file(const std::string& name) { return workdir + "/" + name; }
 
     void run_checker(const std::string& rg)
     {

@@ -23,7 +23,7 @@
 #include "model/protocol.h"
 #include "model/startup.h"
 #include "render/rg_layout.h"
-#include "tests/support/x_session.h"
+#include "tests/support/blackbox_session.h"
 
 #include <X11/Xutil.h>
 
@@ -34,13 +34,6 @@ using prospex::wait_until;
 
 std::string slurp(const std::string& path) { return prospex::file_text(path); }
 
-// menu item positions of "State Exploration"
-enum item {
-    create_protocol, load_protocol, show_protocol, store_protocol, rg_from_initial_state,
-    rg_from_specific_state, show_path, show_details, show_rg, show_message_table, move_rg,
-    store_rg, load_rg, redisplay, exit_to_edit_machine, show_path_as_chart, show_verdicts, step_through_path
-};
-constexpr size_t menu_items = step_through_path + 1;
 
 // canvas positions of RG 0's states in a chain-shaped RG (one state a level): root at 570, 35
 constexpr int rg_x = 570;
@@ -48,31 +41,21 @@ int rg_y(int level) { return 35 + 110 * level; }
 
 // prospex started on another example in a copy of the examples; the one the test explores is
 // loaded through the pop-up
-class session : public prospex::x_session {
+class session : public blackbox_session {
 public:
     session()
     {
-        shots_dir = PROSPEX_SHOTS;
-        if (!make_workdir(PROSPEX_EXAMPLES)) return;
-        if (!start_server("/dev/null")) {
-            std::fprintf(stderr, "no X server could be started\n");
-            return;
-        }
-        if (!start_program(PROSPEX_PROGRAM, {"window"}, "prospex.log", "prospex.log")) return;
-        base = top(20000);
+        open(PROSPEX_SHOTS, PROSPEX_EXAMPLES, PROSPEX_PROGRAM, {"window"});
         if (!base) std::fprintf(stderr, "no window on %s (workdir %s)\n", display_name.c_str(), workdir.c_str());
     }
-    bool ready() const { return base != 0; }
-
-    void click_canvas(int x, int y, int button = 1) { click(canvas(), x, y, button); }
-
-    void choose(item which)
+    // an item of the "State Exploration" menu, waiting until the menu is down
+    void choose(protocol_item which)
     {
-        geometry button = panel_item(10);
+        geometry button = panel_item(protocol_button);
         ASSERT_NE(button.w, 0u) << "no Protocol button";
         click_centre(button);
-        std::vector<geometry> items = posted_menu_items(menu_items + 2);
-        ASSERT_EQ(items.size(), menu_items + 2) << "the State Exploration menu: title, separator and its items";
+        std::vector<geometry> items = posted_menu_items(protocol_entries);
+        ASSERT_EQ(items.size(), protocol_entries) << "the State Exploration menu: title, separator and its items";
         click_centre(items[static_cast<size_t>(which) + 2]);
         EXPECT_TRUE(wait_menus_closed()) << "the menu stays posted";
     }

@@ -45,6 +45,7 @@
 #include "render/msc_view.h"
 #include "render/live_marks.h"
 #include "render/step_view.h"
+#include "shell/command_start.h"
 #include "shell/exploration_commands.h"
 #include "shell/live_check.h"
 #include "shell/path_chart_command.h"

@@ -10,15 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/menu_layout.h"
-#include "tests/support/x_session.h"
+#include "tests/support/blackbox_session.h"
 
 namespace {
 
 using prospex::pause_ms;
 
-enum protocol_item { exit_to_edit_machine = 14 };
-enum machine_item { place_edge = 8, remove_edge = 10 };
 
 // the example's machines on the canvas: the client at offset (-6, 5), the server at (500, 5)
 int client_x(int x) { return x - 6; }
@@ -27,20 +24,13 @@ int canvas_y(int y) { return y + 5; }
 
 constexpr unsigned long ghost_colour = 0xc000c0, dim_colour = 0xa8a8a8;
 
-class session : public prospex::x_session {
+class session : public blackbox_session {
 public:
     session()
     {
-        shots_dir = PROSPEX_SHOTS;
-        if (!make_workdir(PROSPEX_EXAMPLES)) return;
-        if (!start_server("/dev/null")) return;
-        if (!start_program(PROSPEX_PROGRAM, {"reqack"}, "prospex.log", "prospex.log")) return;
-        base = top(20000);
+        open(PROSPEX_SHOTS, PROSPEX_EXAMPLES, PROSPEX_PROGRAM, {"reqack"});
     }
-    bool ready() const { return base != 0; }
 
-    void protocol_menu(protocol_item i) { choose_menu_item(protocol_button, protocol_entries, i); }
-    void machine_menu(machine_item i) { choose_menu_item(machine_button, machine_entries, i); }
 
     // "Exit to Edit Machine", answered with machine 1 (the client), its name kept
     void edit_client()
@@ -55,7 +45,6 @@ public:
         click_centre(frame_do_it(frame));
         ASSERT_TRUE(wait_unmapped(frame.w));
     }
-    void click_canvas(int x, int y, int button = 1) { click(canvas(), x, y, button); }
 
     // the live check's status lines traced so far
     std::vector<std::string> statuses()

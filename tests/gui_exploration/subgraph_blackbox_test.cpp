@@ -18,8 +18,7 @@
 #include "files/machine_file.h"
 #include "files/sub_topology_file.h"
 #include "model/graph.h"
-#include "tests/support/menu_layout.h"
-#include "tests/support/x_session.h"
+#include "tests/support/blackbox_session.h"
 
 namespace {
 
@@ -28,27 +27,17 @@ using prospex::pause_ms;
 using prospex::file_text;
 
 
-enum protocol_item { store_protocol = 3, exit_to_edit_machine = 14 };
-enum machine_item { create_machine = 0, save_subgraph = 12, place_subgraph = 13, move_subgraph = 14, remove_subgraph = 15 };
 
 // machine 1 of a loaded protocol is drawn with the offsets (-6, 5)
 constexpr int client_dx = -6, client_dy = 5;
 
-class session : public prospex::x_session {
+class session : public blackbox_session {
 public:
     session()
     {
-        shots_dir = PROSPEX_SHOTS;
-        if (!make_workdir(PROSPEX_EXAMPLES)) return;
-        if (!start_server("/dev/null")) return;
-        if (!start_program(PROSPEX_PROGRAM, {"reqack"}, "prospex.log", "prospex.log")) return;
-        base = top(20000);
+        open(PROSPEX_SHOTS, PROSPEX_EXAMPLES, PROSPEX_PROGRAM, {"reqack"});
     }
-    bool ready() const { return base != 0; }
-    std::string file(const std::string& name) const { return workdir + "/" + name; }
 
-    void protocol_menu(protocol_item i) { choose_menu_item(protocol_button, protocol_entries, i); }
-    void machine_menu(machine_item i) { choose_menu_item(machine_button, machine_entries, i); }
 
     // a name typed on the canvas in place of the one offered, confirmed with Return
     void retype_on_canvas(const std::string& text)

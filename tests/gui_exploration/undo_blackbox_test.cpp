@@ -9,35 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/menu_layout.h"
-#include "tests/support/x_session.h"
+#include "tests/support/blackbox_session.h"
 
 namespace {
 
 using prospex::geometry;
 using prospex::pause_ms;
 
-enum protocol_item { create_protocol = 0 };
-enum machine_item { save_machine = 2, place_node = 3, remove_node = 5, place_edge = 8, undo = 20, redo = 21 };
 
-class session : public prospex::x_session {
+class session : public blackbox_session {
 public:
     session()
     {
-        shots_dir = PROSPEX_SHOTS;
-        std::string empty = std::string(PROSPEX_SHOTS) + "/undo_empty_folder";
-        std::system(("mkdir -p " + empty + " && echo nothing > " + empty + "/notes").c_str());
-        if (!make_workdir(empty)) return;
-        if (!start_server("/dev/null")) return;
-        if (!start_program(PROSPEX_PROGRAM, {}, "prospex.log", "prospex.log")) return;
-        base = top(20000);
+        open(PROSPEX_SHOTS, folder_without_protocol(PROSPEX_SHOTS, "undo_empty_folder"), PROSPEX_PROGRAM, {});
     }
-    bool ready() const { return base != 0; }
-    std::string file(const std::string& name) const { return workdir + "/" + name; }
 
-    void protocol_menu(protocol_item i) { choose_menu_item(protocol_button, protocol_entries, i); }
-    void machine_menu(machine_item i) { choose_menu_item(machine_button, machine_entries, i); }
-    void click_canvas(int x, int y, int button = 1) { click(canvas(), x, y, button); }
 
     // a key pressed with the pointer over the canvas, handled before the test goes on
     void canvas_key(const std::string& keys)

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/menu_layout.h"
-#include "tests/support/x_session.h"
+#include "tests/support/blackbox_session.h"
 
 namespace {
 
@@ -20,10 +19,6 @@ using prospex::wait_until;
 
 constexpr int screen_w = 1280, screen_h = 768;
 // the menus: panel x of their buttons, windows in their panes, item positions
-enum protocol_item { store_protocol = 3, rg_from_initial_state = 4, redisplay = 13, exit_to_edit_machine = 14,
-                     show_path_as_chart = 15 };
-enum machine_item { save_machine = 2, place_node = 3 };
-enum zoom_item { half = 1 };
 
 bool on_screen(const geometry& w)
 {
@@ -44,18 +39,13 @@ int ink(const std::vector<unsigned long>& pixels)
     return count;
 }
 
-class session : public prospex::x_session {
+class session : public blackbox_session {
 public:
     explicit session(const std::vector<std::string>& args)
     {
-        shots_dir = PROSPEX_SHOTS;
         screen = std::to_string(screen_w) + "x" + std::to_string(screen_h) + "x24";
-        if (!make_workdir(PROSPEX_EXAMPLES)) return;
-        if (!start_server("/dev/null")) return;
-        if (!start_program(PROSPEX_PROGRAM, args, "prospex.log", "prospex.log")) return;
-        base = top(20000);
+        open(PROSPEX_SHOTS, PROSPEX_EXAMPLES, PROSPEX_PROGRAM, args);
     }
-    bool ready() const { return base != 0; }
 
     geometry base_geometry()
     {
@@ -65,9 +55,6 @@ public:
     }
     geometry canvas_geometry() { return child_at(board(), 0, 90); }
 
-    void protocol_menu(protocol_item i) { choose_menu_item(protocol_button, protocol_entries, i); }
-    void machine_menu(machine_item i) { choose_menu_item(machine_button, machine_entries, i); }
-    void zoom_menu(zoom_item i) { choose_menu_item(zoom_button, zoom_entries, i); }
 
     // until every event sent so far has been handled (no menu open, the idle reader traced)
     void settle()
@@ -90,7 +77,6 @@ public:
         EXPECT_GT(ink(drawn), 500) << after << ": the canvas is blank";
     }
 
-    std::string file(const std::string& name) { return workdir + "/" + name; }
 };
 
 // The base frame opens wholly on a 768-pixel screen; its canvas takes the room the frame is given

@@ -1,0 +1,44 @@
+// One run of the window program on its own X server, as the black-box tests drive it: started
+// in a copy of a folder, its menus chosen by item (menu_layout.h), its canvas clicked. Each test
+// derives its own session from it with the helpers only it needs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/support/menu_layout.h"
+#include "tests/support/x_session.h"
+
+class blackbox_session : public prospex::x_session {
+public:
+    // program started with args, in a copy of folder, writing its traces to prospex.log there;
+    // screenshots go to shots. ready() says whether its window came up.
+    void open(const std::string& shots, const std::string& folder, const std::string& program,
+              const std::vector<std::string>& args)
+    {
+        shots_dir = shots;
+        if (!make_workdir(folder)) return;
+        if (!start_server("/dev/null")) return;
+        if (!start_program(program, args, "prospex.log", "prospex.log")) return;
+        base = top(20000);
+    }
+    bool ready() const { return base != 0; }
+    std::string file(const std::string& name) const { return workdir + "/" + name; }
+
+    void protocol_menu(protocol_item i) { choose_menu_item(protocol_button, protocol_entries, i); }
+    void machine_menu(machine_item i) { choose_menu_item(machine_button, machine_entries, i); }
+    void zoom_menu(zoom_item i) { choose_menu_item(zoom_button, zoom_entries, i); }
+    void click_canvas(int x, int y, int button = 1) { click(canvas(), x, y, button); }
+};
+
+// a folder without any protocol under parent (one unrelated file, which the copy needs)
+inline std::string folder_without_protocol(const std::string& parent, const std::string& name)
+{
+    std::string folder = parent + "/" + name;
+    std::string line = "mkdir -p " + folder + " && echo nothing > " + folder + "/notes";
+    if (std::system(line.c_str()) != 0) ADD_FAILURE() << "cannot make " << folder;
+    return folder;
+}
