@@ -94,7 +94,6 @@ struct configuration {
     uint64_t channel[2];
     uint16_t node[2];
     uint8_t length[2];
-    uint32_t unused = 0;  // zero, so that equal configurations are equal bytes
     bool operator==(const configuration& o) const
     {
         return channel[0] == o.channel[0] && channel[1] == o.channel[1] && node[0] == o.node[0] &&
@@ -348,8 +347,8 @@ every_capacity_result check_bounded_compatibility(int k, size_t most_configurati
         }
 
     // receives[i]: some reception by machine i can be reached (progress of i, and eventual
-    // reception on the channel i reads); can_send[i]: machine 2 - i's moves alone reach a
-    // configuration where machine i's channel has room
+    // reception on the channel i reads); can_send[i]: the other machine's moves alone reach a
+    // configuration where the channel machine i sends on has room
     std::vector<char> receives[2], can_send[2];
     for (int i : {1, 0}) {
         uint32_t machine_bit = i == 1 ? by_machine1 : 0;
