@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/every_capacity.h"
 #include "analysis/explore.h"
 
 namespace prospex {
@@ -68,6 +69,9 @@ struct findings {
     long long sync_configurations = 0;  // how many the undecided search looked at
     std::vector<finding_step> witness;  // when not synchronizable: the run with capacity 1
     bool verdicts_so_far = false;       // the further verdicts cover only what was explored
+    // whether the protocol is safe for every channel capacity, when that was asked
+    bool every_capacity_checked = false;
+    every_capacity_result every_capacity;
     // the checker's conclusion
     std::string verdict;
     int exit_status = 0;
@@ -76,7 +80,8 @@ struct findings {
     // a finding of the further verdicts (what --strict fails on)
     bool any_further() const
     {
-        return !stuck_states.empty() || !receptions_not_taken.empty() || !dead_transitions.empty() || synchronizable == 0;
+        return !stuck_states.empty() || !receptions_not_taken.empty() || !dead_transitions.empty() || synchronizable == 0 ||
+               (every_capacity_checked && every_capacity.verdict == every_capacity_verdict::not_shown);
     }
 };
 

@@ -51,6 +51,11 @@ struct json_writer {
         fill(w);
         object[key] = inner;
     }
+    // the every-capacity verdict, there only when it was asked for
+    void every_capacity_member(const char*, findings& f)
+    {
+        if (f.every_capacity_checked) add_every_capacity_json(object, f.every_capacity);
+    }
     bool writing() const { return true; }
 };
 
@@ -138,6 +143,43 @@ struct json_reader {
         fill(r);
         ok = ok && r.ok;
     }
+    // the every-capacity verdict: its words, k, the size of RS_k, and the witness's node and run
+    void every_capacity_member(const char* key, findings& f)
+    {
+        const nlohmann::json* m = find(key, false);
+        if (!m) return;
+        every_capacity_result& r = f.every_capacity;
+        auto text = m->find("verdict");
+        if (!m->is_object() || text == m->end() || !text->is_string()) {
+            ok = false;
+            return;
+        }
+        if (*text == "safe") r.verdict = every_capacity_verdict::safe;
+        else if (*text == "not shown") r.verdict = every_capacity_verdict::not_shown;
+        else if (*text == "not applicable") r.verdict = every_capacity_verdict::not_applicable;
+        else ok = false;
+        json_reader inner{*m};
+        inner.number_or_null("k", r.k, 0, false);
+        inner.member("reason", r.reason, false);
+        long long configurations = 0;
+        inner.member("configurations", configurations, false);
+        r.configurations = configurations > 0 ? static_cast<size_t>(configurations) : 0;
+        auto witness = m->find("witness");
+        if (witness != m->end() && witness->is_object()) {
+            json_reader w{*witness};
+            every_capacity_witness& out = r.witness;
+            w.member("machine", out.machine, false);
+            w.member("node_number", out.node_place, false);
+            std::vector<finding_step> run;
+            w.member("path", run, false);
+            for (const finding_step& s : run)
+                out.run.push_back({s.machine, s.kind == "send" ? '-' : '+', s.message, s.edge});
+            out.present = !run.empty();
+            inner.ok = inner.ok && w.ok;
+        }
+        ok = ok && inner.ok;
+        f.every_capacity_checked = ok;
+    }
     bool writing() const { return false; }
 };
 
@@ -210,6 +252,7 @@ void members_of(Io& io, findings& f)
         if (!inner.writing() || f.synchronizable == 0) inner.member("witness", f.witness, optional);
     });
     io.member("verdicts_so_far", f.verdicts_so_far, optional);
+    io.every_capacity_member("every_capacity", f);
     io.member("verdict", f.verdict, optional);
     io.member("exit_status", f.exit_status, optional);
 }

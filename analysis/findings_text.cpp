@@ -134,6 +134,7 @@ std::string findings_text(const findings& f)
     out += count_heading("receptions not taken", f.receptions_not_taken.size(), f.verdicts_so_far) + "\n";
     out += count_heading("transitions never fired", f.dead_transitions.size(), f.verdicts_so_far) + "\n";
     out += "synchronizable: " + synchronizable_words(f, true) + "\n";
+    if (f.every_capacity_checked) out += every_capacity_line(f.every_capacity);
     for (const finding_state& s : f.deadlocks) out += state_lines("deadlock", s);
     for (const finding_state& s : f.unspecified_receptions) out += state_lines("unspecified reception", s);
     for (const finding_state& s : f.stuck_states) out += state_lines("stuck state", s);
@@ -144,6 +145,7 @@ std::string findings_text(const findings& f)
     if (f.synchronizable == 0)
         out += "not synchronizable: with channels of capacity 1 (" + std::to_string(f.witness.size()) +
                " transitions):\n" + steps_lines(f.witness);
+    if (f.every_capacity_checked) out += every_capacity_details(f.every_capacity);
     return out + "verdict: " + f.verdict + "\n";
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/every_capacity.h"
 #include "analysis/explore.h"
 #include "analysis/findings.h"
 #include "analysis/findings_json.h"
@@ -45,7 +46,7 @@ namespace {
 
 const char usage_text[] =
     "usage: prospex-check [-b size] [-w size] [-n levels] [--max-states N] [--max-arcs N]\n"
-    "                     [--rg FILE] [--dot FILE] [--json] [--strict] [-C DIR] protocol_name\n"
+    "                     [--rg FILE] [--dot FILE] [--json] [--strict] [--every-capacity[=K]] [-C DIR] protocol_name\n"
     "       prospex-check --promela FILE [-b size] [-w size] [-C DIR] protocol_name\n"
     "       prospex-check --sweep [MAX] [-w size] [--json] [--max-states N] [--max-arcs N] [-C DIR] protocol_name\n"
     "  -b size         channel capacity (default 10, at most 64)\n"
@@ -57,7 +58,11 @@ const char usage_text[] =
     "  --dot FILE      write the RG as a Graphviz graph with the error states marked\n"
     "  --json          print the report as one JSON document\n"
     "  --strict        exit with 1 also for a stuck state, a reception no node takes, a transition\n"
-    "                  that never fires or a protocol that is not synchronizable\n"
+    "                  that never fires, a protocol that is not synchronizable or, with\n"
+    "                  --every-capacity, one not shown safe for every capacity\n"
+    "  --every-capacity[=K]  also judge whether the protocol is safe for every channel capacity:\n"
+    "                  k-multiparty compatible for some k = 1..K (default 4, at most 8); the sweep\n"
+    "                  always says it after the least safe capacity\n"
     "  --msc FILE      write the path to an error state as a message sequence chart (SVG)\n"
     "  --state N       the state whose path --msc draws (default: the first error state found)\n"
     "  --sweep [MAX]   find the least capacity up to MAX (default 64) that never overflows\n"
@@ -85,6 +90,7 @@ struct options {
     int msc_state = -1;
     int sweep_max = 0;  // 0: no sweep
     bool window_given = false;
+    int every_capacity = 0;  // the largest k of --every-capacity; 0: not asked
 };
 
 int usage(const char* problem)
@@ -179,6 +185,13 @@ int parse(int argc, char** argv, options& o)
         const char* arg = argv[k];
         if (!std::strcmp(arg, "-h") || !std::strcmp(arg, "--help")) return -1;
         if (!std::strcmp(arg, "--version")) return -2;
+        if (!std::strncmp(arg, "--every-capacity", 16) && (!arg[16] || arg[16] == '=')) {  // K is optional
+            long long most_k = every_capacity_default_k;
+            if (arg[16] && (!whole_integer(arg + 17, most_k) || most_k < 1 || most_k > every_capacity_most_k))
+                return usage((std::string(arg) + ": K goes from 1 to " + std::to_string(every_capacity_most_k)).c_str());
+            o.every_capacity = static_cast<int>(most_k);
+            continue;
+        }
         const option_rule* rule = nullptr;
         for (const option_rule& r : option_table)
             if (!std::strcmp(arg, r.name)) rule = &r;
@@ -417,7 +430,11 @@ int main(int argc, char** argv)
         int refused = sweep_capacities(o.sweep_max, o.window_given ? o.window : 0, sweep);
         traces_back();
         if (refused) return fail_input(message_line(txtmsg_line).c_str());
-        std::fputs((o.json ? sweep_json(sweep) : sweep_text(sweep)).c_str(), stdout);
+        every_capacity_result every = check_every_capacity(o.every_capacity ? o.every_capacity : every_capacity_default_k);
+        // the sweep's document with the every-capacity member before its closing brace
+        std::string document = sweep_json(sweep);
+        document.insert(document.rfind('}'), ", \"every_capacity\": " + every_capacity_json_text(every));
+        std::fputs((o.json ? document : sweep_text(sweep) + every_capacity_line(every)).c_str(), stdout);
         return sweep.exit_status;
     }
 
@@ -437,6 +454,8 @@ int main(int argc, char** argv)
 
     findings found = gather_findings(explored, o.levels);
     bool errors = found.any_error();
+    found.every_capacity_checked = o.every_capacity > 0;
+    if (found.every_capacity_checked) found.every_capacity = check_every_capacity(o.every_capacity);
     int status = errors || (o.strict && found.any_further()) ? 1 : found.complete ? 0 : 3;
     const char* verdict = errors ? (found.complete ? "error states found" : "error states found (exploration incomplete)")
                           : found.complete ? "no deadlock or unspecified reception"

@@ -669,4 +669,106 @@ TEST(CheckReport, SummaryWordsCountsAndStops)
     EXPECT_EQ(path_text({{1, "send", "req"}, {2, "internal", "tick"}}), "P1 -req, P2 tick");
 }
 
+// --every-capacity: its line among the verdicts and its witness among the details, the JSON
+// member, --strict counting "not shown" only, the exit status otherwise unchanged, the sweep's
+// last line, and bad values of K.
+TEST_F(CheckerTest, EveryCapacityVerdictInTextJsonStrictAndSweep)
+{
+    // each machine sends three times before it receives: sound at capacity 10, 3-MC, not 2-MC
+    fresh_tool();
+    make_machine(1, "three.A", 6, {{1, 2, "-a"}, {2, 3, "-b"}, {3, 4, "-e"}, {4, 5, "+c"}, {5, 6, "+d"}, {6, 1, "+f"}});
+    make_machine(0, "three.B", 6, {{1, 2, "-c"}, {2, 3, "-d"}, {3, 4, "-f"}, {4, 5, "+a"}, {5, 6, "+b"}, {6, 1, "+e"}});
+    write_protocol("three");
+    fresh_tool();
+    make_machine(1, "mixed.A", 3, {{1, 2, "-a"}, {2, 3, "+b"}, {2, 3, "-c"}});
+    make_machine(0, "mixed.B", 3, {{1, 2, "+a"}, {2, 3, "-b"}});
+    write_protocol("mixed");
+    // a request and its acknowledgement, once plainly and once with an internal step after it
+    request_ack();
+    write_protocol("ra");
+    fresh_tool();
+    make_machine(1, "tick.A", 3, {{1, 2, "-req"}, {2, 3, "+ack"}, {3, 1, "tick"}});
+    make_machine(0, "tick.B", 2, {{1, 2, "+req"}, {2, 1, "-ack"}});
+    write_protocol("tick");
+    struct every_case {
+        std::vector<std::string> args;
+        int status, strict_status;
+        std::vector<std::string> lines;  // in this order in standard output; "" none of the verdict
+    } cases[] = {
+        // "three" is not synchronizable: --strict gives 1 whatever the verdict; the request and
+        // its acknowledgement are sound, and neither "safe" nor "not applicable" is a finding
+        {{"--every-capacity", "ra"}, 0, 0, {"safe for every channel capacity: 1-MC (RS_1 holds 4 configurations)\n"}},
+        {{"--every-capacity", "tick"}, 0, 0, {"not applicable: machine 1 node 3 has an internal edge tick\n"}},
+        {{"--every-capacity", "three"}, 0, 1,
+         {"synchronizable: no", "safe for every channel capacity: 3-MC (RS_3 holds ", "verdict: no deadlock"}},
+        {{"--every-capacity=2", "three"}, 0, 1,
+         {"synchronizable: no",
+          "not shown for every capacity: not 2-exhaustive: machine 1 at 3 cannot send e after P1-a P1-b, whatever "
+          "machine 2 does (RS_2 holds ",
+          "not synchronizable:",
+          "  configuration: machine 1 at 3, machine 2 at 1; channel 1->2: a b; channel 2->1: (empty)\n"
+          "  run from the initial configuration (2 transitions):\n"
+          "    1. machine 1 send a\n"
+          "    2. machine 1 send b\n",
+          "verdict: no deadlock"}},
+        {{"--every-capacity", "mixed"}, 1, 1, {"not applicable: machine 1 node 2 mixes sends and receptions\n"}},
+        {{"three"}, 0, 1, {""}},
+        {{"--sweep", "--every-capacity=3", "three"}, 0, 0,
+         {"least safe capacity: 6\nsafe for every channel capacity: 3-MC (RS_3 holds "}},
+        {{"--sweep", "mixed"}, 1, 1, {"least safe capacity: 2\nnot applicable: machine 1 node 2 mixes"}},
+    };
+    for (every_case& c : cases) {
+        std::vector<std::string> args = {"-C", folder};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        run_result text = run(args);
+        SCOPED_TRACE(c.args.front() + " " + c.args.back() + "\n" + text.out + text.err);
+        EXPECT_EQ(text.status, c.status);
+        size_t at = 0;
+        for (const std::string& line : c.lines) {
+            size_t found = text.out.find(line, at);
+            ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line;
+            at = found + line.size();
+        }
+        if (c.lines[0].empty()) {
+            EXPECT_EQ(text.out.find("every channel capacity"), std::string::npos);
+        }
+        args.insert(args.end() - 1, "--strict");
+        EXPECT_EQ(run(args).status, c.strict_status);
+        args.insert(args.end() - 1, "--json");
+        run_result js = run(args);
+        nlohmann::json report = nlohmann::json::parse(js.out, nullptr, false);
+        ASSERT_FALSE(report.is_discarded()) << js.out;
+        if (c.lines[0].empty()) {
+            EXPECT_FALSE(report.contains("every_capacity"));
+            continue;
+        }
+        const nlohmann::json& every = report["every_capacity"];
+        std::string verdict = every["verdict"];
+        EXPECT_EQ(text.out.find(verdict == "safe" ? "safe for every" : verdict == "not shown" ? "not shown for" : "not applicable:") !=
+                      std::string::npos,
+                  true)
+            << verdict;
+        EXPECT_NE(text.out.find(every["reason"].get<std::string>()), std::string::npos);
+        if (verdict == "not shown") {
+            EXPECT_EQ(every["k"], 2);
+            EXPECT_EQ(every["witness"]["channel_1_to_2"], nlohmann::json::parse(R"(["a", "b"])"));
+            EXPECT_EQ(every["witness"]["path"].size(), 2u);
+        }
+        if (verdict == "not applicable") {
+            EXPECT_EQ(every["k"], nullptr);
+            // the node the reason names, by label and by its number in the machine file
+            const nlohmann::json& node = every["witness"];
+            EXPECT_EQ(node["machine"], 1);
+            EXPECT_EQ(node["node"].get<std::string>(), std::to_string(node["node_number"].get<int>()));
+            EXPECT_NE(every["reason"].get<std::string>().find("machine 1 node " + node["node"].get<std::string>() + " "),
+                      std::string::npos);
+        }
+    }
+    for (const char* bad : {"--every-capacity=0", "--every-capacity=9", "--every-capacity=x", "--every-capacity="}) {
+        run_result r = run({"-C", folder, bad, "three"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(std::string(bad) + ": K goes from 1 to 8"), std::string::npos) << r.err;
+    }
+}
+
 }  // namespace
