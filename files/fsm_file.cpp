@@ -139,8 +139,7 @@ int machine_text(const GRAPH* m, int index, std::string& out)
         return 1;
     }
     std::unordered_map<const g_node*, std::string> names = state_names(m);
-    std::string text = "-- machine " + std::to_string(index + 1) + (m->name[0] ? std::string(": ") + m->name : "") +
-                       "\n.outputs\n.state graph\n";
+    std::string text = "-- machine " + std::to_string(index + 1) + "\n.outputs\n.state graph\n";
     const char* peer = index == 0 ? " 1 " : " 0 ";
     int place = 0;
     for (const g_link* e = m->first_link; e; e = e->next) {
