@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "files/machine_builder.h"
+#include "model/graph_edit.h"
 #include "model/message_lines.h"
 
 namespace prospex {
@@ -25,6 +26,24 @@ bool has_control(const std::string& text)
     for (unsigned char c : text)
         if (c < ' ' || c == 127) return true;
     return false;
+}
+
+// the machine's transitions as edges between its nodes: straight, a self-loop with two rest points
+// above its node, each label beside its edge
+void add_transitions(GRAPH* graph, const text_machine& machine, const std::unordered_map<std::string, g_node*>& nodes)
+{
+    for (const text_transition& t : machine.transitions) {
+        g_node* from = nodes.at(t.source);
+        g_node* to = nodes.at(t.destination);
+        const char* text = t.label.empty() ? nullptr : t.label.c_str();
+        int width = label_char_width * static_cast<int>(t.label.size());
+        if (from == to) {
+            build_edge(graph, from, to, text, {from->x - width / 2, from->y - 62},
+                       {{from->x - 20, from->y - 50}, {from->x + 20, from->y - 50}});
+        } else {
+            build_edge(graph, from, to, text, {(from->x + to->x) / 2 - width / 2, (from->y + to->y) / 2 - 4});
+        }
+    }
 }
 
 }  // namespace
@@ -44,10 +63,10 @@ const char* state_name_fault(const std::string& name)
     return nullptr;
 }
 
-const char* edge_label_fault(const std::string& label)
+const char* edge_label_fault(const std::string& text)
 {
-    if (label.size() > static_cast<size_t>(longest_edge_label)) return "the edge label is longer than 98 characters";
-    if (has_control(label)) return "the edge label holds a control character";
+    if (text.size() > static_cast<size_t>(longest_edge_label)) return "the edge label is longer than 98 characters";
+    if (has_control(text)) return "the edge label holds a control character";
     return nullptr;
 }
 
@@ -75,18 +94,43 @@ void build_text_machine(GRAPH* graph, const text_machine& machine)
         if (k == 0) graph->initial_node = n;
         nodes[machine.states[k]] = n;
     }
-    for (const text_transition& t : machine.transitions) {
-        g_node* from = nodes.at(t.source);
-        g_node* to = nodes.at(t.destination);
-        const char* text = t.label.empty() ? nullptr : t.label.c_str();
-        int width = label_char_width * static_cast<int>(t.label.size());
-        if (from == to) {
-            build_edge(graph, from, to, text, {from->x - width / 2, from->y - 62},
-                       {{from->x - 20, from->y - 50}, {from->x + 20, from->y - 50}});
+    add_transitions(graph, machine, nodes);
+    modified(graph);
+}
+
+void replace_keeping_nodes(GRAPH* graph, const text_machine& machine, std::vector<const g_node*>& kept)
+{
+    kept.clear();
+    std::unordered_map<const g_node*, std::string> names = state_names(graph);
+    while (g_link* e = graph->first_link) {
+        detach_link(graph, e);
+        free_link(e);
+    }
+    std::unordered_map<std::string, g_node*> nodes;
+    std::unordered_set<std::string> wanted(machine.states.begin(), machine.states.end());
+    std::vector<g_node*> old;
+    for (g_node* n = graph->first_node; n; n = n->next) old.push_back(n);
+    for (g_node* n : old) {
+        const std::string& name = names.at(n);
+        if (wanted.count(name)) {
+            nodes[name] = n;
+            kept.push_back(n);
         } else {
-            build_edge(graph, from, to, text, {(from->x + to->x) / 2 - width / 2, (from->y + to->y) / 2 - 4});
+            if (graph->initial_node == n) graph->initial_node = nullptr;
+            delete_node(graph, n);
+            free_node(n);
         }
     }
+    int row = 0;
+    for (const std::string& state : machine.states) {
+        if (nodes.count(state)) continue;
+        g_node* n = build_node(graph, grid_margin, grid_margin + grid_step * row++);
+        free_text(n->label);
+        n->label = copy_text(state.c_str());
+        nodes[state] = n;
+    }
+    graph->initial_node = machine.states.empty() ? nullptr : nodes.at(machine.states[0]);
+    add_transitions(graph, machine, nodes);
     modified(graph);
 }
 

@@ -31,7 +31,7 @@ void add_text_state(text_machine& machine, const std::string& name);
 // longer than longest_node_label, or holding a control character); null when it is good.
 const char* state_name_fault(const std::string& name);
 // Why an edge label is refused (longer than longest_edge_label or holding a control character).
-const char* edge_label_fault(const std::string& label);
+const char* edge_label_fault(const std::string& text);
 
 // Reports "Bad <kind> file <name>: line <line>: <what>" on the message line and the console.
 // Always returns 1.
@@ -43,6 +43,12 @@ int text_file_fault(const char* kind, const char* name, int line, const char* fo
 // with two rest points above its node, each label beside its edge; the nodes stand on a grid
 // until a layout places them. The graph is marked modified.
 void build_text_machine(GRAPH* graph, const text_machine& machine);
+
+// Makes graph the machine in place, as one editing command does: every edge goes, the nodes whose
+// state_names name is a state of the machine stay (their objects, numbers, labels and places; kept
+// receives them), the others go, and new nodes and edges are numbered after graph's counters.
+// The new nodes stand at the graph's left edge until a layout places them; free comments stay.
+void replace_keeping_nodes(GRAPH* graph, const text_machine& machine, std::vector<const g_node*>& kept);
 
 // One word for every node of a machine graph, unique within it, for the writers: the label with
 // blanks and control characters turned into '_', "q" put before one that starts with '.' or '-'

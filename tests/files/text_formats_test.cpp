@@ -323,4 +323,30 @@ TEST_F(text_formats_test, a_built_machine_is_a_machine_file_that_reads_back)
     free_graph(back);
 }
 
+TEST_F(text_formats_test, a_machine_replaced_by_text_keeps_the_nodes_it_still_names)
+{
+    std::vector<text_machine> m;
+    ASSERT_EQ(read_lines_string("a -x b\nb +y c\n", m), 0);
+    GRAPH* graph = new_graph(1, 1);
+    build_text_machine(graph, m[0]);
+    build_comment(graph, 5, 5, "a note");
+    g_node* a = graph->initial_node;
+    int a_x = a->x, a_y = a->y, links = graph->link_no;
+    ASSERT_EQ(read_lines_string("d -z a\na +y d\n", m), 0);
+    std::vector<const g_node*> kept;
+    replace_keeping_nodes(graph, m[0], kept);
+    EXPECT_EQ(check_graph(graph), nullptr);
+    ASSERT_EQ(kept, std::vector<const g_node*>{a});
+    EXPECT_EQ(a->x, a_x);
+    EXPECT_EQ(a->y, a_y);
+    EXPECT_STREQ(graph->initial_node->label, "d");
+    EXPECT_EQ(machine_lines(graph), "d -z a\na +y d\n");
+    EXPECT_GT(graph->first_link->no, links);  // numbered after the edges that went
+    int comments = 0;
+    for (const g_label* l = graph->first_label; l; l = l->next)
+        if (!l->link) comments += std::string(l->name) == "a note";
+    EXPECT_EQ(comments, 1);
+    free_graph(graph);
+}
+
 }  // namespace
