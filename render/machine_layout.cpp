@@ -334,7 +334,7 @@ void part_straight_neighbours(std::vector<std::vector<cd>>& points, const std::v
 }
 
 // Scales and shifts a dot layout into the canvas: at full size when it fits, else as small as
-// fits but not below the spacing that keeps nodes and labels apart; centred when it fits. Returns
+// fits but not below the spacing that keeps nodes apart; from the upper left corner. Returns
 // by how much the drawing still exceeds the canvas (0 when it fits).
 double scale_into_canvas(const layout_result& laid, const std::vector<g_node*>& nodes, const std::vector<g_link*>& edges,
                          placing& place)
@@ -358,8 +358,9 @@ double scale_into_canvas(const layout_result& laid, const std::vector<g_node*>& 
     double fit = std::min({1.0, fit_x, fit_y});
     place.scale = std::max(fit, smallest_scale(std::vector<box_at>(boxes.begin(), boxes.begin() + nodes.size())));
     double width = (hi_x - lo_x) * place.scale, height = (hi_y - lo_y) * place.scale;
-    place.dx = std::max(edge_margin + pad_x / 2 + 30, (layout_width - width) / 2) - lo_x * place.scale;
-    place.dy = std::max(edge_margin + pad_y / 2 + 30, (layout_height - height) / 2) - lo_y * place.scale;
+    // from the upper left corner, where the protocol view shows each machine beside the channels
+    place.dx = edge_margin + pad_x / 2 + 30 - lo_x * place.scale;
+    place.dy = edge_margin + pad_y / 2 + 30 - lo_y * place.scale;
     return std::max(0.0, width - room_x) + std::max(0.0, height - room_y);
 }
 

@@ -22,6 +22,7 @@
 #include "shell/mirror_command.h"
 #include "shell/live_check.h"
 #include "shell/subgraph_commands.h"
+#include "shell/text_commands.h"
 #include "shell/window.h"
 
 namespace prospex {
@@ -100,6 +101,8 @@ const menu_entry machine_menu[] = {
     {"redo", REDO_proc},
     {"mirror machine", MIRROR_MACHINE_proc},
     {"live checks", LIVE_CHECKS_proc},
+    {"tidy layout", TIDY_LAYOUT_proc},
+    {"edit as text", EDIT_AS_TEXT_proc},
 };
 const int machine_menu_size = sizeof machine_menu / sizeof *machine_menu;
 
