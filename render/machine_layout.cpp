@@ -154,6 +154,12 @@ int run_graphviz(const GRAPH* graph, const std::vector<g_node*>& nodes, const st
         }
         gv_nodes.push_back(n);
     }
+    // the initial node on the first rank, where a reader starts
+    if (!use_neato && graph->initial_node && index.count(graph->initial_node)) {
+        Agraph_t* first = agsubg(G, text("first_rank"), 1);
+        set(first, "rank", "source");
+        agsubnode(first, gv_nodes[index.at(graph->initial_node)], 1);
+    }
     std::vector<int> depth = depths(nodes, graph, index);
     int deepest = depth.empty() ? 0 : *std::max_element(depth.begin(), depth.end());
     std::vector<Agedge_t*> gv_edges;
@@ -259,6 +265,42 @@ std::vector<cd> bends(const laid_edge& laid, const placing& place, const g_link*
         kept.push_back(p);
     }
     return kept;
+}
+
+// The nodes placed around kept ones: brought inside the canvas and moved on along their row
+// (then to the next row) until they overlap no node; the edges of a node moved are drawn
+// straight, their curves no longer fitting.
+void settle_new_nodes(const std::vector<g_node*>& nodes, const std::vector<g_link*>& edges,
+                      const std::vector<bool>& pinned, std::vector<cd>& centres, layout_result& laid)
+{
+    std::vector<bool> settled = pinned;
+    auto clear_of_others = [&](size_t k) {
+        size2 a = node_size(nodes[k]);
+        for (size_t j = 0; j < nodes.size(); ++j) {
+            if (j == k || !settled[j]) continue;
+            size2 b = node_size(nodes[j]);
+            if (std::abs(centres[k].x - centres[j].x) < (a.w + b.w) / 2 + apart &&
+                std::abs(centres[k].y - centres[j].y) < (a.h + b.h) / 2 + apart)
+                return false;
+        }
+        return true;
+    };
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        if (pinned[k]) continue;
+        size2 s = node_size(nodes[k]);
+        int low_x = edge_margin + static_cast<int>(s.w) / 2, high_x = layout_width - low_x;
+        int low_y = edge_margin + static_cast<int>(s.h) / 2 + char_height, high_y = layout_height - low_y;
+        cd start = centres[k];
+        centres[k] = {std::clamp(start.x, low_x, high_x), std::clamp(start.y, low_y, high_y)};
+        for (int tries = 0; tries < 2000 && !clear_of_others(k); ++tries) {
+            centres[k].x += 20;
+            if (centres[k].x > high_x) centres[k] = {low_x, centres[k].y + 40 > high_y ? low_y : centres[k].y + 40};
+        }
+        settled[k] = true;
+        if (centres[k].x == start.x && centres[k].y == start.y) continue;
+        for (size_t j = 0; j < edges.size(); ++j)
+            if (edges[j]->src_port.node == nodes[k] || edges[j]->dst_port.node == nodes[k]) laid.edges[j].curve.clear();
+    }
 }
 
 // the smallest scale that keeps every two boxes apart
@@ -409,6 +451,7 @@ int lay_out(GRAPH* graph, const std::vector<const g_node*>& kept)
     std::vector<cd> centres(nodes.size());
     for (size_t k = 0; k < nodes.size(); ++k)
         centres[k] = pinned[k] ? cd{nodes[k]->x, nodes[k]->y} : place.at(laid.centres[k]);
+    if (use_neato) settle_new_nodes(nodes, edges, pinned, centres, laid);
 
     // everything is known: the graph changes from here on
     for (size_t k = 0; k < nodes.size(); ++k) move_node(graph, nodes[k], centres[k].x, centres[k].y);

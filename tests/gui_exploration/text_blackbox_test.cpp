@@ -20,7 +20,7 @@ namespace {
 using prospex::geometry;
 
 enum protocol_item { load_protocol = 1, exit_to_edit_machine = 14 };
-enum machine_item { save_machine = 2, undo = 20, tidy_layout = 24, edit_as_text = 25 };
+enum machine_item { save_machine = 2, redisplay = 19, undo = 20, tidy_layout = 24, edit_as_text = 25 };
 
 const char request_ack_fsm[] =
     ".outputs client\n.state graph\nq0 1 ! req q1\nq1 1 ? ack q0\n.marking q0\n.end\n"
@@ -151,6 +151,10 @@ TEST(TextBlackBox, AMachineTypedAsTextIsDrawnUndoneAndTidied)
     s.machine_menu(tidy_layout);
     s.idle();
     s.screenshot("text_tidied");
+    std::vector<unsigned long> tidied_canvas = s.canvas_pixels();
+    s.machine_menu(redisplay);
+    s.idle();
+    EXPECT_EQ(s.canvas_pixels(), tidied_canvas) << "the tidied canvas is not what redisplay draws";
     std::string tidied = s.save();
     EXPECT_EQ(texts_of(tidied), texts_of(edited));
     EXPECT_NE(tidied, edited) << "tidy layout moved nothing";

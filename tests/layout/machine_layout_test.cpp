@@ -186,6 +186,8 @@ TEST(machine_layout, kept_nodes_stay_and_the_new_ones_are_placed_around_them)
     GRAPH* m = new_graph(1, 1);
     build_text_machine(m, ring(6));
     ASSERT_EQ(lay_out_machine(m), 0);
+    for (const g_node* n = m->first_node; n; n = n->next)  // the initial node stands at the top
+        EXPECT_LE(m->initial_node->y, n->y) << n->label;
     std::vector<std::pair<std::string, cd>> places;
     for (const g_node* n = m->first_node; n; n = n->next) places.push_back({n->label, {n->x, n->y}});
     // the same machine with two more states
@@ -210,6 +212,10 @@ TEST(machine_layout, kept_nodes_stay_and_the_new_ones_are_placed_around_them)
         if (old.count(n->label)) {
             EXPECT_EQ(n->x, old[n->label].x) << n->label;
             EXPECT_EQ(n->y, old[n->label].y) << n->label;
+        } else {
+            box b = node_box(n);
+            EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= layout_width && b.y1 <= layout_height)
+                << n->label << " at " << n->x << "," << n->y;
         }
         for (const g_node* c = n->next; c; c = c->next)
             EXPECT_FALSE(overlap(node_box(n), node_box(c))) << n->label << " and " << c->label;
