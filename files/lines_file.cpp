@@ -2,6 +2,7 @@
 // the text between the first and the last word as written (inner blanks kept).
 #include "files/lines_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "files/input_file.h"
@@ -123,12 +124,16 @@ std::string machine_lines(const GRAPH* graph)
         if (whole(e) && e->src_port.node == graph->initial_node) edge_line(e);
     for (const g_link* e = graph->first_link; e; e = e->next)
         if (whole(e) && e->src_port.node != graph->initial_node) edge_line(e);
+    // the nodes without edges in the order they were made, which a drawing does not change
+    std::vector<const g_node*> alone;
     for (const g_node* n = graph->first_node; n; n = n->next) {
         bool touched = false;
         for (const g_link* e = graph->first_link; e && !touched; e = e->next)
             touched = whole(e) && (e->src_port.node == n || e->dst_port.node == n);
-        if (!touched) out += names.at(n) + "\n";
+        if (!touched) alone.push_back(n);
     }
+    std::sort(alone.begin(), alone.end(), [](const g_node* a, const g_node* b) { return a->no < b->no; });
+    for (const g_node* n : alone) out += names.at(n) + "\n";
     // an isolated initial node must come first to stay the initial node
     if (graph->initial_node && !graph->initial_node->outlink) {
         std::string first = names.at(graph->initial_node) + "\n";

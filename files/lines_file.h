@@ -25,7 +25,8 @@ int read_lines_file(const char* path, std::vector<text_machine>& machines);
 int read_lines_text(const std::string& text, const char* name, std::vector<text_machine>& machines);
 
 // The lines of a machine graph: the initial node's outgoing edges first, then the other edges in
-// list order, then every node that no edge touches, alone; state names as state_names gives them.
+// list order, then every node that no edge touches, alone, in the order the nodes were made; state
+// names as state_names gives them.
 // Edges lacking a node at one end are left out.
 std::string machine_lines(const GRAPH* graph);
 
