@@ -34,6 +34,7 @@ public:
         std::string start = std::string(PROSPEX_SHOTS) + "/text_folder";
         std::system(("mkdir -p " + start).c_str());
         std::ofstream(start + "/ra.fsm") << request_ack_fsm;
+        std::system(("cp " + std::string(PROSPEX_SMTP_FSM) + " " + start + "/smtp.fsm").c_str());
         if (!make_workdir(start)) return;
         if (!start_server("/dev/null")) return;
         if (!start_program(PROSPEX_PROGRAM, {}, "prospex.log", "prospex.log")) return;
@@ -167,6 +168,26 @@ TEST(TextBlackBox, AMachineTypedAsTextIsDrawnUndoneAndTidied)
     s.idle();
     s.screenshot("text_undone");
     EXPECT_EQ(s.save(), loaded);
+}
+
+// a protocol of 54 transitions a machine comes in laid out: each machine's nodes apart, where the
+// protocol view shows them
+TEST(TextBlackBox, ALargerFsmProtocolLoadsLaidOut)
+{
+    session s;
+    ASSERT_TRUE(s.ready()) << "prospex did not open its window";
+    s.idle();
+    s.protocol_menu(load_protocol);
+    s.popup("smtp.fsm");
+    ASSERT_TRUE(prospex::wait_until([&] { return ink(s.canvas_pixels()) > 5000; })) << "nothing drawn";
+    s.idle();
+    s.screenshot("text_smtp_loaded");
+    s.protocol_menu(exit_to_edit_machine);
+    s.answer_notice_if_shown(true);
+    s.idle();
+    s.screenshot("text_smtp_client");
+    std::string client = s.save();
+    EXPECT_EQ(texts_of(client).size(), 24u + 54u) << "not the 24 states and 54 labelled edges of the client";
 }
 
 }  // namespace
