@@ -32,6 +32,7 @@
 #include "analysis/rg_file.h"
 #include "analysis/sweep.h"
 #include "files/atomic_file.h"
+#include "files/fsm_file.h"
 #include "files/protocol_files.h"
 #include "model/integer_text.h"
 #include "model/message_lines.h"
@@ -49,6 +50,9 @@ const char usage_text[] =
     "                     [--rg FILE] [--dot FILE] [--json] [--strict] [--every-capacity[=K]] [-C DIR] protocol_name\n"
     "       prospex-check --promela FILE [-b size] [-w size] [-C DIR] protocol_name\n"
     "       prospex-check --sweep [MAX] [-w size] [--json] [--max-states N] [--max-arcs N] [-C DIR] protocol_name\n"
+    "       prospex-check --to-fsm FILE [-C DIR] protocol_name\n"
+    "  protocol_name   a protocol's process names file without \".process.names\", or an fsm file\n"
+    "                  (a name ending in .fsm, or any name with --fsm)\n"
     "  -b size         channel capacity (default 10, at most 64)\n"
     "  -w size         flow-control window (default 10, at most the capacity)\n"
     "  -n levels       explore this many levels, the start included (default: until a level adds no state)\n"
@@ -68,6 +72,8 @@ const char usage_text[] =
     "  --sweep [MAX]   find the least capacity up to MAX (default 64) that never overflows\n"
     "  -C DIR          read the protocol in DIR (FILE names stay relative to the starting folder)\n"
     "  --promela FILE  write a Promela model of the protocol for SPIN instead of exploring\n"
+    "  --fsm           read the protocol as a two-machine fsm file whatever its name\n"
+    "  --to-fsm FILE   write the protocol as an fsm file instead of exploring\n"
     "  -d, --verbose   also print the file loader's traces on standard error\n"
     "  -q, --quiet     no progress line, even on a terminal\n"
     "  -h, --help      print this help; --version prints the version\n"
@@ -82,7 +88,8 @@ struct options {
     bool levels_given = false;
     long long max_states = checker_max_states;
     long long max_arcs = checker_max_arcs;
-    std::string rg_file, dot_file, directory, protocol, promela_file;
+    std::string rg_file, dot_file, directory, protocol, promela_file, to_fsm_file;
+    bool fsm = false;  // the protocol is an fsm file
     bool json = false;
     bool strict = false;
     bool verbose = false, quiet = false;
@@ -159,6 +166,8 @@ const option_rule option_table[] = {
     {"--rg", true, [](options& o, const char* v, std::string&) { o.rg_file = v; return true; }},
     {"--dot", true, [](options& o, const char* v, std::string&) { o.dot_file = v; return true; }},
     {"--promela", true, [](options& o, const char* v, std::string&) { o.promela_file = v; return true; }},
+    {"--fsm", false, [](options& o, const char*, std::string&) { o.fsm = true; return true; }},
+    {"--to-fsm", true, [](options& o, const char* v, std::string&) { o.to_fsm_file = v; return true; }},
     {"--json", false, [](options& o, const char*, std::string&) { o.json = true; return true; }},
     {"--strict", false, [](options& o, const char*, std::string&) { o.strict = true; return true; }},
     {"-C", true, [](options& o, const char* v, std::string&) { o.directory = v; return true; }},
@@ -206,7 +215,7 @@ int parse(int argc, char** argv, options& o)
             if (k + 1 >= argc) return usage((std::string(arg) + " needs a value").c_str());
             value = argv[++k];
             // a file or folder option given "" would be ignored or run something else
-            for (const char* named : {"--rg", "--dot", "--promela", "-C"})
+            for (const char* named : {"--rg", "--dot", "--promela", "--to-fsm", "-C"})
                 if (!*value && !std::strcmp(arg, named))
                     return usage((std::string(arg) + " needs a name, not an empty one").c_str());
         }
@@ -222,7 +231,11 @@ int parse(int argc, char** argv, options& o)
         }
     }
     if (o.protocol.empty()) return usage("no protocol name given");
-    if (o.protocol.size() >= static_cast<size_t>(protocol_name_size)) return usage("the protocol name is too long");
+    if (o.protocol.size() > 4 && o.protocol.compare(o.protocol.size() - 4, 4, ".fsm") == 0) o.fsm = true;
+    if (!o.fsm && o.protocol.size() >= static_cast<size_t>(protocol_name_size)) return usage("the protocol name is too long");
+    if (!o.to_fsm_file.empty() && (!o.promela_file.empty() || !o.rg_file.empty() || !o.dot_file.empty() || o.json ||
+                                   o.levels_given || !o.msc_file.empty() || o.sweep_max))
+        return usage("--to-fsm writes only the fsm file: it takes no -n, --rg, --dot, --json, --msc, --promela or --sweep");
     if (o.window > o.capacity) return usage("window size should not be bigger than buffer");
     if (!o.promela_file.empty() && (!o.rg_file.empty() || !o.dot_file.empty() || o.json || o.levels_given))
         return usage("--promela writes only the model: it takes no -n, --rg, --dot or --json");
@@ -392,6 +405,7 @@ int main(int argc, char** argv)
     o.rg_file = absolute(o.rg_file);
     o.dot_file = absolute(o.dot_file);
     o.promela_file = absolute(o.promela_file);
+    o.to_fsm_file = absolute(o.to_fsm_file);
     o.msc_file = absolute(o.msc_file);
     if (!o.directory.empty() && chdir(o.directory.c_str()) != 0)
         return fail_input(("cannot enter the folder " + o.directory).c_str());
@@ -401,7 +415,7 @@ int main(int argc, char** argv)
     // names the arcs of its path by their numbers
     keep_all_arcs = !o.rg_file.empty() || !o.dot_file.empty() || !o.msc_file.empty();
     WS = o.window;
-    copy_name(protocol_name, o.protocol.c_str());
+    if (!o.fsm) copy_name(protocol_name, o.protocol.c_str());
     create_graph_records();
     if (set_table_sizes(static_cast<int>(o.max_states), static_cast<int>(o.max_arcs))) {
         int states = 0, arcs = 0;
@@ -414,7 +428,7 @@ int main(int argc, char** argv)
     create_rg_records();
 
     traces_to_stderr();
-    int failed = load_protocol();
+    int failed = o.fsm ? load_fsm_protocol(o.protocol.c_str()) : load_protocol();
     traces_back();
     if (failed) {
         // the loader names the file and the reason on the message line
@@ -422,6 +436,7 @@ int main(int argc, char** argv)
         return fail_input(why.empty() ? ("cannot load the protocol " + o.protocol).c_str() : why.c_str());
     }
 
+    if (!o.to_fsm_file.empty()) return write_fsm_file(o.to_fsm_file.c_str()) ? fail_input(message_line(txtmsg_line).c_str()) : 0;
     if (!o.promela_file.empty())
         return write_promela(o.promela_file.c_str(), BB, WS) ? fail_input(message_line(txtmsg_line).c_str()) : 0;
     if (o.sweep_max) {

@@ -15,6 +15,7 @@
 #include "editor/graph_ops.h"
 #include "editor/screen.h"
 #include "editor/position.h"
+#include "files/fsm_file.h"
 #include "files/machine_file.h"
 #include "files/protocol_files.h"
 #include "model/command_modes.h"
@@ -22,6 +23,7 @@
 #include "model/graph_history.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
+#include "render/machine_layout.h"
 
 namespace prospex {
 
@@ -229,7 +231,12 @@ int complete_protocol_or_rg_name(const char* text)
             reset_canvas_reader();
             return 1;
         }
-        load_protocol(text);  // takes the name over only when the protocol was loaded
+        // takes the name over only when the protocol was loaded; an fsm file is laid out by Graphviz
+        size_t length = std::strlen(text);
+        if (length > 4 && std::strcmp(text + length - 4, ".fsm") == 0)
+            load_fsm_protocol(text, [](GRAPH* machine) { lay_out_machine(machine); });
+        else
+            load_protocol(text);
     }
     if (mode == command_mode::store_protocol) {
         char names_file[file_name_size];

@@ -9,8 +9,6 @@ namespace prospex {
 
 constexpr int node_pick_half_side = 18;  // a node is hit within 18 of its centre (machine graphs)
 constexpr int rspt_pick_half_side = 7;   // a rest point within 7
-constexpr int longest_node_label = 38;   // two drawn halves of 19 characters
-constexpr int longest_edge_label = 98;   // what a label line of the editor and the file hold
 
 // the pick half-side for nodes of this graph: 18 in machine graphs, 36 in RG and path drawings
 int node_pick_for(const GRAPH* graph);

@@ -14,6 +14,11 @@ struct g_label;
 // longest machine or process name a graph can carry, plus the terminating NUL
 constexpr int graph_name_size = 40;
 
+// the longest node label (two drawn halves of 19 characters) and edge label (what a label line of
+// the editor and the file hold) the editor and the text readers take
+constexpr int longest_node_label = 38;
+constexpr int longest_edge_label = 98;
+
 struct twod_coord {
     int x, y;
 };

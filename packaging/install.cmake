@@ -1,5 +1,5 @@
 # What `cmake --install` puts under the prefix, and the Debian package `cpack -G DEB` makes of
-# it: the three programs, their man pages, the desktop entry and its icon, the app-defaults
+# it: the programs, their man pages, the desktop entry and its icon, the app-defaults
 # file and the example protocols. Included last by the top-level CMakeLists.txt; it names the
 # programs by target, so a build without the window installs the checker alone.
 include(GNUInstallDirs)
@@ -12,6 +12,10 @@ set(packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 if(TARGET prospex-check)
   install(TARGETS prospex-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${packaging_dir}/prospex-check.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+if(TARGET prospex-import)
+  install(TARGETS prospex-import RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${packaging_dir}/prospex-import.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 if(TARGET prospex AND TARGET prospex-mono)
   install(TARGETS prospex prospex-mono RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

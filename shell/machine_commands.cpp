@@ -23,6 +23,7 @@
 #include "shell/mirror_command.h"
 #include "shell/command_start.h"
 #include "shell/subgraph_commands.h"
+#include "shell/text_commands.h"
 #include "shell/window.h"
 
 namespace prospex {
@@ -99,6 +100,8 @@ const menu_entry machine_menu[] = {
     {"redo", REDO_proc},
     {"mirror machine", MIRROR_MACHINE_proc},
     {"live checks", LIVE_CHECKS_proc},
+    {"tidy layout", TIDY_LAYOUT_proc},
+    {"edit as text", EDIT_AS_TEXT_proc},
 };
 const int machine_menu_size = sizeof machine_menu / sizeof *machine_menu;
 

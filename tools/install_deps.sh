@@ -10,6 +10,7 @@ prospex_packages=(
   netpbm ghostscript
   spin
   libxml2-dev librsvg2-bin
+  libgraphviz-dev
 )
 
 # The programs the build runs without naming them in a script: cmake's generator and compilers.

@@ -39,6 +39,11 @@ const char* const checker_program = PROSPEX_CHECK;
 #else
 const char* const checker_program = nullptr;  // this build makes no prospex-check
 #endif
+#ifdef PROSPEX_IMPORT
+const char* const import_program = PROSPEX_IMPORT;
+#else
+const char* const import_program = nullptr;  // this build makes no prospex-import
+#endif
 
 std::string read_all(const std::string& name)
 {
@@ -221,6 +226,151 @@ TEST_F(CheckerTest, BadUsageAndUnreadableInputsExitWithTwo)
     run_result help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("exit status: 0 complete"), std::string::npos);
+}
+
+// fsm files: the machines and verdicts they give, their refusals, and the way out and back in
+// through --to-fsm and prospex-import
+const char alternating_bit_fsm[] =
+    "-- the alternating bit protocol over reliable channels\n"
+    ".outputs sender\n.state graph\n"
+    "s0 1 ! d0 s1\ns1 1 ? a0 s2\ns1 1 ? a1 s1\ns2 1 ! d1 s3\ns3 1 ? a1 s0\ns3 1 ? a0 s3\n"
+    ".marking s0\n.end\n"
+    ".outputs receiver\n.state graph\n"
+    "r0 0 ? d0 r1\nr1 0 ! a0 r2\nr2 0 ? d1 r3\nr2 0 ? d0 r1\nr3 0 ! a1 r0\nr0 0 ? d1 r3\n"
+    ".marking r0\n.end\n";
+
+struct fsm_case {
+    const char* file;
+    std::string text;
+    int status;
+    std::vector<std::string> lines;  // in the report, or (status 2) on standard error
+};
+
+const fsm_case fsm_cases[] = {
+    {"abp.fsm", alternating_bit_fsm, 0,
+     {"protocol abp.fsm: machine 1 abp.sender, machine 2 abp.receiver\n", "exploration: complete\n",
+      "deadlocks: 0, unspecified receptions: 0, proper terminations: 0\n", "transitions never fired: 4\n"}},
+    {"ra.fsm",
+     ".outputs\n.state graph\nq0 1 ! req q1\nq1 1 ? ack q0\n.marking q0\n.end\n"
+     ".outputs\n.state graph\nq0 0 ? req q1\nq1 0 ! ack q0\n.marking q0\n.end\n",
+     0, {"machine 1 ra.m1, machine 2 ra.m2\n", "states: 4, arcs: 4, levels: 5\n", "synchronizable: yes\n"}},
+    // comments everywhere; machine 2 waits for an answer that never comes
+    {"commented.fsm",
+     "-- a request nobody answers\n.outputs   -- the asker\n.state graph\nask 1 ! q wait  -- asks\n"
+     "wait 1 ? a done\n.marking ask -- starts here\n.end\n\n"
+     ".outputs\n.state graph\nidle 0 ? q busy\nbusy 0 ? z idle\n.marking idle\n.end\n",
+     1, {"deadlocks: 1, unspecified receptions: 0", "deadlock: state 2: machine 1 at wait, machine 2 at busy"}},
+    {"unended.fsm", ".outputs\n.state graph\na 1 ! m b\n.marking a\n", 2,
+     {"prospex-check: Bad fsm file unended.fsm: line 1: the block of machine 1 has no .end\n"}},
+    {"peer.fsm",
+     ".outputs\n.state graph\na 1 ! m b\n.marking a\n.end\n.outputs\n.state graph\na 1 ? m b\n.marking a\n.end\n", 2,
+     {"prospex-check: Bad fsm file peer.fsm: line 8: the peer number 1 is not machine 2's peer, which is 0\n"}},
+    {"three.fsm", std::string(3, ' ') + "\n" + [] {
+         std::string block = ".outputs\n.state graph\n.marking a\n.end\n";
+         return block + block + block;
+     }(),
+     2, {"prospex-check: Bad fsm file three.fsm: line 10: a third block: the file holds two machines\n"}},
+    {"long.fsm",
+     ".outputs\n.state graph\na 1 ! " + std::string(98, 'm') + " b\n.marking a\n.end\n"
+     ".outputs\n.state graph\n.marking a\n.end\n",
+     2, {"prospex-check: Bad fsm file long.fsm: line 3: the message name is longer than 97 characters\n"}},
+    {"name.fsm",
+     ".outputs\n.state graph\na 1 ! m " + std::string(39, 'b') + "\n.marking a\n.end\n"
+     ".outputs\n.state graph\n.marking a\n.end\n",
+     2, {"line 3: the state name is longer than 38 characters"}},
+};
+
+TEST_F(CheckerTest, FsmFilesGiveTheirVerdictsOrAreRefusedByLine)
+{
+    for (const fsm_case& c : fsm_cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(folder + "/" + c.file) << c.text;
+        run_result r = run({"-C", folder, c.file});
+        EXPECT_EQ(r.status, c.status) << r.out << r.err;
+        const std::string& where = c.status == 2 ? r.err : r.out;
+        for (const std::string& line : c.lines) EXPECT_NE(where.find(line), std::string::npos) << line << "\nin:\n" << where;
+        if (c.status == 2) {
+            EXPECT_EQ(r.out, "");
+        }
+    }
+    // --fsm reads a file of any name as fsm
+    std::ofstream(folder + "/abp.txt") << alternating_bit_fsm;
+    run_result any = run({"-C", folder, "--fsm", "abp.txt"});
+    EXPECT_EQ(any.status, 0) << any.err;
+    EXPECT_NE(any.out.find("machine 1 abp.txt.sender"), std::string::npos) << any.out;
+}
+
+TEST_F(CheckerTest, ToFsmWritesTheProtocolThatReadsBackWithTheSameVerdicts)
+{
+    std::ofstream(folder + "/abp.fsm") << alternating_bit_fsm;
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    run_result written = run({"--to-fsm", "again.fsm", "abp.fsm"});
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, "");
+    std::string again = read_all("again.fsm");
+    EXPECT_NE(again.find("s0 1 ! d0 s1\ns1 1 ? a0 s2\n"), std::string::npos) << again;
+    // the report past its first line (the file's name) is the same
+    auto report = [&](const char* file) {
+        std::string out = run({file}).out;
+        return out.substr(out.find('\n'));
+    };
+    EXPECT_EQ(report("again.fsm"), report("abp.fsm"));
+
+    // machine files out through the importer, back in through the checker, out again as fsm
+    if (!import_program) GTEST_SKIP() << "prospex-import is not built in this configuration";
+    run_result imported = run_program(import_program, {"abp.fsm", "abp"});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.out, "wrote abp.process.names, abp.sender and abp.receiver\n");
+    EXPECT_EQ(report("abp"), report("abp.fsm"));
+    ASSERT_EQ(run({"--to-fsm", "third.fsm", "abp"}).status, 0);
+    EXPECT_EQ(read_all("third.fsm"), again);
+    // a second import leaves the files it would replace, unless told
+    run_result twice = run_program(import_program, {"abp.fsm", "abp"});
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_EQ(twice.err, "prospex-import: abp.process.names exists; nothing was written (-f replaces it)\n");
+    EXPECT_EQ(run_program(import_program, {"-f", "abp.fsm", "abp"}).status, 0);
+
+    // an internal step: refused, naming the edge, nothing written
+    request_ack();
+    make_machine(0, "tau.R", 2, {{1, 2, "+req"}, {2, 1, "think"}});
+    write_protocol("tau");
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    run_result refused = run({"--to-fsm", "tau.fsm", "tau"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "prospex-check: Not written as fsm: machine 2 edge 2 (think) it is an internal step, which the fsm format has not\n");
+    EXPECT_EQ(files().count("tau.fsm"), 0u);
+}
+
+TEST_F(CheckerTest, ImportReadsLinesAndRefusesBadInputByLine)
+{
+    if (!import_program) GTEST_SKIP() << "prospex-import is not built in this configuration";
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    std::ofstream("ra.txt") << "a -req b\nb +ack a\n---\nx +req y\ny -ack x\n";
+    run_result r = run_program(import_program, {"--lines", "ra.txt", "ra"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "wrote ra.process.names, ra.m1 and ra.m2\n");
+    run_result checked = run({"ra"});
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    EXPECT_NE(checked.out.find("states: 4, arcs: 4"), std::string::npos) << checked.out;
+    struct bad_input {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--lines", "one.txt", "one"}, "prospex-import: Bad lines file one.txt: it holds 1 machine; two are needed, separated by a line ---\n"},
+        {{"--lines", "long.txt", "long"}, "prospex-import: Bad lines file long.txt: line 2: the state name is longer than 38 characters"},
+        {{"missing.fsm", "m"}, "prospex-import: Sorry, couldn't open missing.fsm: No such file or directory\n"},
+        {{"ra.txt"}, "prospex-import: a file and a protocol name are needed\n"},
+        {{"ra.txt", "a/b"}, "prospex-import: protocol name a/b:"},
+    };
+    std::ofstream("one.txt") << "a -x b\n";
+    std::ofstream("long.txt") << "a -x b\nb -y " << std::string(39, 'c') << "\n---\nz\n";
+    for (const bad_input& c : cases) {
+        std::set<std::string> before = files();
+        run_result bad = run_program(import_program, c.args);
+        EXPECT_EQ(bad.status, 2);
+        EXPECT_EQ(bad.err.substr(0, c.message.size()), c.message);
+        EXPECT_EQ(files(), before);
+    }
 }
 
 // Running out of memory stops the exploration like a full table: said, reported with what was

@@ -11,7 +11,7 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 examples=$prefix/share/prospex/examples
-for file in bin/prospex-check share/man/man1/prospex-check.1 \
+for file in bin/prospex-check share/man/man1/prospex-check.1 bin/prospex-import share/man/man1/prospex-import.1 \
             share/prospex/examples/reqack.process.names share/prospex/examples/connect.A \
             share/prospex/examples/window.sender; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
@@ -40,6 +40,13 @@ check_page() {
   [ -z "$rendered" ] || fail "man $1: $rendered"
 }
 check_page prospex-check
+check_page prospex-import
+
+# the installed importer: an fsm file in, a protocol out that the installed checker reads
+printf '.outputs\n.state graph\na 1 ! m b\n.marking a\n.end\n.outputs\n.state graph\na 0 ? m b\n.marking a\n.end\n' \
+  >"$prefix/one.fsm"
+"$prefix/bin/prospex-import" -C "$prefix" "$prefix/one.fsm" one >/dev/null || fail "prospex-import: exit status $?"
+"$prefix/bin/prospex-check" -C "$prefix" one >"$prefix/out" 2>&1 || fail "the imported protocol: $(cat "$prefix/out")"
 
 if [ -f "$prefix/bin/prospex" ]; then
   for file in bin/prospex-mono share/X11/app-defaults/Prospex share/applications/prospex.desktop \

@@ -18,11 +18,11 @@ enum machine_item : size_t {
     create_machine, load_machine, save_machine, place_node, move_node, remove_node, change_node_label,
     change_initial_node, place_edge, move_edge, remove_edge, change_edge_label, save_subgraph, place_subgraph,
     move_subgraph, remove_subgraph, move_machine, change_machine_name, edit_another_machine, redisplay_machine,
-    undo, redo, mirror_machine, live_checks
+    undo, redo, mirror_machine, live_checks, tidy_layout, edit_as_text
 };
 // the Zoom button's menu
 enum zoom_item : size_t { zoom_normal, half, quarter, eighth, sixteenth };
 
 // the entries of each menu: its title, a separator and its items
-constexpr size_t protocol_entries = step_through_path + 3, machine_entries = live_checks + 3,
+constexpr size_t protocol_entries = step_through_path + 3, machine_entries = edit_as_text + 3,
                  zoom_entries = sixteenth + 3;
