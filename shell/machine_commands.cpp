@@ -23,7 +23,7 @@
 #include "shell/mirror_command.h"
 #include "shell/command_start.h"
 #include "shell/subgraph_commands.h"
-#include "shell/window.h"
+#include "shell/protocol_commands.h"
 
 namespace prospex {
 
