@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,7 +34,8 @@
 #include "shell/path_chart_command.h"
 #include "shell/verdicts_command.h"
 #include "shell/step_command.h"
-#include "shell/window.h"
+#include "shell/protocol_commands.h"
+#include "shell/widgets.h"
 
 namespace prospex {
 
@@ -316,7 +318,66 @@ bool holds_control_character(const char* text)
     return false;
 }
 
+Widget popup_buttons[2];  // "DO IT!" and "CANCEL!" of the "Popup Command Frame"
+
+// One row under the other, each as tall as its items really are: the title line, the first
+// field, the second field when it is shown, the buttons; the fields start where the longer
+// shown label ends.
+void layout_popup_frame()
+{
+    int y = 1;
+    tk_set_y(popupMsg_item, y);
+    y += std::max(tk_line_height(), tk_height(popupMsg_item)) + 4;
+    int field_x = 0;
+    for (const text_field* f : {&popupData_item, &popupData2_item})
+        if (tk_field_shown(*f)) field_x = std::max(field_x, tk_right(f->label) + 4);
+    for (const text_field* f : {&popupData_item, &popupData2_item}) {
+        if (!tk_field_shown(*f)) continue;
+        int field_h = tk_height(f->field), label_h = tk_height(f->label);
+        tk_set_y(f->field, y);
+        tk_set_x(f->field, field_x);
+        tk_set_y(f->label, y + std::max(0, field_h - label_h) / 2);
+        y += std::max(field_h, label_h) + 4;
+    }
+    for (Widget b : popup_buttons) tk_set_y(b, y + 2);
+}
+
 }  // namespace
+
+Widget popup_frame()
+{
+    if (subframe) return subframe;
+    Widget shell = tk_create_command_frame(frame, "Popup Command Frame", 500, 100, &popupPanel);
+    if (!popupPanel) return nullptr;
+    // the items in the order and at the x of the design; their rows are laid out when shown
+    popupMsg_item = tk_message_item(popupPanel, 10, 1, "");
+    popupData_item = tk_text_field(popupPanel, 10, 20, "File:", "", 40);
+    popupData2_item = tk_text_field(popupPanel, 10, 40, "", "", 40);
+    tk_show_field(popupData2_item, false);
+    popup_buttons[0] = tk_button(popupPanel, 10, 60, "DO IT!", popupData_proc);
+    popup_buttons[1] = tk_button(popupPanel, 100, 60, "CANCEL!", popupCancel_proc);
+    // Return in either field presses "DO IT!"
+    tk_on_return(popupData_item, popupData_proc);
+    tk_on_return(popupData2_item, popupData_proc);
+    subframe = shell;
+    layout_popup_frame();
+    return subframe;
+}
+
+void show_popup_frame(bool shown)
+{
+    // hiding a frame never built leaves it unbuilt
+    if (!(shown ? popup_frame() : subframe)) return;
+    if (shown) layout_popup_frame();
+    tk_show_frame(subframe, shown);
+}
+
+void popupCancel_proc()
+{
+    if (!subframe) return;
+    tk_show_field(popupData2_item, false);
+    tk_show_frame(subframe, false);
+}
 
 void popupData_proc()
 {

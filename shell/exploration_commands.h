@@ -1,5 +1,6 @@
-// The commands of the "State Exploration" menu, the pop-up's "DO IT!", and the canvas
-// pointings those commands wait for (the exploration and path rows of the mode table).
+// The commands of the "State Exploration" menu, the "Popup Command Frame" with its "DO IT!" and
+// "CANCEL!", and the canvas pointings those commands wait for (the exploration and path rows of
+// the mode table).
 #pragma once
 
 #include "model/canvas_event.h"
@@ -20,6 +21,13 @@ void STORE_RG_proc();
 void LOAD_RG_proc();
 void EDIT_MACHINE_proc();
 void popupData_proc();
+void popupCancel_proc();
+// The "Popup Command Frame" with its items, built on the first call: its text fields bring the
+// toolkit's drag-and-drop set-up, a dozen waits for the server that start-up need not make. Null
+// when the frame cannot be built.
+Widget popup_frame();
+// shows the "Popup Command Frame" with its rows laid out for the fields shown, or hides it
+void show_popup_frame(bool shown);
 void read_protocol_name();
 
 // The "State Exploration" menu in its order (the commands that exist).

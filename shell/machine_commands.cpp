@@ -24,7 +24,7 @@
 #include "shell/command_start.h"
 #include "shell/subgraph_commands.h"
 #include "shell/text_commands.h"
-#include "shell/window.h"
+#include "shell/protocol_commands.h"
 
 namespace prospex {
 

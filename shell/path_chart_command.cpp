@@ -25,7 +25,7 @@
 #include "shell/live_check.h"
 #include "shell/command_start.h"
 #include "shell/verdicts_command.h"
-#include "shell/window.h"
+#include "shell/widgets.h"
 
 namespace prospex {
 

@@ -13,7 +13,7 @@
 #include "render/step_view.h"
 #include "render/verdict_view.h"
 #include "shell/command_start.h"
-#include "shell/window.h"
+#include "shell/widgets.h"
 
 namespace prospex {
 

@@ -17,9 +17,8 @@
 #include "render/machine_layout.h"
 #include "render/protocol_view.h"
 #include "shell/command_start.h"
-#include "shell/machine_commands.h"
 #include "shell/toolkit.h"
-#include "shell/window.h"
+#include "shell/widgets.h"
 
 namespace prospex {
 

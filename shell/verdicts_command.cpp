@@ -16,7 +16,7 @@
 #include "render/state_detail.h"
 #include "render/verdict_view.h"
 #include "shell/command_start.h"
-#include "shell/window.h"
+#include "shell/widgets.h"
 
 namespace prospex {
 

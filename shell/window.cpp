@@ -1,7 +1,7 @@
-// Builds the windows in the tool's start-up order and holds their handles and the commands of
-// the panel. Invariant: every window object exists from start-up to exit; the message lines on
-// the panel always show the texts kept by model/message_lines. Called by main and the toolkit's
-// callbacks.
+// Builds the windows in the tool's start-up order, carries the menus of every command file and
+// installs every hook; holds the commands of the panel. Invariant: every window object exists
+// from start-up to exit; the message lines on the panel always show the texts kept by
+// model/message_lines. Called by main and the toolkit's callbacks; no shell file includes it.
 #include "shell/window.h"
 
 #include <algorithm>
@@ -30,9 +30,9 @@
 #include "render/protocol_view.h"
 #include "render/rg_layout.h"
 #include "render/rg_view_hooks.h"
-#include "render/step_view.h"
 #include "shell/cursors.h"
 #include "shell/exploration_commands.h"
+#include "shell/protocol_commands.h"
 #include "shell/command_start.h"
 #include "shell/machine_commands.h"
 #include "shell/mode_table.h"
@@ -41,18 +41,6 @@
 #include "shell/live_check.h"
 
 namespace prospex {
-
-const char* designer = "designed by the prospex developers";
-const char* tool_name = "prospex 1.1: STATE EXPLORATION TOOL FOR  PROTOCOL DESIGN  designed by the prospex developers";
-
-Widget frame, panel, canvas;
-Widget subframe, popupPanel, popupMsg_item;
-text_field popupData_item, popupData2_item;
-Widget protocolFrame, protPanel;
-text_field protName_item, machine1Name_item, machine2Name_item;
-Widget msg_item, txtmsg_item, hightxtmsg_item, highertxtmsg_item;
-Widget zoom_item, comment_item, arrow_head_drawing_mode_item, link_drawing_mode_item;
-Cursor wait_cursor, paint_cursor, link_cursor, node_cursor, label_cursor;
 
 namespace {
 
@@ -141,11 +129,6 @@ void set_cursor_by_number(int which)
     Cursor* cursors[] = {&wait_cursor, &paint_cursor, &link_cursor, &node_cursor, &label_cursor};
     if (which >= 0 && which < 5) set_canvas_cursor(*cursors[which]);
 }
-void show_create_protocol_frame(bool shown)
-{
-    // hiding a frame never built leaves it unbuilt
-    if (shown ? protocol_frame() : protocolFrame) tk_show_frame(protocolFrame, shown);
-}
 
 // a level of an RG and the arcs into it each reach the window in one copy of the area drawn
 void batched_draw_state_list(state_list& list, int depth)
@@ -215,87 +198,6 @@ void install_drawing()
     editor_hooks.create_protocol_frame_show = show_create_protocol_frame;
     install_exploration_commands();
     install_live_check();
-}
-
-namespace {
-
-Widget popup_buttons[2];  // "DO IT!" and "CANCEL!" of the "Popup Command Frame"
-
-// One row under the other, each as tall as its items really are: the title line, the first
-// field, the second field when it is shown, the buttons; the fields start where the longer
-// shown label ends.
-void layout_popup_frame()
-{
-    int y = 1;
-    tk_set_y(popupMsg_item, y);
-    y += std::max(tk_line_height(), tk_height(popupMsg_item)) + 4;
-    int field_x = 0;
-    for (const text_field* f : {&popupData_item, &popupData2_item})
-        if (tk_field_shown(*f)) field_x = std::max(field_x, tk_right(f->label) + 4);
-    for (const text_field* f : {&popupData_item, &popupData2_item}) {
-        if (!tk_field_shown(*f)) continue;
-        int field_h = tk_height(f->field), label_h = tk_height(f->label);
-        tk_set_y(f->field, y);
-        tk_set_x(f->field, field_x);
-        tk_set_y(f->label, y + std::max(0, field_h - label_h) / 2);
-        y += std::max(field_h, label_h) + 4;
-    }
-    for (Widget b : popup_buttons) tk_set_y(b, y + 2);
-}
-
-}  // namespace
-
-Widget popup_frame()
-{
-    if (subframe) return subframe;
-    Widget shell = tk_create_command_frame(frame, "Popup Command Frame", 500, 100, &popupPanel);
-    if (!popupPanel) return nullptr;
-    // the items in the order and at the x of the design; their rows are laid out when shown
-    popupMsg_item = tk_message_item(popupPanel, 10, 1, "");
-    popupData_item = tk_text_field(popupPanel, 10, 20, "File:", "", 40);
-    popupData2_item = tk_text_field(popupPanel, 10, 40, "", "", 40);
-    tk_show_field(popupData2_item, false);
-    popup_buttons[0] = tk_button(popupPanel, 10, 60, "DO IT!", popupData_proc);
-    popup_buttons[1] = tk_button(popupPanel, 100, 60, "CANCEL!", popupCancel_proc);
-    // Return in either field presses "DO IT!"
-    tk_on_return(popupData_item, popupData_proc);
-    tk_on_return(popupData2_item, popupData_proc);
-    subframe = shell;
-    layout_popup_frame();
-    return subframe;
-}
-
-void show_popup_frame(bool shown)
-{
-    // hiding a frame never built leaves it unbuilt
-    if (!(shown ? popup_frame() : subframe)) return;
-    if (shown) layout_popup_frame();
-    tk_show_frame(subframe, shown);
-}
-
-Widget protocol_frame()
-{
-    if (protocolFrame) return protocolFrame;
-    Widget shell = tk_create_command_frame(frame, "Create Protocol Frame", 500, 100, &protPanel);
-    if (!protPanel) return nullptr;
-    protName_item = tk_text_field(protPanel, 10, 1, "Please enter new protocol name:", "temp", 30);
-    machine1Name_item = tk_text_field(protPanel, 10, tk_bottom(protName_item.field) + 2,
-                                      "Please enter machine 1's full name:", "temp.S", 30);
-    machine2Name_item = tk_text_field(protPanel, 10, tk_bottom(machine1Name_item.field) + 2,
-                                      "Please enter machine 2's full name:", "temp.R", 30);
-    int prot_buttons_y = tk_bottom(machine2Name_item.field) + 4;
-    tk_button(protPanel, 10, prot_buttons_y, "DO IT!", protData_proc);
-    tk_button(protPanel, 100, prot_buttons_y, "CANCEL!", protCancel_proc);
-    for (const text_field* f : {&protName_item, &machine1Name_item, &machine2Name_item})
-        tk_on_return(*f, protData_proc);
-    // the three fields start where the longest label ends
-    int field_x = std::max({tk_right(protName_item.label), tk_right(machine1Name_item.label),
-                            tk_right(machine2Name_item.label)}) + 4;
-    for (const text_field* f : {&protName_item, &machine1Name_item, &machine2Name_item})
-        tk_set_x(f->field, field_x);
-    tk_fit(protPanel);
-    protocolFrame = shell;
-    return protocolFrame;
 }
 
 int init_windows(int* argc, char** argv)
@@ -398,15 +300,6 @@ void canvas_selected(canvas_event* event)
 
 void canvas_expose(int x, int y, int w, int h) { canvas_repaint(x, y, w, h); }
 
-namespace {
-Cursor cur_cursor;  // the cursor the paint window shows
-}  // namespace
-
-void set_canvas_cursor(Cursor cursor)
-{
-    cur_cursor = cursor;
-    tk_set_cursor(canvas, cursor);
-}
 
 
 // ---- panel commands --------------------------------------------------------------------
@@ -470,15 +363,6 @@ void exit_proc()
         std::exit(0);
 }
 
-void popupCancel_proc()
-{
-    if (!subframe) return;
-    tk_show_field(popupData2_item, false);
-    tk_show_frame(subframe, false);
-}
-
-void protCancel_proc() { show_create_protocol_frame(false); }
-
 void select_machine_menu_proc()
 {
     // an action in progress is ended properly, not left with its feedback on the canvas
@@ -504,69 +388,5 @@ void set_tracker(canvas_event* event)
     start_pending_mode(mode_table, mode_table_size, event);
 }
 
-void redisplay_proc()
-{
-    // the action in progress keeps going: its feedback is drawn again over the new picture; a path
-    // being stepped through is its own picture
-    if (step_view_open())
-        draw_step_view();
-    else
-        redisplay_all();
-}
-
-void REDISPLAY_proc()
-{
-    clear_msg();
-    Cursor saved = cur_cursor;
-    set_canvas_cursor(wait_cursor);
-    redisplay_proc();
-    set_canvas_cursor(saved);
-}
-
-void SHOW_PROTOCOL_proc()
-{
-    end_operation_in_progress();  // a view that holds the canvas (details, stepping) ends first
-    clear_msg();
-    mode = command_mode::show_protocol;
-    paint_canvas();
-    display_protocol();
-}
-
-void CREATE_PROTOCOL_proc()
-{
-    end_operation_in_progress();
-    clear_msg();
-    mode = command_mode::create_protocol;
-    if (!graphs_may_be_replaced("Have you stored the machines?", "Creating a protocol replaces the machines drawn.",
-                                "Go ahead with the creation", "Cancel the creation"))
-        return;
-    show_create_protocol_frame(true);
-}
-
-void protData_proc()
-{
-    tk_show_frame(protocolFrame, false);
-    char protocol[protocol_name_size + 1], machine1[process_name_size + 1], machine2[process_name_size + 1];
-    tk_field_value(protName_item, protocol, sizeof protocol);
-    tk_field_value(machine1Name_item, machine1, sizeof machine1);
-    tk_field_value(machine2Name_item, machine2, sizeof machine2);
-    for (const char* typed : {protocol, machine1, machine2}) {
-        if (const char* fault = stored_name_fault(typed)) {
-            warning("%s (%s)", fault, typed);
-            show_create_protocol_frame(true);  // the frame stays for a correction
-            return;
-        }
-    }
-    if (create_protocol(protocol, machine1, machine2)) {
-        reset_canvas_reader();
-        return;
-    }
-    // the new protocol is drawn from here: machine 1 is the graph the editing commands work on
-    g = P[1].g;
-    DX = g->DX;
-    DY = g->DY;
-    std::snprintf(name, sizeof name, "%s", g->name);
-    put_text("Please select the editing commands in the Machine menu.");
-}
 
 }  // namespace prospex
