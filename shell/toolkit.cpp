@@ -577,7 +577,7 @@ Widget tk_button(Widget panel, int x, int y, const char* label, void (*proc)())
 }
 
 Widget tk_menu_button(Widget panel, int x, int y, const char* label, const char* title, const menu_entry* entries,
-                      int count, void (*own_proc)())
+                      int count, void (*own_proc)(), void (*before_each)())
 {
     Widget bar = XmCreateMenuBar(panel, const_cast<char*>("menuBar"), nullptr, 0);
     XtVaSetValues(bar, XmNx, x, XmNy, y, XmNmarginHeight, 0, XmNmarginWidth, 0, XmNshadowThickness, 0,
@@ -592,6 +592,8 @@ Widget tk_menu_button(Widget panel, int x, int y, const char* label, const char*
         Widget item = XtVaCreateManagedWidget(entries[i].label, xmPushButtonWidgetClass, menu, XmNlabelString, s,
                                               nullptr);
         XmStringFree(s);
+        // the callbacks run in the order added
+        if (before_each) XtAddCallback(item, XmNactivateCallback, push_callback, reinterpret_cast<XtPointer>(before_each));
         XtAddCallback(item, XmNactivateCallback, push_callback, reinterpret_cast<XtPointer>(entries[i].proc));
     }
     XmString s = make_string(label);

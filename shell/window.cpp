@@ -329,6 +329,19 @@ int init_windows(int* argc, char** argv)
     return 0;
 }
 
+namespace {
+
+// A command chosen from a menu starts a command of its own and ends the pending one: a pop-up
+// still open for the pending one is taken down, so that its "DO IT!" cannot act later on
+// whatever the new command shows (an RG, a listing) instead of what it was opened for.
+void take_down_command_frames()
+{
+    popupCancel_proc();
+    show_create_protocol_frame(false);
+}
+
+}  // namespace
+
 void init_menu()
 {
     // the menus are made with the panel's buttons that carry them (tk_menu_button)
@@ -344,11 +357,13 @@ void init_panel()
     txtmsg_item = tk_message_item(panel, 10, 45, "");
     message_sink = message_line_to_panel;
     tk_menu_button(panel, 10, 60, "Protocol", "State Exploration", exploration_menu, exploration_menu_size,
-                   nullptr);
-    tk_menu_button(panel, 110, 60, "Machine", "Edit Machine", machine_menu, machine_menu_size, select_machine_menu_proc);
+                   nullptr, take_down_command_frames);
+    tk_menu_button(panel, 110, 60, "Machine", "Edit Machine", machine_menu, machine_menu_size, select_machine_menu_proc,
+                   take_down_command_frames);
     zoom_item = tk_menu_button(panel, 200, 60, "Zoom", "Zoom Scale", zoom_menu, sizeof zoom_menu / sizeof *zoom_menu,
-                               nullptr);
-    comment_item = tk_menu_button(panel, 270, 60, "Comment", "Comment", comment_menu, comment_menu_size, nullptr);
+                               nullptr, take_down_command_frames);
+    comment_item = tk_menu_button(panel, 270, 60, "Comment", "Comment", comment_menu, comment_menu_size, nullptr,
+                                  take_down_command_frames);
     tk_menu_button(panel, 365, 60, "Edge Type", "Edge Type", edge_type_menu, edge_type_menu_size, nullptr);
     tk_button(panel, 480, 60, "Quit", exit_proc);
     tk_button(panel, 550, 60, "Print", print_proc);

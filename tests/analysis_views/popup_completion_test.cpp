@@ -385,5 +385,26 @@ TEST_F(PopupCompletion, TooLongNamesAreRefused)
     EXPECT_NE(message_line(txtmsg_line).find("too long"), std::string::npos);
 }
 
+// "load   machine" of a file that is missing or malformed leaves the machine shown as it was:
+// nothing of it is released before the file has been read whole.
+TEST_F(PopupCompletion, ALoadThatFailsKeepsTheMachine)
+{
+    machine_file("temp.S", "Idle");
+    ASSERT_EQ(load_file("temp.S", load_placement::replace), 0);
+    std::ofstream("temp.Bad") << "not a machine\n";
+    for (const char* machine : {"Missing", "Bad"}) {
+        SCOPED_TRACE(machine);
+        sw = entry_purpose::load_machine;
+        mode = command_mode::load_machine;
+        second_field_text = machine;
+        ::testing::internal::CaptureStdout();
+        popup_data_complete("temp");
+        ::testing::internal::GetCapturedStdout();
+        ASSERT_NE(g->first_node, nullptr) << "the machine was released";
+        EXPECT_STREQ(g->first_node->label, "Idle");
+        EXPECT_EQ(g->type, 1);
+    }
+}
+
 }  // namespace
 }  // namespace prospex::testing

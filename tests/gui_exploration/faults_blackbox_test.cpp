@@ -1,0 +1,99 @@
+// The real prospex on a 1280 x 768 Xvfb, driven with xdotool through the faults a random-event
+// run of the window found: a pop-up left open while another command changes the view, a
+// "show details" click beside the machines, a frame made narrow without a window manager, and
+// the message table left beside a machine while it is edited. Each case ends with the canvas
+// equal to what "redisplay" draws.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/menu_layout.h"
+#include "tests/support/x_session.h"
+
+namespace {
+
+using prospex::geometry;
+using prospex::wait_until;
+
+enum protocol_item { rg_from_initial_state = 4, show_details = 7, show_rg = 8, show_message_table = 9,
+                     redisplay = 13, show_verdicts = 16 };
+enum machine_item { load_machine = 1, place_node = 3 };
+
+int ink(const std::vector<unsigned long>& pixels)
+{
+    int count = 0;
+    for (unsigned long p : pixels) count += p != pixels.front();
+    return count;
+}
+
+class session : public prospex::x_session {
+public:
+    // the protocol with the live checks off: no answer of a check redraws the canvas between
+    // the two pictures a test compares
+    explicit session(const std::string& protocol)
+    {
+        shots_dir = PROSPEX_SHOTS;
+        screen = "1280x768x24";
+        if (!make_workdir(PROSPEX_EXAMPLES)) return;
+        if (!start_server("/dev/null")) return;
+        if (!start_program(PROSPEX_PROGRAM, {"-xrm", "*liveChecks: false", protocol}, "prospex.log", "prospex.log"))
+            return;
+        base = top(20000);
+    }
+    bool ready() const { return base != 0; }
+
+    void protocol_menu(protocol_item i) { choose_menu_item(protocol_button, protocol_entries, i); }
+    void machine_menu(machine_item i) { choose_menu_item(machine_button, machine_entries, i); }
+
+    void settle()
+    {
+        EXPECT_TRUE(wait_menus_closed());
+        idle();
+    }
+
+    void explore()
+    {
+        protocol_menu(rg_from_initial_state);
+        geometry frame = shell_named("Popup Command Frame");
+        ASSERT_TRUE(frame.mapped);
+        xdotool("key Return");  // the depth offered
+        EXPECT_TRUE(wait_unmapped(frame.w));
+        settle();
+    }
+
+    // the canvas now, and the canvas after "redisplay": equal when nothing is left over
+    void expect_canvas_is_redisplay(const std::string& after)
+    {
+        settle();
+        std::vector<unsigned long> shown = canvas_pixels();
+        protocol_menu(redisplay);
+        settle();
+        std::vector<unsigned long> drawn = canvas_pixels();
+        int differ = 0;
+        for (size_t i = 0; i < shown.size(); ++i) differ += shown[i] != drawn[i];
+        EXPECT_EQ(differ, 0) << after << ": the canvas differs from a redisplay in " << differ << " pixels";
+        EXPECT_GT(ink(drawn), 500) << after << ": the canvas is blank";
+    }
+};
+
+// "load   machine" left open, then a command that shows something else: the pop-up is taken
+// down, so its "DO IT!" cannot load a machine into the RG or the listing now on the canvas.
+TEST(FaultsBlackBox, APopUpLeftOpenIsTakenDownByTheNextCommand)
+{
+    for (protocol_item next : {show_rg, show_verdicts}) {
+        SCOPED_TRACE(next == show_rg ? "show RG" : "show verdicts");
+        session s("connect");
+        ASSERT_TRUE(s.ready()) << "prospex did not open its window";
+        s.explore();
+        s.machine_menu(load_machine);
+        geometry frame = s.shell_named("Popup Command Frame");
+        ASSERT_TRUE(frame.mapped) << "no pop-up for load machine";
+        s.protocol_menu(next);
+        EXPECT_TRUE(s.wait_unmapped(frame.w, 3000)) << "the pop-up stayed open";
+        s.screenshot(next == show_rg ? "faults_popup_then_show_rg" : "faults_popup_then_show_verdicts");
+        s.expect_canvas_is_redisplay("a pop-up left open, then another view");
+    }
+}
+
+}  // namespace
