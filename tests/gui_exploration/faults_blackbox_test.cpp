@@ -96,4 +96,21 @@ TEST(FaultsBlackBox, APopUpLeftOpenIsTakenDownByTheNextCommand)
     }
 }
 
+// "show details" over the machines: a click that picks no state leaves them on the canvas.
+TEST(FaultsBlackBox, ADetailsClickBesideTheMachinesLeavesThem)
+{
+    session s("connect");
+    ASSERT_TRUE(s.ready()) << "prospex did not open its window";
+    s.settle();
+    std::vector<unsigned long> before = s.canvas_pixels();
+    s.protocol_menu(show_details);
+    for (auto [x, y] : {std::pair{400, 500}, std::pair{60, 60}}) {  // empty canvas, then near machine 1's node
+        s.click(s.canvas(), x, y);
+        s.settle();
+        EXPECT_EQ(s.canvas_pixels(), before) << "the click at " << x << ", " << y << " changed the canvas";
+    }
+    s.screenshot("faults_details_beside_machines");
+    s.expect_canvas_is_redisplay("show details clicked beside the machines");
+}
+
 }  // namespace
