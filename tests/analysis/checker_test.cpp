@@ -669,3 +669,34 @@ TEST(CheckReport, SummaryWordsCountsAndStops)
 }
 
 }  // namespace
+
+// A protocol whose name begins with '-' (stored before the window refused such names) is
+// checked after "--", the end of the options; without it the name is an unknown option.
+TEST_F(CheckerTest, DoubleDashEndsTheOptions)
+{
+    request_ack();
+    write_protocol("-1");
+    struct dash_case {
+        std::vector<std::string> args;
+        int status;
+        const char* expected;  // part of standard error ("" when it is empty)
+    } cases[] = {
+        {{"--", "-1"}, 0, ""},
+        {{"-n", "3", "--", "-1"}, 3, ""},
+        {{"-1"}, 2, "unknown option -1"},
+        {{"--", "-1", "--json"}, 2, "only one protocol name"},
+        {{"--"}, 2, "no protocol name given"},
+    };
+    for (const dash_case& c : cases) {
+        std::vector<std::string> args = {"-C", folder};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        run_result r = run(args);
+        SCOPED_TRACE(r.err);
+        EXPECT_EQ(r.status, c.status);
+        if (*c.expected) {
+            EXPECT_NE(r.err.find(c.expected), std::string::npos);
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+    }
+}

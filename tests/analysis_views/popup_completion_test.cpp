@@ -348,7 +348,7 @@ TEST_F(PopupCompletion, NamesThatFilesAreWrittenUnderAreCheckedAlike)
         {"sub-graph machine name", entry_purpose::machine_name, command_mode::save_subgraph, false},
         {"machine name of store protocol", entry_purpose::machine_name, command_mode::store_protocol, false},
     };
-    const char* bad_names[] = {"", "a b", "../up", "/tmp/abs", ".", "..", "a\x15" "b", "tab\tname"};
+    const char* bad_names[] = {"", "a b", "../up", "/tmp/abs", ".", "..", "a\x15" "b", "tab\tname", "-1"};
     for (const entry& e : entries) {
         for (const char* bad : bad_names) {
             SCOPED_TRACE(std::string(e.what) + " [" + bad + "]");
