@@ -248,7 +248,7 @@ int complete_protocol_or_rg_name(const char* text)
         // asked once for all: the writers ask no more
         int (*ask)(const char*) = file_name_ok_hook;
         file_name_ok_hook = nullptr;
-        if (write_machines(text) == 0) write_process_names(names_file);
+        if (write_machines(text) == 0 && write_process_names(names_file) == 0) note_protocol_not_explorable();
         file_name_ok_hook = ask;
     }
     if (mode == command_mode::load_rg || mode == command_mode::store_rg) {

@@ -700,3 +700,33 @@ TEST_F(CheckerTest, DoubleDashEndsTheOptions)
         }
     }
 }
+
+// Machines without an initial node: the window loads them (to draw on) saying that the protocol
+// cannot be explored yet, and the checker refuses them; with the initial nodes both take them.
+TEST_F(CheckerTest, TheWindowAndTheCheckerAgreeOnMachinesWithoutAnInitialNode)
+{
+    fresh_tool();
+    make_machine(1, "e.S", 0, {}, 0);
+    make_machine(0, "e.R", 0, {}, 0);
+    write_protocol("e");
+    request_ack();
+    write_protocol("ra");
+    for (const char* protocol : {"e", "ra"}) {
+        SCOPED_TRACE(protocol);
+        bool explorable = std::string(protocol) == "ra";
+        fresh_tool();
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(load_protocol(protocol), 0);
+        ::testing::internal::GetCapturedStdout();
+        ASSERT_EQ(chdir(home), 0);
+        std::string line = message_line(txtmsg_line);
+        EXPECT_EQ(line.find("cannot be explored until both machines have an initial node") != std::string::npos,
+                  !explorable) << line;
+        run_result r = run({"-C", folder, protocol});
+        EXPECT_EQ(r.status, explorable ? 0 : 2) << r.err;
+        if (!explorable) {
+            EXPECT_NE(r.err.find("has no initial node"), std::string::npos) << r.err;
+        }
+    }
+}

@@ -406,5 +406,45 @@ TEST_F(PopupCompletion, ALoadThatFailsKeepsTheMachine)
     }
 }
 
+// "store protocol" of machines without an initial node writes them as they are, for drawing on
+// later, and says that the protocol cannot be explored yet; with both initial nodes it says nothing.
+TEST_F(PopupCompletion, StoringAProtocolWithoutInitialNodesSaysItCannotBeExplored)
+{
+    GRAPH* other = new_graph(1, 0);
+    P[1].g = graph;
+    P[0].g = other;
+    copy_name(P[1].name, "temp.S");
+    copy_name(P[0].name, "temp.R");
+    for (bool with_nodes : {false, true}) {
+        SCOPED_TRACE(with_nodes ? "both machines have an initial node" : "empty machines");
+        if (with_nodes) {
+            machine_file("temp.S", "Idle");
+            machine_file("temp.R", "Wait");
+            g = other;
+            ASSERT_EQ(load_file("temp.R", load_placement::replace), 0);
+            g = graph;
+            ASSERT_EQ(load_file("temp.S", load_placement::replace), 0);
+        }
+        clear_msg();
+        sw = entry_purpose::protocol_or_rg_name;
+        mode = command_mode::store_protocol;
+        notice_answer = 1;  // over the files of the round before
+        popup_data_complete("empty");
+        EXPECT_EQ(access("empty.process.names", F_OK), 0);
+        EXPECT_EQ(access("empty.S", F_OK), 0);
+        EXPECT_EQ(access("empty.R", F_OK), 0);
+        std::string line = message_line(txtmsg_line);
+        if (with_nodes) {
+            EXPECT_EQ(line.find("cannot be explored"), std::string::npos) << line;
+        } else {
+            EXPECT_EQ(line, "The protocol cannot be explored until both machines have an initial node: empty.S has none");
+        }
+    }
+    P[1].g = P[0].g = nullptr;
+    g = other;
+    release_graph();
+    g = graph;
+}
+
 }  // namespace
 }  // namespace prospex::testing
