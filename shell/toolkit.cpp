@@ -286,6 +286,10 @@ void follow_frame_size(Widget, XtPointer, XEvent* event, Boolean*)
     XtVaGetValues(canvas_widget, XmNx, &x, XmNy, &y, nullptr);
     int width = std::max(1, std::min(canvas_full_width, event->xconfigure.width - x));
     int height = std::max(1, std::min(canvas_full_height, event->xconfigure.height - y));
+    // The board has its size from the frame now: were it to grow back to hold the panel when
+    // the canvas changes, the frame would take its old width again, without a ConfigureNotify
+    // that reaches this handler, and keep a band beside the cut canvas.
+    XtVaSetValues(XtParent(canvas_widget), XmNresizePolicy, XmRESIZE_NONE, nullptr);
     XtVaSetValues(canvas_widget, XmNwidth, static_cast<Dimension>(width), XmNheight, static_cast<Dimension>(height),
                   nullptr);
 }

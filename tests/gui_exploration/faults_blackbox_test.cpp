@@ -113,4 +113,32 @@ TEST(FaultsBlackBox, ADetailsClickBesideTheMachinesLeavesThem)
     s.expect_canvas_is_redisplay("show details clicked beside the machines");
 }
 
+// Made 700 x 520 without a window manager: the frame takes that size and the canvas the room
+// under the panel, with no band beside it; made larger again, the canvas grows back.
+TEST(FaultsBlackBox, ANarrowFrameWithoutAWindowManagerHasNoBandBesideTheCanvas)
+{
+    session s("reqack");
+    ASSERT_TRUE(s.ready()) << "prospex did not open its window";
+    struct { int width, height, canvas_w, canvas_h; } sizes[] = {
+        {700, 520, 700, 430},
+        {1100, 760, 1000, 670},
+    };
+    for (const auto& size : sizes) {
+        s.xdotool("windowsize " + std::to_string(s.base) + " " + std::to_string(size.width) + " " +
+                  std::to_string(size.height));
+        bool followed = wait_until([&] {
+            geometry board = s.children(s.base)[0];
+            geometry c = s.child_at(s.board(), 0, 90);
+            return static_cast<int>(board.width) == size.width && static_cast<int>(c.width) == size.canvas_w &&
+                   static_cast<int>(c.height) == size.canvas_h;
+        }, 5000);
+        geometry board = s.children(s.base)[0];
+        geometry c = s.child_at(s.board(), 0, 90);
+        EXPECT_TRUE(followed) << "asked " << size.width << " x " << size.height << ": frame " << board.width << " x "
+                              << board.height << ", canvas " << c.width << " x " << c.height;
+        s.screenshot("faults_frame_" + std::to_string(size.width));
+    }
+    s.expect_canvas_is_redisplay("resized without a window manager");
+}
+
 }  // namespace
