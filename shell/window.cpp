@@ -22,6 +22,7 @@
 #include "model/command_modes.h"
 #include "model/geometry.h"
 #include "model/graph.h"
+#include "model/graph_history.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "render/canvas.h"
@@ -125,8 +126,22 @@ void hook_highlight_rg_node(g_node* n)
 {
     if (n) highlight_node(n->x, n->y);
 }
+// The message table is listed straight on the canvas, beside what is shown, and no redisplay
+// lists it again: an editing step while it is there draws the canvas anew, without it, so that
+// the canvas stays what a redisplay draws. The listener the step hook had is called after.
+bool listing_on_canvas = false;
+void (*earlier_step_listener)(GRAPH*) = nullptr;
+void after_editing_step(GRAPH* graph)
+{
+    if (listing_on_canvas && graph == g) {
+        listing_on_canvas = false;
+        redisplay_all();
+    }
+    if (earlier_step_listener) earlier_step_listener(graph);
+}
 void hook_print_msg_entry(int line_no, const char* line)
 {
+    listing_on_canvas = true;
     // straight on the canvas at x 800, baseline 20 + 16 per line, whatever the zoom and offsets
     if (line) canvas_text(gcf, 800, 20 + 16 * line_no, line, static_cast<int>(std::strlen(line)));
 }
@@ -158,7 +173,11 @@ void batched_draw_arc_list(const arc_list& arcs, int depth, const state_list& fr
     draw_arc_list(arcs, depth, from, to);
     canvas_batch_end();
 }
-void clear_whole_canvas() { pwClearBackground(0, 0, canvas_width, canvas_height); }
+void clear_whole_canvas()
+{
+    listing_on_canvas = false;
+    pwClearBackground(0, 0, canvas_width, canvas_height);
+}
 
 }  // namespace
 
@@ -208,6 +227,8 @@ void install_drawing()
     editor_hooks.create_protocol_frame_show = show_create_protocol_frame;
     install_exploration_commands();
     install_live_check();
+    earlier_step_listener = editing_step_hook;
+    editing_step_hook = after_editing_step;
 }
 
 namespace {
@@ -511,6 +532,7 @@ void redisplay_proc()
 {
     // the action in progress keeps going: its feedback is drawn again over the new picture; a path
     // being stepped through is its own picture
+    listing_on_canvas = false;  // both draw the whole canvas
     if (step_view_open())
         draw_step_view();
     else

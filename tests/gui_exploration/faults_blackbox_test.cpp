@@ -141,4 +141,20 @@ TEST(FaultsBlackBox, ANarrowFrameWithoutAWindowManagerHasNoBandBesideTheCanvas)
     s.expect_canvas_is_redisplay("resized without a window manager");
 }
 
+// The message table listed beside the machines goes at the next editing step, as a redisplay
+// would draw the canvas.
+TEST(FaultsBlackBox, TheMessageTableGoesAtTheNextEditingStep)
+{
+    session s("connect");
+    ASSERT_TRUE(s.ready()) << "prospex did not open its window";
+    s.protocol_menu(show_message_table);
+    s.settle();
+    s.screenshot("faults_message_table");
+    s.machine_menu(place_node);
+    s.click(s.canvas(), 300, 560);
+    s.settle();
+    s.screenshot("faults_message_table_then_node");
+    s.expect_canvas_is_redisplay("a node placed with the message table listed");
+}
+
 }  // namespace
