@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "analysis/rg.h"
 #include "analysis/rg_draw_hooks.h"
@@ -492,10 +493,21 @@ void print_proc()
     if (print_canvas("temp.ps") == 0) put_text("Printed to temp.ps");
 }
 
+std::string quit_question_detail()
+{
+    std::string names;
+    auto note = [&](const GRAPH* machine, const char* machine_name) {
+        if (machine && machine->type == 1 && machine->status)
+            names += (names.empty() ? "" : ", ") + std::string(machine_name);
+    };
+    for (int i : {1, 0}) note(P[i].g, P[i].name);
+    if (g != P[0].g && g != P[1].g) note(g, g ? g->name : "");  // a machine loaded or created on its own
+    return names.empty() ? "Nothing is unsaved." : "Not saved: " + names;
+}
+
 void exit_proc()
 {
-    if (tk_notice(panel, "Are you sure you want to quit?", "Make sure you have saved all the needed result.",
-                  "Confirm", "Cancel") == 1)
+    if (tk_notice(panel, "Are you sure you want to quit?", quit_question_detail().c_str(), "Confirm", "Cancel") == 1)
         std::exit(0);
 }
 

@@ -5,6 +5,8 @@
 
 #include <X11/Intrinsic.h>
 
+#include <string>
+
 #include "model/canvas_event.h"
 #include "shell/toolkit.h"
 
@@ -60,6 +62,8 @@ void setZoomMode();
 void set_arrow_head_drawing_mode(int value);
 void set_link_drawing_mode(int value);
 void print_proc();
+// the second line of Quit's question: the machines changed and not saved, or that there are none
+std::string quit_question_detail();
 void exit_proc();
 void popupCancel_proc();
 void protCancel_proc();

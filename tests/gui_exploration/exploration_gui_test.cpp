@@ -1155,5 +1155,18 @@ TEST_F(ExplorationGui, FilesThisWindowWroteAndAStoredRgNeedNoQuestion)
     EXPECT_EQ(confirms, 1) << "no question before replacing an RG not stored";
 }
 
+// Quit's question names the machines changed and not saved, or says that nothing is unsaved.
+TEST_F(ExplorationGui, QuitNamesTheMachinesNotSaved)
+{
+    load("reqack");
+    EXPECT_EQ(quit_question_detail(), "Nothing is unsaved.");
+    PLACE_NODE_proc();
+    click(200, 600);
+    end_operation_in_progress();
+    EXPECT_EQ(quit_question_detail(), std::string("Not saved: ") + P[1].name);
+    UNDO_proc();
+    EXPECT_EQ(quit_question_detail(), "Nothing is unsaved.");
+}
+
 }  // namespace
 }  // namespace prospex
