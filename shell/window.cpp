@@ -356,10 +356,12 @@ namespace {
 // A command chosen from a menu starts a command of its own and ends the pending one: a pop-up
 // still open for the pending one is taken down, so that its "DO IT!" cannot act later on
 // whatever the new command shows (an RG, a listing) instead of what it was opened for.
+// The top message line of the command before ("Reading in the machines of the protocol") goes too.
 void take_down_command_frames()
 {
     popupCancel_proc();
     show_create_protocol_frame(false);
+    show_message_item("");
 }
 
 }  // namespace

@@ -157,4 +157,22 @@ TEST(FaultsBlackBox, TheMessageTableGoesAtTheNextEditingStep)
     s.expect_canvas_is_redisplay("a node placed with the message table listed");
 }
 
+// The top message line of a finished command ("Reading in the machines of the protocol") is
+// cleared by the next command: its label, as wide as its text, shrinks to nothing.
+TEST(FaultsBlackBox, TheNextCommandClearsTheTopMessageLine)
+{
+    session s("reqack");
+    ASSERT_TRUE(s.ready()) << "prospex did not open its window";
+    s.settle();
+    auto top_line_width = [&] {
+        for (const geometry& c : s.children(s.panel()))
+            if (c.x == 10 && c.y == 1) return static_cast<int>(c.width);
+        return -1;
+    };
+    EXPECT_GT(top_line_width(), 100) << "no text on the top line after the protocol was read";
+    s.protocol_menu(redisplay);
+    EXPECT_TRUE(wait_until([&] { return top_line_width() <= 1; }, 5000)) << "width " << top_line_width();
+    s.screenshot("faults_top_line_cleared");
+}
+
 }  // namespace
