@@ -564,6 +564,14 @@ int tk_height(Widget w)
     return height;
 }
 
+void tk_widget_size(Widget w, int* width, int* height)
+{
+    Dimension wd = 0, ht = 0;
+    XtVaGetValues(w, XmNwidth, &wd, XmNheight, &ht, nullptr);
+    *width = wd;
+    *height = ht;
+}
+
 int tk_line_height()
 {
     XFontStruct* f = tk_frame_font();

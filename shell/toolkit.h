@@ -68,6 +68,7 @@ bool tk_field_shown(const text_field& f);
 void tk_on_return(const text_field& f, void (*proc)());
 void tk_set_y(Widget w, int y);
 int tk_height(Widget w);
+void tk_widget_size(Widget w, int* width, int* height);  // as the toolkit keeps it: no wait for the server
 // the height of a line of the panels' font
 int tk_line_height();
 

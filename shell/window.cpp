@@ -97,6 +97,7 @@ const char* resource_or(const char* name, const char* class_name, const char* bu
 
 const menu_entry zoom_menu[] = {
     {"1", NORMAL_proc}, {"1/2", HALF_proc}, {"1/4", QUAR_proc}, {"1/8", EIGHTH_proc}, {"1/16", SIXTEENTH_proc},
+    {"fit", FIT_proc},
 };
 
 // the canvas drawn again in the drawing modes chosen: what it shows stays (both machines of
@@ -465,6 +466,15 @@ void NORMAL_proc() { zoom_to(1); }
 void HALF_proc() { zoom_to(2); }
 void QUAR_proc() { zoom_to(4); }
 void EIGHTH_proc() { zoom_to(8); }
+
+void FIT_proc()
+{
+    end_operation_in_progress();
+    clear_msg();
+    int width = 0, height = 0;
+    tk_widget_size(canvas, &width, &height);
+    fit_view(width, height);
+}
 
 void SIXTEENTH_proc()
 {

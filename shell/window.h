@@ -58,6 +58,7 @@ void HALF_proc();
 void QUAR_proc();
 void EIGHTH_proc();
 void SIXTEENTH_proc();
+void FIT_proc();  // "fit", the last item of the "Zoom" menu
 void setZoomMode();
 void set_arrow_head_drawing_mode(int value);
 void set_link_drawing_mode(int value);

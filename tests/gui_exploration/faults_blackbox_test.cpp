@@ -5,6 +5,7 @@
 // equal to what "redisplay" draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ using prospex::wait_until;
 enum protocol_item { rg_from_initial_state = 4, show_details = 7, show_rg = 8, show_message_table = 9,
                      redisplay = 13, show_verdicts = 16 };
 enum machine_item { load_machine = 1, place_node = 3 };
+enum zoom_item { fit = 5 };
+constexpr int prospex_canvas_w = 1000, prospex_canvas_h = 700;  // what canvas_pixels() returns
 
 int ink(const std::vector<unsigned long>& pixels)
 {
@@ -42,6 +45,7 @@ public:
         base = top(20000);
     }
     bool ready() const { return base != 0; }
+    geometry canvas_geometry() { return child_at(board(), 0, 90); }
 
     void protocol_menu(protocol_item i) { choose_menu_item(protocol_button, protocol_entries, i); }
     void machine_menu(machine_item i) { choose_menu_item(machine_button, machine_entries, i); }
@@ -173,6 +177,46 @@ TEST(FaultsBlackBox, TheNextCommandClearsTheTopMessageLine)
     s.protocol_menu(redisplay);
     EXPECT_TRUE(wait_until([&] { return top_line_width() <= 1; }, 5000)) << "width " << top_line_width();
     s.screenshot("faults_top_line_cleared");
+}
+
+// "fit", the last item of the "Zoom" menu: the RG of connect, cut off at the bottom at full size,
+// and the machines of reqack each come out whole and centred, and a redisplay draws the same.
+TEST(FaultsBlackBox, FitShowsTheWholeDrawingCentred)
+{
+    // the canvas's inked box: left, top, right, bottom
+    auto inked_box = [](const std::vector<unsigned long>& p, const geometry& shown) {
+        int box[4] = {prospex_canvas_w, prospex_canvas_h, -1, -1};
+        for (int y = 0; y < static_cast<int>(shown.height); ++y)
+            for (int x = 0; x < static_cast<int>(shown.width); ++x)
+                if (p[static_cast<size_t>(y) * prospex_canvas_w + x] != p.front()) {
+                    box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+                    box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+                }
+        return std::vector<int>(box, box + 4);
+    };
+    for (const char* protocol : {"connect", "reqack"}) {
+        SCOPED_TRACE(protocol);
+        session s(protocol);
+        ASSERT_TRUE(s.ready()) << "prospex did not open its window";
+        bool rg = std::string(protocol) == "connect";
+        if (rg) {
+            s.explore();
+            EXPECT_GE(inked_box(s.canvas_pixels(), s.canvas_geometry())[3], s.canvas_geometry().height - 5)
+                << "the RG fits already";
+        }
+        s.choose_menu_item(zoom_button, zoom_entries, fit);
+        s.settle();
+        s.screenshot(std::string("faults_fit_") + protocol);
+        geometry c = s.canvas_geometry();
+        std::vector<int> box = inked_box(s.canvas_pixels(), c);
+        EXPECT_GT(box[0], 5);
+        EXPECT_GT(box[1], 5);
+        EXPECT_LT(box[2], static_cast<int>(c.width) - 5);
+        EXPECT_LT(box[3], static_cast<int>(c.height) - 5);
+        EXPECT_NEAR((box[0] + box[2]) / 2, static_cast<int>(c.width) / 2, 40) << "not centred across";
+        EXPECT_NEAR((box[1] + box[3]) / 2, static_cast<int>(c.height) / 2, 40) << "not centred down";
+        s.expect_canvas_is_redisplay("fit");
+    }
 }
 
 }  // namespace
