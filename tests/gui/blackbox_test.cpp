@@ -18,6 +18,7 @@
 #include "files/protocol_files.h"
 #include "model/graph.h"
 #include "model/protocol.h"
+#include "tests/support/menu_layout.h"
 #include "tests/support/x_session.h"
 
 using namespace prospex;
@@ -198,14 +199,14 @@ TEST(window, menus_open_from_their_buttons)
     struct {
         int x;
         size_t items;  // title, separator and the items
-    } buttons[] = {{10, 3}, {110, 3}, {200, 7}, {365, 5}};
+    } buttons[] = {{10, 3}, {110, 3}, {200, zoom_entries}, {365, 5}};
     for (const auto& b : buttons) {
         s.click_centre(s.panel_item(b.x));
         std::vector<geometry> items = s.posted_menu_items();
         EXPECT_GE(items.size(), b.items) << "button at " << b.x;
         if (b.x == 200) {
             s.screenshot("zoom_menu");
-            EXPECT_EQ(items.size(), 7u);
+            EXPECT_EQ(items.size(), zoom_entries);
         }
         s.xdotool("key Escape");
         EXPECT_TRUE(s.wait_menus_closed()) << "button at " << b.x;
