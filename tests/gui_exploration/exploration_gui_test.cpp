@@ -1160,6 +1160,9 @@ TEST_F(ExplorationGui, QuitNamesTheMachinesNotSaved)
 {
     load("reqack");
     EXPECT_EQ(quit_question_detail(), "Nothing is unsaved.");
+    g = P[1].g;  // machine 1 is edited
+    DX = g->DX;
+    DY = g->DY;
     PLACE_NODE_proc();
     click(200, 600);
     end_operation_in_progress();
