@@ -16,6 +16,7 @@
 
 #include "analysis/msg_table.h"
 #include "analysis/rg_draw_hooks.h"
+#include "analysis/rg_file.h"
 #include "analysis/rg_lists.h"
 #include "analysis/verdicts.h"
 #include "model/draw_hooks.h"
@@ -669,6 +670,7 @@ exploration_result explore_from_initial(int depth)
     }
     init_rg(0);
     init_rg(1);
+    rg_not_stored = true;
     if (draw_hooks.paint_canvas) draw_hooks.paint_canvas();
     // the listing is written and drawn only when a window shows it
     if (rg_draw_hooks.print_msg_entry) print_msg_table();
@@ -699,6 +701,7 @@ exploration_result explore_from_state(int start_ref, int depth, int x, int y)
     }
     if (draw_hooks.paint_canvas) draw_hooks.paint_canvas();
     init_rg(1);
+    rg_not_stored = true;
     DX += x;
     DY += y;
     g->DX = DX;

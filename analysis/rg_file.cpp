@@ -28,6 +28,7 @@
 namespace prospex {
 
 int (*rg_load_confirm_hook)() = nullptr;
+bool rg_not_stored = false;
 
 namespace {
 
@@ -183,8 +184,9 @@ int store_rg_to_file(const char* name)
                 "explore again (or load its protocol) before storing it in %s", name);
         return 1;
     }
-    return write_file_atomically(
-        name, [](FILE* stream, void*) { return save_rg(stream); }, nullptr);
+    if (write_file_atomically(name, [](FILE* stream, void*) { return save_rg(stream); }, nullptr)) return 1;
+    rg_not_stored = false;
+    return 0;
 }
 
 int load_machine_from_RG_file(GRAPH* graph, text_source& source)
@@ -582,7 +584,7 @@ int load_rg(FILE* file, const char* name)
 
 int load_rg_from_file(const char* name)
 {
-    if (rg_load_confirm_hook && !rg_load_confirm_hook()) return 1;
+    if (rg_not_stored && rg_load_confirm_hook && !rg_load_confirm_hook()) return 1;
     std::string why;
     FILE* file = open_input_file(name, why);
     if (!file) {
@@ -592,6 +594,7 @@ int load_rg_from_file(const char* name)
     int result = load_rg(file, name);
     std::fclose(file);
     if (result) return 1;
+    rg_not_stored = false;
     show_rg();
     return 0;
 }

@@ -13,6 +13,10 @@ namespace prospex {
 // RG?"): returns 1 to proceed, 0 to cancel. Null means proceed (no window to ask in).
 extern int (*rg_load_confirm_hook)();
 
+// Whether the RG in the tables was explored and neither stored nor loaded since: only then does
+// a load ask first. Set by the explorations, cleared by store_rg_to_file and a load.
+extern bool rg_not_stored;
+
 // Writes the whole RG file to an open stream (left open). 0 go on, 1 when a machine cannot be
 // written faithfully (reported) or the stream failed.
 int save_rg(FILE* file);

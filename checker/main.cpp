@@ -47,7 +47,7 @@ namespace {
 
 const char usage_text[] =
     "usage: prospex-check [-b size] [-w size] [-n levels] [--max-states N] [--max-arcs N]\n"
-    "                     [--rg FILE] [--dot FILE] [--json] [--strict] [--every-capacity[=K]] [-C DIR] protocol_name\n"
+    "                     [--rg FILE] [--dot FILE] [--json] [--strict] [--every-capacity[=K]] [-C DIR] [--] protocol_name\n"
     "       prospex-check --promela FILE [-b size] [-w size] [-C DIR] protocol_name\n"
     "       prospex-check --sweep [MAX] [-w size] [--json] [--max-states N] [--max-arcs N] [-C DIR] protocol_name\n"
     "       prospex-check --to-fsm FILE [-C DIR] protocol_name\n"
@@ -77,6 +77,7 @@ const char usage_text[] =
     "  -d, --verbose   also print the file loader's traces on standard error\n"
     "  -q, --quiet     no progress line, even on a terminal\n"
     "  -h, --help      print this help; --version prints the version\n"
+    "  --              the end of the options: the next word is the protocol name\n"
     "exit status: 0 complete, no error state; 1 deadlock or unspecified reception found\n"
     "             (with --strict: or any finding of the further verdicts);\n"
     "             2 bad usage or unreadable input; 3 incomplete, no error state found\n";
@@ -190,11 +191,14 @@ const option_rule option_table[] = {
 // 0 parsed, 2 bad usage (reported), -1 help asked, -2 version asked
 int parse(int argc, char** argv, options& o)
 {
+    bool options_ended = false;  // after "--" every word is the protocol name, whatever it begins with
     for (int k = 1; k < argc; ++k) {
         const char* arg = argv[k];
-        if (!std::strcmp(arg, "-h") || !std::strcmp(arg, "--help")) return -1;
-        if (!std::strcmp(arg, "--version")) return -2;
-        if (!std::strncmp(arg, "--every-capacity", 16) && (!arg[16] || arg[16] == '=')) {  // K is optional
+        if (!options_ended && !std::strcmp(arg, "--")) {
+            options_ended = true;
+            continue;
+        }
+        if (!options_ended && !std::strncmp(arg, "--every-capacity", 16) && (!arg[16] || arg[16] == '=')) {  // K is optional
             long long most_k = every_capacity_default_k;
             if (arg[16] && (!whole_integer(arg + 17, most_k) || most_k < 1 || most_k > every_capacity_most_k))
                 return usage((std::string(arg) + ": K goes from 1 to " + std::to_string(every_capacity_most_k)).c_str());
@@ -202,10 +206,14 @@ int parse(int argc, char** argv, options& o)
             continue;
         }
         const option_rule* rule = nullptr;
-        for (const option_rule& r : option_table)
-            if (!std::strcmp(arg, r.name)) rule = &r;
+        if (!options_ended) {
+            if (!std::strcmp(arg, "-h") || !std::strcmp(arg, "--help")) return -1;
+            if (!std::strcmp(arg, "--version")) return -2;
+            for (const option_rule& r : option_table)
+                if (!std::strcmp(arg, r.name)) rule = &r;
+        }
         if (!rule) {
-            if (arg[0] == '-' && arg[1]) return usage((std::string("unknown option ") + arg).c_str());
+            if (!options_ended && arg[0] == '-' && arg[1]) return usage((std::string("unknown option ") + arg).c_str());
             if (!o.protocol.empty()) return usage("only one protocol name may be given");
             o.protocol = arg;
             continue;

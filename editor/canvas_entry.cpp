@@ -15,6 +15,7 @@
 #include "editor/graph_ops.h"
 #include "editor/screen.h"
 #include "editor/position.h"
+#include "files/atomic_file.h"
 #include "files/fsm_file.h"
 #include "files/machine_file.h"
 #include "files/protocol_files.h"
@@ -110,7 +111,7 @@ int protocol_files_may_be_written(const char* protocol, const char* names_file)
     int count = 0;
     for (const std::string& f : files) {
         struct stat info;
-        if (stat(f.c_str(), &info) != 0) continue;
+        if (stat(f.c_str(), &info) != 0 || written_here_unchanged(f.c_str())) continue;
         existing += (count++ ? ", " : "") + f;
     }
     if (count == 0) return 1;
@@ -255,7 +256,7 @@ int complete_protocol_or_rg_name(const char* text)
         // asked once for all: the writers ask no more
         int (*ask)(const char*) = file_name_ok_hook;
         file_name_ok_hook = nullptr;
-        if (write_machines(text) == 0) write_process_names(names_file);
+        if (write_machines(text) == 0 && write_process_names(names_file) == 0) note_protocol_not_explorable();
         file_name_ok_hook = ask;
     }
     if (mode == command_mode::load_rg || mode == command_mode::store_rg) {
@@ -268,7 +269,7 @@ int complete_protocol_or_rg_name(const char* text)
         }
         std::memcpy(name, rg_name, sizeof name);
         if (mode == command_mode::load_rg) {
-            std::snprintf(line, sizeof line, "Loading reachability graph to %s", name);
+            std::snprintf(line, sizeof line, "Loading reachability graph from %s", name);
             put_text_high(line);
             if (load_rg_from_file_hook) load_rg_from_file_hook(name);
         } else {
@@ -278,7 +279,10 @@ int complete_protocol_or_rg_name(const char* text)
             }
             std::snprintf(line, sizeof line, "Storing reachability graph to %s", name);
             put_text_high(line);
-            if (store_rg_to_file_hook) store_rg_to_file_hook(name);
+            if (store_rg_to_file_hook && store_rg_to_file_hook(name) == 0) {
+                std::snprintf(line, sizeof line, "RG stored in %s", name);
+                put_text(line);
+            }
         }
     }
     return 0;

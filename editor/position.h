@@ -10,4 +10,9 @@ extern int oldzoom;  // the zoom factor in force before the last zoom command
 
 void position_reader(canvas_event* event);
 
+// "fit": the largest zoom factor (1, 1/2, ... 1/8, 1/16 for an RG) at which what the canvas shows
+// (the machines, an RG, a chart) fits the part of it the frame shows (window pixels), centred
+// there; 1 when nothing is drawn (said on the message line)
+int fit_view(int shown_width, int shown_height);
+
 }  // namespace prospex

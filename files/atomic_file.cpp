@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "model/message_lines.h"
@@ -28,7 +29,37 @@ mode_t permissions_for(const char* path)
     return 0666 & ~mask;
 }
 
+// what a file looked like right after this run wrote it
+struct written_mark {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+};
+std::map<std::string, written_mark> written_files;  // by the path as written
+
+bool same_mark(const written_mark& a, const written_mark& b)
+{
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified.tv_sec == b.modified.tv_sec &&
+           a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+bool mark_of(const char* path, written_mark& mark)
+{
+    struct stat info;
+    if (stat(path, &info) != 0) return false;
+    mark = {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+    return true;
+}
+
 }  // namespace
+
+bool written_here_unchanged(const char* path)
+{
+    auto at = written_files.find(path ? path : "");
+    written_mark now;
+    return at != written_files.end() && mark_of(path, now) && same_mark(at->second, now);
+}
 
 int open_atomic(atomic_file& file, const char* path)
 {
@@ -70,6 +101,8 @@ int commit_atomic(atomic_file& file)
     file.stream = nullptr;
     if (!error && std::rename(file.temp_path.c_str(), file.path.c_str()) != 0) error = errno;
     if (error) unlink(file.temp_path.c_str());
+    written_mark mark;
+    if (!error && mark_of(file.path.c_str(), mark)) written_files[file.path] = mark;
     file.error = error;
     return error ? 1 : 0;
 }

@@ -24,6 +24,11 @@ int open_atomic(atomic_file& file, const char* path);
 // is removed, the target is left as it was and error says why).
 int commit_atomic(atomic_file& file);
 
+// Whether path is a file commit_atomic wrote in this run and nobody changed since (the same
+// file, size and modification time as right after the rename): such a file needs no question
+// before it is written again.
+bool written_here_unchanged(const char* path);
+
 // Closes and removes the temporary file, leaving the target untouched.
 void abandon_atomic(atomic_file& file);
 

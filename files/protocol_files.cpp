@@ -162,6 +162,18 @@ int load_protocol(const char* protocol)
         free_graph(staged[i]);
     }
     show_protocol();
+    note_protocol_not_explorable();
+    return 0;
+}
+
+int note_protocol_not_explorable()
+{
+    for (int i : {1, 0})
+        if (P[i].g && !P[i].g->initial_node) {
+            warning("The protocol cannot be explored until both machines have an initial node: %s has none",
+                    P[i].name);
+            return 1;
+        }
     return 0;
 }
 

@@ -30,4 +30,9 @@ int load_protocol();  // the protocol named by protocol_name
 // the ones that do not, then shows the protocol as load_protocol does. 0 go on, 1 stop.
 int create_protocol(const char* protocol, const char* machine1, const char* machine2);
 
+// After a protocol was stored or loaded: says on the message line when it cannot be explored yet
+// because a machine has no initial node (the checker refuses such a protocol, the window keeps
+// it for drawing on). 1 when it said so, 0 when both machines have one.
+int note_protocol_not_explorable();
+
 }  // namespace prospex

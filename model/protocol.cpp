@@ -33,6 +33,8 @@ const char* stored_name_fault(const char* text)
         if (static_cast<unsigned char>(*p) <= 32 || *p == 127) return "The name may not hold blanks or control characters.";
     }
     if (!std::strcmp(text, ".") || !std::strcmp(text, "..")) return "The name may not be . or ..";
+    // a protocol name is the checker's argument, and a word that begins with '-' is an option
+    if (text[0] == '-') return "The name may not begin with '-': the checker would take it for an option.";
     return nullptr;
 }
 

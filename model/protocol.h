@@ -31,8 +31,8 @@ bool copy_name(char* field, int field_size, const char* text);
 
 // Why a name that a file is written under (a protocol, machine, RG or sub-graph name, or a
 // machine's full name) is refused, or null when it is good: it may not be empty, hold a blank,
-// a '/' or a control character, or be "." or "..", so that it names one file in the folder the
-// tool works in and reads back as one word. The one check of every such name.
+// a '/' or a control character, be "." or "..", or begin with '-', so that it names one file in
+// the folder the tool works in, reads back as one word and is no option to the checker. The one check of every such name.
 const char* stored_name_fault(const char* text);
 
 template <int N>

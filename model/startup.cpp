@@ -46,8 +46,9 @@ const char help_text[] =
     "  toolkit options  come first: -display name, -geometry, -xrm 'resource: value', ...\n"
     "  --help, --version\n"
     "X resources (class Prospex): canvasFont, canvasSmallFont, canvasBackground, canvasForeground,\n"
-    "canvasHighlight, initialArrow, initialArrowBackground, and the toolkit's foreground,\n"
-    "background and fontList; see prospex(1).\n";
+    "canvasHighlight, initialArrow, initialArrowBackground, liveChecks (true or false: whether the\n"
+    "machines are checked while you draw), and the toolkit's foreground, background and fontList;\n"
+    "see prospex(1).\n";
 
 }  // namespace
 
@@ -55,8 +56,7 @@ int print_help_or_version(int argc, char** argv)
 {
     for (int k = 1; k < argc && std::strcmp(argv[k], "--") != 0; ++k) {
         if (!std::strcmp(argv[k], "--help") || !std::strcmp(argv[k], "-help") || !std::strcmp(argv[k], "-h")) {
-            print_usage();
-            std::fputs(help_text, stdout);
+            std::fputs(help_text + 1, stdout);  // without the blank line that follows a usage
             std::fflush(stdout);
             return 0;
         }

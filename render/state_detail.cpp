@@ -88,17 +88,20 @@ g_node* pick_state_node(int x, int y)
 
 int start_state_detail(int x, int y)
 {
+    // a machine shown holds no state; a click that picks nothing leaves the canvas alone (the
+    // protocol would otherwise be drawn over the machines already there, erasing them)
+    if (!g || g->type == 1) return 1;
     g_node* picked = pick_state_node(x, y);
+    g_link* picked_link = picked ? nullptr : link_search(x, y);
+    if (!picked && !picked_link) return 1;
     display_protocol();
     if (picked) {
         highlight_state(picked);
         node_highlighted = picked;
     } else {
-        g_link* l = link_search(x, y);
-        if (!l) return 1;
-        link = l;
-        highlight_arc(l);
-        link_highlighted = l;
+        link = picked_link;
+        highlight_arc(picked_link);
+        link_highlighted = picked_link;
     }
     put_text("Hit middle button to exit.");
     if (node_highlighted) report_missing_states(node_highlighted);

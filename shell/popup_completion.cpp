@@ -99,8 +99,7 @@ void machine_command(const char* data)
         if (!take_machine_names(data, data2)) return;
         build_file_name(data, data2);
         if (!g) return;
-        release_objects();
-        g->type = 1;
+        // the file replaces the machine only when it has been read whole (load_file)
         std::snprintf(line, sizeof line, "Loading machine from %s", file_name);
         put_text_higher(line);
         load_file(file_name, load_placement::replace);

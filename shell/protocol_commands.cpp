@@ -53,10 +53,13 @@ Widget protocol_frame()
 
 void protCancel_proc() { show_create_protocol_frame(false); }
 
+bool listing_on_canvas = false;
+
 void redisplay_proc()
 {
     // the action in progress keeps going: its feedback is drawn again over the new picture; a path
     // being stepped through is its own picture
+    listing_on_canvas = false;  // both draw the whole canvas
     if (step_view_open())
         draw_step_view();
     else

@@ -14,6 +14,9 @@ Widget protocol_frame();
 // shows the "Create Protocol Frame" or hides it
 void show_create_protocol_frame(bool shown);
 
+// Whether the message table is listed on the canvas: the listing sets it, a redisplay or a
+// clearing of the whole canvas ends it (the window's drawing hooks and redisplay_proc).
+extern bool listing_on_canvas;
 void redisplay_proc();
 void REDISPLAY_proc();
 void SHOW_PROTOCOL_proc();

@@ -286,6 +286,10 @@ void follow_frame_size(Widget, XtPointer, XEvent* event, Boolean*)
     XtVaGetValues(canvas_widget, XmNx, &x, XmNy, &y, nullptr);
     int width = std::max(1, std::min(canvas_full_width, event->xconfigure.width - x));
     int height = std::max(1, std::min(canvas_full_height, event->xconfigure.height - y));
+    // The board has its size from the frame now: were it to grow back to hold the panel when
+    // the canvas changes, the frame would take its old width again, without a ConfigureNotify
+    // that reaches this handler, and keep a band beside the cut canvas.
+    XtVaSetValues(XtParent(canvas_widget), XmNresizePolicy, XmRESIZE_NONE, nullptr);
     XtVaSetValues(canvas_widget, XmNwidth, static_cast<Dimension>(width), XmNheight, static_cast<Dimension>(height),
                   nullptr);
 }
@@ -560,6 +564,14 @@ int tk_height(Widget w)
     return height;
 }
 
+void tk_widget_size(Widget w, int* width, int* height)
+{
+    Dimension wd = 0, ht = 0;
+    XtVaGetValues(w, XmNwidth, &wd, XmNheight, &ht, nullptr);
+    *width = wd;
+    *height = ht;
+}
+
 int tk_line_height()
 {
     XFontStruct* f = tk_frame_font();
@@ -577,7 +589,7 @@ Widget tk_button(Widget panel, int x, int y, const char* label, void (*proc)())
 }
 
 Widget tk_menu_button(Widget panel, int x, int y, const char* label, const char* title, const menu_entry* entries,
-                      int count, void (*own_proc)())
+                      int count, void (*own_proc)(), void (*before_each)())
 {
     Widget bar = XmCreateMenuBar(panel, const_cast<char*>("menuBar"), nullptr, 0);
     XtVaSetValues(bar, XmNx, x, XmNy, y, XmNmarginHeight, 0, XmNmarginWidth, 0, XmNshadowThickness, 0,
@@ -592,6 +604,8 @@ Widget tk_menu_button(Widget panel, int x, int y, const char* label, const char*
         Widget item = XtVaCreateManagedWidget(entries[i].label, xmPushButtonWidgetClass, menu, XmNlabelString, s,
                                               nullptr);
         XmStringFree(s);
+        // the callbacks run in the order added
+        if (before_each) XtAddCallback(item, XmNactivateCallback, push_callback, reinterpret_cast<XtPointer>(before_each));
         XtAddCallback(item, XmNactivateCallback, push_callback, reinterpret_cast<XtPointer>(entries[i].proc));
     }
     XmString s = make_string(label);

@@ -68,13 +68,15 @@ bool tk_field_shown(const text_field& f);
 void tk_on_return(const text_field& f, void (*proc)());
 void tk_set_y(Widget w, int y);
 int tk_height(Widget w);
+void tk_widget_size(Widget w, int* width, int* height);  // as the toolkit keeps it: no wait for the server
 // the height of a line of the panels' font
 int tk_line_height();
 
 Widget tk_button(Widget panel, int x, int y, const char* label, void (*proc)());
-// a button carrying a command menu; own_proc (may be null) runs when the menu opens
+// a button carrying a command menu; own_proc (may be null) runs when the menu opens, before_each
+// (may be null) before the proc of whichever entry is chosen
 Widget tk_menu_button(Widget panel, int x, int y, const char* label, const char* title, const menu_entry* entries,
-                      int count, void (*own_proc)());
+                      int count, void (*own_proc)(), void (*before_each)() = nullptr);
 // an exclusive choice: a label and its choices in a row; proc gets the chosen index
 Widget tk_choice(Widget panel, int x, int y, const char* label, const char* const* choices, int count, int initial,
                  void (*proc)(int value));

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "analysis/rg.h"
 #include "analysis/rg_draw_hooks.h"
@@ -22,6 +23,7 @@
 #include "model/command_modes.h"
 #include "model/geometry.h"
 #include "model/graph.h"
+#include "model/graph_history.h"
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "render/canvas.h"
@@ -85,6 +87,7 @@ const char* resource_or(const char* name, const char* class_name, const char* bu
 
 const menu_entry zoom_menu[] = {
     {"1", NORMAL_proc}, {"1/2", HALF_proc}, {"1/4", QUAR_proc}, {"1/8", EIGHTH_proc}, {"1/16", SIXTEENTH_proc},
+    {"fit", FIT_proc},
 };
 
 // the canvas drawn again in the drawing modes chosen: what it shows stays (both machines of
@@ -115,8 +118,21 @@ void hook_highlight_rg_node(g_node* n)
 {
     if (n) highlight_node(n->x, n->y);
 }
+// The message table is listed straight on the canvas, beside what is shown, and no redisplay
+// lists it again: an editing step while it is there draws the canvas anew, without it, so that
+// the canvas stays what a redisplay draws. The listener the step hook had is called after.
+void (*earlier_step_listener)(GRAPH*) = nullptr;
+void after_editing_step(GRAPH* graph)
+{
+    if (listing_on_canvas && graph == g) {
+        listing_on_canvas = false;
+        redisplay_all();
+    }
+    if (earlier_step_listener) earlier_step_listener(graph);
+}
 void hook_print_msg_entry(int line_no, const char* line)
 {
+    listing_on_canvas = true;
     // straight on the canvas at x 800, baseline 20 + 16 per line, whatever the zoom and offsets
     if (line) canvas_text(gcf, 800, 20 + 16 * line_no, line, static_cast<int>(std::strlen(line)));
 }
@@ -143,7 +159,11 @@ void batched_draw_arc_list(const arc_list& arcs, int depth, const state_list& fr
     draw_arc_list(arcs, depth, from, to);
     canvas_batch_end();
 }
-void clear_whole_canvas() { pwClearBackground(0, 0, canvas_width, canvas_height); }
+void clear_whole_canvas()
+{
+    listing_on_canvas = false;
+    pwClearBackground(0, 0, canvas_width, canvas_height);
+}
 
 }  // namespace
 
@@ -198,6 +218,8 @@ void install_drawing()
     editor_hooks.create_protocol_frame_show = show_create_protocol_frame;
     install_exploration_commands();
     install_live_check();
+    earlier_step_listener = editing_step_hook;
+    editing_step_hook = after_editing_step;
 }
 
 int init_windows(int* argc, char** argv)
@@ -238,6 +260,21 @@ int init_windows(int* argc, char** argv)
     return 0;
 }
 
+namespace {
+
+// A command chosen from a menu starts a command of its own and ends the pending one: a pop-up
+// still open for the pending one is taken down, so that its "DO IT!" cannot act later on
+// whatever the new command shows (an RG, a listing) instead of what it was opened for.
+// The top message line of the command before ("Reading in the machines of the protocol") goes too.
+void take_down_command_frames()
+{
+    popupCancel_proc();
+    show_create_protocol_frame(false);
+    show_message_item("");
+}
+
+}  // namespace
+
 void init_menu()
 {
     // the menus are made with the panel's buttons that carry them (tk_menu_button)
@@ -253,11 +290,13 @@ void init_panel()
     txtmsg_item = tk_message_item(panel, 10, 45, "");
     message_sink = message_line_to_panel;
     tk_menu_button(panel, 10, 60, "Protocol", "State Exploration", exploration_menu, exploration_menu_size,
-                   nullptr);
-    tk_menu_button(panel, 110, 60, "Machine", "Edit Machine", machine_menu, machine_menu_size, select_machine_menu_proc);
+                   nullptr, take_down_command_frames);
+    tk_menu_button(panel, 110, 60, "Machine", "Edit Machine", machine_menu, machine_menu_size, select_machine_menu_proc,
+                   take_down_command_frames);
     zoom_item = tk_menu_button(panel, 200, 60, "Zoom", "Zoom Scale", zoom_menu, sizeof zoom_menu / sizeof *zoom_menu,
-                               nullptr);
-    comment_item = tk_menu_button(panel, 270, 60, "Comment", "Comment", comment_menu, comment_menu_size, nullptr);
+                               nullptr, take_down_command_frames);
+    comment_item = tk_menu_button(panel, 270, 60, "Comment", "Comment", comment_menu, comment_menu_size, nullptr,
+                                  take_down_command_frames);
     tk_menu_button(panel, 365, 60, "Edge Type", "Edge Type", edge_type_menu, edge_type_menu_size, nullptr);
     tk_button(panel, 480, 60, "Quit", exit_proc);
     tk_button(panel, 550, 60, "Print", print_proc);
@@ -327,6 +366,15 @@ void HALF_proc() { zoom_to(2); }
 void QUAR_proc() { zoom_to(4); }
 void EIGHTH_proc() { zoom_to(8); }
 
+void FIT_proc()
+{
+    end_operation_in_progress();
+    clear_msg();
+    int width = 0, height = 0;
+    tk_widget_size(canvas, &width, &height);
+    fit_view(width, height);
+}
+
 void SIXTEENTH_proc()
 {
     if (!g || g->type != 0) {
@@ -356,10 +404,21 @@ void print_proc()
     if (print_canvas("temp.ps") == 0) put_text("Printed to temp.ps");
 }
 
+std::string quit_question_detail()
+{
+    std::string names;
+    auto note = [&](const GRAPH* machine, const char* machine_name) {
+        if (machine && machine->type == 1 && machine->status)
+            names += (names.empty() ? "" : ", ") + std::string(machine_name);
+    };
+    for (int i : {1, 0}) note(P[i].g, P[i].name);
+    if (g != P[0].g && g != P[1].g) note(g, g ? g->name : "");  // a machine loaded or created on its own
+    return names.empty() ? "Nothing is unsaved." : "Not saved: " + names;
+}
+
 void exit_proc()
 {
-    if (tk_notice(panel, "Are you sure you want to quit?", "Make sure you have saved all the needed result.",
-                  "Confirm", "Cancel") == 1)
+    if (tk_notice(panel, "Are you sure you want to quit?", quit_question_detail().c_str(), "Confirm", "Cancel") == 1)
         std::exit(0);
 }
 

@@ -7,6 +7,8 @@
 
 #include <X11/Intrinsic.h>
 
+#include <string>
+
 #include "model/canvas_event.h"
 #include "shell/protocol_commands.h"
 #include "shell/toolkit.h"
@@ -40,10 +42,13 @@ void HALF_proc();
 void QUAR_proc();
 void EIGHTH_proc();
 void SIXTEENTH_proc();
+void FIT_proc();  // "fit", the last item of the "Zoom" menu
 void setZoomMode();
 void set_arrow_head_drawing_mode(int value);
 void set_link_drawing_mode(int value);
 void print_proc();
+// the second line of Quit's question: the machines changed and not saved, or that there are none
+std::string quit_question_detail();
 void exit_proc();
 void select_machine_menu_proc();
 

@@ -922,3 +922,64 @@ TEST_F(CheckerTest, EveryCapacityVerdictInTextJsonStrictAndSweep)
 }
 
 }  // namespace
+
+// A protocol whose name begins with '-' (stored before the window refused such names) is
+// checked after "--", the end of the options; without it the name is an unknown option.
+TEST_F(CheckerTest, DoubleDashEndsTheOptions)
+{
+    request_ack();
+    write_protocol("-1");
+    struct dash_case {
+        std::vector<std::string> args;
+        int status;
+        const char* expected;  // part of standard error ("" when it is empty)
+    } cases[] = {
+        {{"--", "-1"}, 0, ""},
+        {{"-n", "3", "--", "-1"}, 3, ""},
+        {{"-1"}, 2, "unknown option -1"},
+        {{"--", "-1", "--json"}, 2, "only one protocol name"},
+        {{"--"}, 2, "no protocol name given"},
+    };
+    for (const dash_case& c : cases) {
+        std::vector<std::string> args = {"-C", folder};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        run_result r = run(args);
+        SCOPED_TRACE(r.err);
+        EXPECT_EQ(r.status, c.status);
+        if (*c.expected) {
+            EXPECT_NE(r.err.find(c.expected), std::string::npos);
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+    }
+}
+
+// Machines without an initial node: the window loads them (to draw on) saying that the protocol
+// cannot be explored yet, and the checker refuses them; with the initial nodes both take them.
+TEST_F(CheckerTest, TheWindowAndTheCheckerAgreeOnMachinesWithoutAnInitialNode)
+{
+    fresh_tool();
+    make_machine(1, "e.S", 0, {}, 0);
+    make_machine(0, "e.R", 0, {}, 0);
+    write_protocol("e");
+    request_ack();
+    write_protocol("ra");
+    for (const char* protocol : {"e", "ra"}) {
+        SCOPED_TRACE(protocol);
+        bool explorable = std::string(protocol) == "ra";
+        fresh_tool();
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(load_protocol(protocol), 0);
+        ::testing::internal::GetCapturedStdout();
+        ASSERT_EQ(chdir(home), 0);
+        std::string line = message_line(txtmsg_line);
+        EXPECT_EQ(line.find("cannot be explored until both machines have an initial node") != std::string::npos,
+                  !explorable) << line;
+        run_result r = run({"-C", folder, protocol});
+        EXPECT_EQ(r.status, explorable ? 0 : 2) << r.err;
+        if (!explorable) {
+            EXPECT_NE(r.err.find("has no initial node"), std::string::npos) << r.err;
+        }
+    }
+}

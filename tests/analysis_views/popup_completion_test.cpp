@@ -348,7 +348,7 @@ TEST_F(PopupCompletion, NamesThatFilesAreWrittenUnderAreCheckedAlike)
         {"sub-graph machine name", entry_purpose::machine_name, command_mode::save_subgraph, false},
         {"machine name of store protocol", entry_purpose::machine_name, command_mode::store_protocol, false},
     };
-    const char* bad_names[] = {"", "a b", "../up", "/tmp/abs", ".", "..", "a\x15" "b", "tab\tname"};
+    const char* bad_names[] = {"", "a b", "../up", "/tmp/abs", ".", "..", "a\x15" "b", "tab\tname", "-1"};
     for (const entry& e : entries) {
         for (const char* bad : bad_names) {
             SCOPED_TRACE(std::string(e.what) + " [" + bad + "]");
@@ -383,6 +383,67 @@ TEST_F(PopupCompletion, TooLongNamesAreRefused)
     popup_data_complete("temp");
     EXPECT_STREQ(process_name, "M1");
     EXPECT_NE(message_line(txtmsg_line).find("too long"), std::string::npos);
+}
+
+// "load   machine" of a file that is missing or malformed leaves the machine shown as it was:
+// nothing of it is released before the file has been read whole.
+TEST_F(PopupCompletion, ALoadThatFailsKeepsTheMachine)
+{
+    machine_file("temp.S", "Idle");
+    ASSERT_EQ(load_file("temp.S", load_placement::replace), 0);
+    std::ofstream("temp.Bad") << "not a machine\n";
+    for (const char* machine : {"Missing", "Bad"}) {
+        SCOPED_TRACE(machine);
+        sw = entry_purpose::load_machine;
+        mode = command_mode::load_machine;
+        second_field_text = machine;
+        ::testing::internal::CaptureStdout();
+        popup_data_complete("temp");
+        ::testing::internal::GetCapturedStdout();
+        ASSERT_NE(g->first_node, nullptr) << "the machine was released";
+        EXPECT_STREQ(g->first_node->label, "Idle");
+        EXPECT_EQ(g->type, 1);
+    }
+}
+
+// "store protocol" of machines without an initial node writes them as they are, for drawing on
+// later, and says that the protocol cannot be explored yet; with both initial nodes it says nothing.
+TEST_F(PopupCompletion, StoringAProtocolWithoutInitialNodesSaysItCannotBeExplored)
+{
+    GRAPH* other = new_graph(1, 0);
+    P[1].g = graph;
+    P[0].g = other;
+    copy_name(P[1].name, "temp.S");
+    copy_name(P[0].name, "temp.R");
+    for (bool with_nodes : {false, true}) {
+        SCOPED_TRACE(with_nodes ? "both machines have an initial node" : "empty machines");
+        if (with_nodes) {
+            machine_file("temp.S", "Idle");
+            machine_file("temp.R", "Wait");
+            g = other;
+            ASSERT_EQ(load_file("temp.R", load_placement::replace), 0);
+            g = graph;
+            ASSERT_EQ(load_file("temp.S", load_placement::replace), 0);
+        }
+        clear_msg();
+        sw = entry_purpose::protocol_or_rg_name;
+        mode = command_mode::store_protocol;
+        notice_answer = 1;  // over the files of the round before
+        popup_data_complete("empty");
+        EXPECT_EQ(access("empty.process.names", F_OK), 0);
+        EXPECT_EQ(access("empty.S", F_OK), 0);
+        EXPECT_EQ(access("empty.R", F_OK), 0);
+        std::string line = message_line(txtmsg_line);
+        if (with_nodes) {
+            EXPECT_EQ(line.find("cannot be explored"), std::string::npos) << line;
+        } else {
+            EXPECT_EQ(line, "The protocol cannot be explored until both machines have an initial node: empty.S has none");
+        }
+    }
+    P[1].g = P[0].g = nullptr;
+    g = other;
+    release_graph();
+    g = graph;
 }
 
 }  // namespace

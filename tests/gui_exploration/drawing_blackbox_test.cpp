@@ -147,10 +147,11 @@ TEST(DrawingBlackBox, ANewUserDrawsTheRequestAcknowledgeProtocolAndExploresIt)
     s.draw_chain(670, server);
     s.screenshot("drawing_both_machines");
 
-    // store the protocol under its name: the process names file exists, so the notice asks
+    // store the protocol under its name: the process names file is the one this window wrote
+    // at "create protocol", unchanged since, so nothing is asked
     s.protocol_menu(store_protocol);
     s.popup("drawn");
-    EXPECT_TRUE(s.answer_notice_if_shown(true)) << "no overwrite question for drawn.process.names";
+    EXPECT_FALSE(s.answer_notice_if_shown(true)) << "an overwrite question for the names file written here";
     std::string client_file = slurp(s.file("drawn.client"));
     std::string server_file = slurp(s.file("drawn.server"));
     ASSERT_FALSE(client_file.empty()) << "drawn.client was not written";

@@ -577,8 +577,13 @@ TEST_F(ExplorationGui, StoringAProtocolAsksOnceNamingEveryFile)
     STORE_proc();
     popup("stored");
     EXPECT_TRUE(notices.empty()) << "new files need no question";
+    // all three changed by someone else since: one question names them
     std::ofstream("stored.client") << "mine\n";
     std::string names = slurp("stored.process.names");
+    for (const char* other : {"stored.process.names", "stored.server"}) {
+        std::string text = slurp(other);
+        std::ofstream(other) << text;
+    }
     notice_answer = 0;
     STORE_proc();
     popup("stored");
@@ -595,6 +600,7 @@ TEST_F(ExplorationGui, StoringAProtocolAsksOnceNamingEveryFile)
     // one file left to replace: the question names it alone
     std::remove("stored.client");
     std::remove("stored.server");
+    std::ofstream("stored.process.names") << names;
     STORE_proc();
     popup("stored");
     ASSERT_EQ(notices.size(), 3u);
@@ -1119,6 +1125,51 @@ TEST_F(StepGui, ChannelTextsKeepTheOldestAtTheHead)
     EXPECT_EQ(channel_arrow_text({}, true, 150), "");
     EXPECT_EQ(fired_steps_text({1, 4}), "1,4");
     EXPECT_EQ(fired_steps_text({10, 11, 12, 13, 14, 15, 16, 17}), "10,11,12,13,14,15,16,..");
+}
+
+// No needless questions: "store protocol" asks nothing about the files this window wrote itself
+// and nobody changed since (the names file "create protocol" writes), and "load  RG from file"
+// asks first only while the RG explored last is not stored; storing says where the RG went.
+TEST_F(ExplorationGui, FilesThisWindowWroteAndAStoredRgNeedNoQuestion)
+{
+    ASSERT_EQ(create_protocol("fresh", "fresh.S", "fresh.R"), 0);
+    STORE_proc();
+    popup("fresh");
+    EXPECT_TRUE(notices.empty()) << "asked about " << (notices.empty() ? "" : notice_details[0]);
+    EXPECT_EQ(access("fresh.S", F_OK), 0) << "the protocol was not stored";
+    load("reqack");
+    explore("8");
+    store_rg("kept");
+    EXPECT_EQ(message_line(txtmsg_line), "RG stored in kept.rg");
+    confirm_answer = 0;  // a question would cancel the load
+    LOAD_RG_proc();
+    key(21);
+    type("kept");
+    key(13);
+    EXPECT_EQ(confirms, 0) << "asked about an RG that is stored";
+    EXPECT_EQ(g, rg[0]->g);
+    explore("2");
+    LOAD_RG_proc();
+    key(21);
+    type("kept");
+    key(13);
+    EXPECT_EQ(confirms, 1) << "no question before replacing an RG not stored";
+}
+
+// Quit's question names the machines changed and not saved, or says that nothing is unsaved.
+TEST_F(ExplorationGui, QuitNamesTheMachinesNotSaved)
+{
+    load("reqack");
+    EXPECT_EQ(quit_question_detail(), "Nothing is unsaved.");
+    g = P[1].g;  // machine 1 is edited
+    DX = g->DX;
+    DY = g->DY;
+    PLACE_NODE_proc();
+    click(200, 600);
+    end_operation_in_progress();
+    EXPECT_EQ(quit_question_detail(), std::string("Not saved: ") + P[1].name);
+    UNDO_proc();
+    EXPECT_EQ(quit_question_detail(), "Nothing is unsaved.");
 }
 
 }  // namespace

@@ -176,4 +176,20 @@ TEST(startup, graph_records_for_the_current_graph_the_staging_graph_and_both_mac
     }
 }
 
+// --help gives the usage and the resources, the liveChecks resource among them, without the old
+// "command syntax" block (which a wrong option still shows).
+TEST(command_line, help_names_the_resources_without_the_old_usage_block)
+{
+    std::vector<std::string> args = {"prospex", "--help"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(print_help_or_version(static_cast<int>(args.size()), argv.data()), 0);
+    std::string help = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(help.rfind("usage: prospex [toolkit options]", 0), 0u) << help;
+    EXPECT_EQ(help.find("command syntax"), std::string::npos) << help;
+    EXPECT_NE(help.find("liveChecks (true or false"), std::string::npos) << help;
+}
+
 }  // namespace

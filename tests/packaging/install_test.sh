@@ -65,7 +65,8 @@ if [ -f "$prefix/bin/prospex" ]; then
   # --help and --version answer without a display, before the toolkit starts
   for program in prospex prospex-mono; do
     help=$(env -u DISPLAY "$prefix/bin/$program" --help) || fail "$program --help: exit status $?"
-    echo "$help" | grep -q '^command syntax: prospex -b <size of bouned FIFO>$' || fail "$program --help: $help"
+    echo "$help" | grep -q 'bouned' && fail "$program --help still shows the old usage block: $help"
+    echo "$help" | grep -q 'liveChecks' || fail "$program --help names no liveChecks resource: $help"
     echo "$help" | grep -q 'usage: prospex \[toolkit options\] \[-d\] \[-b size\] \[-w size\] \[protocol_name\]' \
       || fail "$program --help: $help"
     env -u DISPLAY "$prefix/bin/$program" --version | grep -Eq '^prospex [0-9]+\.[0-9]+\.[0-9]+$' \

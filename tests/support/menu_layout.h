@@ -21,8 +21,8 @@ enum machine_item : size_t {
     undo, redo, mirror_machine, live_checks, tidy_layout, edit_as_text
 };
 // the Zoom button's menu
-enum zoom_item : size_t { zoom_normal, half, quarter, eighth, sixteenth };
+enum zoom_item : size_t { zoom_normal, half, quarter, eighth, sixteenth, fit };
 
 // the entries of each menu: its title, a separator and its items
 constexpr size_t protocol_entries = step_through_path + 3, machine_entries = edit_as_text + 3,
-                 zoom_entries = sixteenth + 3;
+                 zoom_entries = fit + 3;
