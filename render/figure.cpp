@@ -337,7 +337,12 @@ void draw_scene(cairo_t* cr, const figure_scene& scene, const figure_options& op
     cairo_set_line_width(cr, 1.0);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
     cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 14.5);
+    // the canvas's 9 x 15 cells: DejaVu Sans Mono advances 1233/2048 of its size, so that size
+    // gives the 9-pixel advance; its capitals stand a pixel taller than the cells' 10, so it is
+    // set a tenth lower
+    cairo_matrix_t cell;
+    cairo_matrix_init_scale(&cell, 9.0 * 2048 / 1233, 13.5);
+    cairo_set_font_matrix(cr, &cell);
 
     set_colour(cr, figure_ink_colour(figure_ink::plain, options.mono));
     for (const figure_node& n : scene.nodes)
@@ -403,8 +408,11 @@ std::string figure_bytes(const figure_scene& scene, figure_format format, const 
     cairo_surface_t* surface = nullptr;
     if (format == figure_format::pdf)
         surface = cairo_pdf_surface_create_for_stream(append_bytes, &bytes, w, h);
-    else if (format == figure_format::svg)
+    else if (format == figure_format::svg) {
         surface = cairo_svg_surface_create_for_stream(append_bytes, &bytes, w, h);
+        // sized in pixels, so that a browser shows it at the canvas's size
+        cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+    }
     else if (format == figure_format::png)
         surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, static_cast<int>(w + 0.5)),
                                              std::max(1, static_cast<int>(h + 0.5)));

@@ -86,26 +86,30 @@ std::string tikz_text(const figure_scene& scene, const figure_options& options)
     std::string out;
     double unit = options.scale;
     double w = scene.width * unit, h = scene.height * unit;
+    // the typewriter font whose advance is the canvas's 9 pixels (it advances 0.525 of its size)
+    double font = 9 * unit / 0.525;
     if (options.standalone) {
         std::snprintf(buf, sizeof buf,
-                      "\\documentclass{article}\n\\usepackage[T1]{fontenc}\n\\usepackage{tikz}\n"
+                      "\\documentclass{article}\n\\usepackage{tikz}\n"
                       "\\usetikzlibrary{arrows.meta}\n\\pagestyle{empty}\n"
-                      "\\paperwidth=%.2fpt \\paperheight=%.2fpt\n"
+                      "\\paperwidth=%.2fbp \\paperheight=%.2fbp\n"
                       "\\ifdefined\\pdfpagewidth \\pdfpagewidth=\\paperwidth \\pdfpageheight=\\paperheight \\fi\n"
                       "\\hoffset=-1in \\voffset=-1in \\oddsidemargin=0pt \\topmargin=0pt \\headheight=0pt "
-                      "\\headsep=0pt \\parindent=0pt\n\\begin{document}\n",
+                      "\\headsep=0pt \\parindent=0pt \\topskip=0pt\n"
+                      "\\textwidth=\\paperwidth \\textheight=\\paperheight \\maxdepth=0pt\n\\begin{document}\n",
                       w, h);
         out += buf;
     } else {
         out += "% needs \\usepackage{tikz} and \\usetikzlibrary{arrows.meta}\n";
     }
     std::snprintf(buf, sizeof buf,
-                  "\\begin{tikzpicture}[x=%.3fpt, y=-%.3fpt, line width=%.3fpt,\n"
-                  "  prospex state/.style={draw, rectangle, inner sep=0pt, font=\\ttfamily\\small, align=center},\n"
+                  "\\begin{tikzpicture}[x=%.3fbp, y=-%.3fbp, line width=%.3fbp,\n"
+                  "  prospex font/.style={font=\\ttfamily\\fontsize{%.2fbp}{%.2fbp}\\selectfont},\n"
+                  "  prospex state/.style={draw, rectangle, inner sep=0pt, prospex font, align=center},\n"
                   "  prospex edge/.style={},\n"
-                  "  prospex head/.style={-{Stealth[length=%.2fpt, width=%.2fpt]}},\n"
-                  "  prospex text/.style={font=\\ttfamily\\small, anchor=base west, inner sep=0pt}]\n",
-                  unit, unit, unit, 9 * unit, 8 * unit);
+                  "  prospex head/.style={-{Stealth[length=%.2fbp, width=%.2fbp]}},\n"
+                  "  prospex text/.style={prospex font, anchor=base west, inner sep=0pt}]\n",
+                  unit, unit, unit, font, font, 9 * unit, 8 * unit);
     out += buf;
     out += "\\path[use as bounding box] " + point(scene.left, scene.top) + " rectangle " +
            point(scene.left + scene.width, scene.top + scene.height) + ";\n";
@@ -120,8 +124,8 @@ std::string tikz_text(const figure_scene& scene, const figure_options& options)
         used.insert(name);
         names.push_back(name);
         bool machine = n.figure != stateTp;
-        std::snprintf(buf, sizeof buf, "\\node[prospex state, minimum width=%dpt, minimum height=%dpt%s] (%s) at (%d,%d) {",
-                      machine ? 32 : 64, machine ? 31 : 64, machine ? "" : ", double", name.c_str(),
+        std::snprintf(buf, sizeof buf, "\\node[prospex state, minimum width=%gbp, minimum height=%gbp%s] (%s) at (%d,%d) {",
+                      (machine ? 31 : 63) * unit, (machine ? 30 : 63) * unit, machine ? "" : ", double", name.c_str(),
                       n.cx, machine ? n.cy - 1 : n.cy);
         out += buf;
         // a machine state carries its label inside; an RG state's texts stand around it
@@ -147,12 +151,13 @@ std::string tikz_text(const figure_scene& scene, const figure_options& options)
     for (const text_piece& t : scene.texts)
         if (!t.text.empty()) out += "\\path " + text_node(t) + ";\n";
     if (!scene.thick_lines.empty()) {
-        std::snprintf(buf, sizeof buf, "\\draw[line width=%.3fpt] ", 3 * unit);
+        std::snprintf(buf, sizeof buf, "\\draw[line width=%.3fbp] ", 3 * unit);
         out += buf;
         out += polyline(scene.thick_lines) + ";\n";
     }
     for (const figure_box& a : scene.arrows)
-        out += std::string("\\draw[-{Stealth[length=6pt]}, line width=2pt, ") + (options.mono ? "black" : "red") + "] " +
+        out += "\\draw[-{Stealth[length=" + std::to_string(6 * unit) + "bp]}, line width=" + std::to_string(2 * unit) +
+               "bp, " + (options.mono ? "black" : "red") + "] " +
                point(a.x + 8, a.y + 2) + " -- " + point(a.x + 8, a.y + 16) + ";\n";
     for (const figure_box& r : scene.rings) {
         std::snprintf(buf, sizeof buf, "\\draw%s (%g,%g) ellipse [x radius=%g, y radius=%g];\n", "[red]",
