@@ -274,8 +274,8 @@ figure_colour figure_ink_colour(figure_ink ink, bool mono)
 {
     if (mono) return {0, 0, 0};
     switch (ink) {
-    case figure_ink::ghost: return {0, 0.55, 0};
-    case figure_ink::dimmed: return {0.6, 0.6, 0.6};
+    case figure_ink::ghost: return {192 / 255.0, 0, 192 / 255.0};
+    case figure_ink::dimmed: return {168 / 255.0, 168 / 255.0, 168 / 255.0};
     case figure_ink::ring: return {1, 0, 0};
     default: return {0, 0, 0};
     }
@@ -351,10 +351,16 @@ void draw_scene(cairo_t* cr, const figure_scene& scene, const figure_options& op
     for (const figure_node& n : scene.nodes)
         for (const text_piece& t : n.texts) text(cr, t);
     for (const figure_edge& e : scene.edges) {
+        // the live check's inks as the window's: a ghost edge dashed 6 on 4 off; a dimmed edge
+        // grey, dotted (1 on 3 off) in monochrome
+        static const double ghost_dashes[] = {6, 4}, dim_dashes[] = {1, 3};
+        if (e.ink == figure_ink::ghost) cairo_set_dash(cr, ghost_dashes, 2, 0);
+        if (e.ink == figure_ink::dimmed && options.mono) cairo_set_dash(cr, dim_dashes, 2, 0);
         set_colour(cr, figure_ink_colour(e.ink, options.mono));
         for (const line_piece& p : e.body) line(cr, p);
         for (const line_piece& p : e.head) line(cr, p);
         cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
         if (e.has_label) text(cr, e.label);
     }
     set_colour(cr, figure_ink_colour(figure_ink::plain, options.mono));

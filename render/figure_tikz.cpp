@@ -68,12 +68,12 @@ std::string polyline(const std::vector<line_piece>& pieces)
     return out;
 }
 
-const char* ink_style(figure_ink ink)
+const char* ink_style(figure_ink ink, bool mono)
 {
     switch (ink) {
-    case figure_ink::ghost: return ", dashed, green!55!black";
-    case figure_ink::dimmed: return ", gray";
-    case figure_ink::ring: return ", red";
+    case figure_ink::ghost: return mono ? ", dash pattern=on 6bp off 4bp" : ", dash pattern=on 6bp off 4bp, magenta!75!black";
+    case figure_ink::dimmed: return mono ? ", dotted" : ", gray!65";
+    case figure_ink::ring: return mono ? "" : ", red";
     default: return "";
     }
 }
@@ -143,7 +143,7 @@ std::string tikz_text(const figure_scene& scene, const figure_options& options)
         if (e.to >= 0) out += " to " + names[static_cast<size_t>(e.to)];
         out += "\n\\draw[prospex edge";
         if (!e.head.empty()) out += ", prospex head";
-        out += ink_style(e.ink);
+        out += ink_style(e.ink, options.mono);
         out += "] " + polyline(e.body);
         if (e.has_label) out += " " + text_node(e.label);
         out += ";\n";
@@ -160,7 +160,7 @@ std::string tikz_text(const figure_scene& scene, const figure_options& options)
                "bp, " + (options.mono ? "black" : "red") + "] " +
                point(a.x + 8, a.y + 2) + " -- " + point(a.x + 8, a.y + 16) + ";\n";
     for (const figure_box& r : scene.rings) {
-        std::snprintf(buf, sizeof buf, "\\draw%s (%g,%g) ellipse [x radius=%g, y radius=%g];\n", "[red]",
+        std::snprintf(buf, sizeof buf, "\\draw%s (%g,%g) ellipse [x radius=%g, y radius=%g];\n", options.mono ? "" : "[red]",
                       r.x + r.w / 2.0, r.y + r.h / 2.0, r.w / 2.0, r.h / 2.0);
         out += buf;
     }

@@ -190,3 +190,23 @@ TEST(CheckerFigures, RefusesAnUnknownExtensionAndReportsAFolderThatIsMissing)
 }
 
 }  // namespace
+
+namespace {
+
+// The README's figures are what tools/make_figures.sh makes now: the kept pictures have every
+// pixel of ink the script's have, and no other (run the script again after changing the drawing).
+TEST(ReadmeFigures, AreWhatTheScriptMakes)
+{
+    std::string out = scratch("readme");
+    ASSERT_EQ(run_command(std::string(PROSPEX_SOURCE_DIR) + "/tools/make_figures.sh " + PROSPEX_BUILD_DIR + " " + out), 0);
+    for (const char* name : {"reqack_machines.png", "connect_rg.png"}) {
+        SCOPED_TRACE(name);
+        ink_mask made = png_ink(out + "/" + name), kept = png_ink(std::string(PROSPEX_SOURCE_DIR) + "/docs/" + name);
+        ASSERT_EQ(made.width, kept.width);
+        ASSERT_EQ(made.height, kept.height);
+        ink_difference d = compare_ink(made, kept, 0);
+        EXPECT_EQ(d.first_alone + d.second_alone, 0) << describe(d);
+    }
+}
+
+}  // namespace
