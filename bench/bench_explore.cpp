@@ -16,6 +16,7 @@
 
 #include "analysis/explore.h"
 #include "analysis/rg.h"
+#include "bench/quiet_bench_run.h"
 #include "bench/scaled_window.h"
 #include "model/protocol.h"
 #include "model/startup.h"

@@ -235,22 +235,24 @@ std::vector<line_piece> stroke_lines(const glyph_stroke& s)
     }
 }
 
-std::vector<line_piece> node_lines(const figure_node& n)
+}  // namespace
+
+std::vector<line_piece> node_lines(const figure_node& n, bool with_outline)
 {
     std::vector<line_piece> lines;
-    for (const glyph_stroke& s : glyph_strokes(n.figure))
+    for (const glyph_stroke& s : glyph_strokes(n.figure)) {
+        if (!with_outline && s.shape == glyph_stroke::rect) continue;
         for (const line_piece& p : stroke_lines(s))
             lines.push_back({n.cx - 32 + p.x1, n.cy - 32 + p.y1, n.cx - 32 + p.x2, n.cy - 32 + p.y2});
+    }
     return lines;
 }
-
-}  // namespace
 
 void frame_scene(figure_scene& scene, int margin)
 {
     bounds b;
     for (const figure_node& n : scene.nodes) {
-        for (const line_piece& p : node_lines(n)) b.add(p);
+        for (const line_piece& p : node_lines(n, true)) b.add(p);
         for (const text_piece& t : n.texts) b.add(t);
     }
     for (const figure_edge& e : scene.edges) {
@@ -346,7 +348,7 @@ void draw_scene(cairo_t* cr, const figure_scene& scene, const figure_options& op
 
     set_colour(cr, figure_ink_colour(figure_ink::plain, options.mono));
     for (const figure_node& n : scene.nodes)
-        for (const line_piece& p : node_lines(n)) line(cr, p);
+        for (const line_piece& p : node_lines(n, true)) line(cr, p);
     cairo_stroke(cr);
     for (const figure_node& n : scene.nodes)
         for (const text_piece& t : n.texts) text(cr, t);

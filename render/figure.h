@@ -76,6 +76,10 @@ void add_channel_contents_to_scene(int k, figure_scene& scene);
 // Both machines side by side at their canvas offsets with the channels between them.
 figure_scene machines_scene(int link_mode, int head_mode);
 
+// the lines of a node's figure at its place: its outline rectangles too, or only the marks
+// inside them (the arrows of an RG state)
+std::vector<line_piece> node_lines(const figure_node& n, bool with_outline);
+
 // Sets the scene's frame: the box around everything in it with a margin.
 void frame_scene(figure_scene& scene, int margin = 10);
 

@@ -134,6 +134,8 @@ std::string tikz_text(const figure_scene& scene, const figure_options& options)
             out += "};\n";
         } else {
             out += "};\n";
+            std::vector<line_piece> marks = node_lines(n, false);
+            if (!marks.empty()) out += "\\draw" + polyline(marks) + ";\n";
             for (const text_piece& t : n.texts) out += "\\path " + text_node(t) + ";\n";
         }
     }

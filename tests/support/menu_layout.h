@@ -6,4 +6,4 @@
 #include <cstddef>
 
 constexpr int protocol_button = 10, machine_button = 110, zoom_button = 200;
-constexpr size_t protocol_entries = 20, machine_entries = 26, zoom_entries = 7;
+constexpr size_t protocol_entries = 21, machine_entries = 26, zoom_entries = 7;
