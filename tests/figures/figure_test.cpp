@@ -177,6 +177,25 @@ TEST(RgFigure, UnspecifiedReceptionIsHighlighted)
     EXPECT_GE(plain, 1);
 }
 
+// --msc in a figure format draws the window's chart of the path to the first error state:
+// connect's deadlock path, with both lifelines' names and the messages on it; .svg keeps the
+// chart writer's own SVG.
+TEST(CheckerFigures, ChartsComeInTheFigureFormats)
+{
+    std::string base = scratch("chart_connect");
+    ASSERT_EQ(check("--msc " + base + ".pdf connect"), 1);
+    ASSERT_EQ(check("--msc " + base + ".png connect"), 1);
+    ASSERT_EQ(check("--msc " + base + ".svg connect"), 1);
+    ASSERT_EQ(run_command("pdftotext -raw " + base + ".pdf " + base + ".txt"), 0);
+    std::string text = text_of(base + ".txt");
+    for (const char* expected : {"connect.A", "connect.B", "cr", "state 0"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+    ASSERT_EQ(run_command("pdftoppm -r 72 -png -singlefile " + base + ".pdf " + base + "_pdf"), 0);
+    ink_difference d = compare_ink(png_ink(base + ".png"), png_ink(base + "_pdf.png"));
+    EXPECT_LE(d.first_alone + d.second_alone, (d.first_total + d.second_total) / 1000) << describe(d);
+    EXPECT_NE(text_of(base + ".svg").find("<svg"), std::string::npos);
+}
+
 TEST(CheckerFigures, RefusesAnUnknownExtensionAndReportsAFolderThatIsMissing)
 {
     EXPECT_EQ(check("--figure " + scratch("m.ps") + " reqack"), 2);
