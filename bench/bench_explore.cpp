@@ -16,6 +16,7 @@
 
 #include "analysis/explore.h"
 #include "analysis/rg.h"
+#include "bench/quiet_bench_run.h"
 #include "bench/scaled_window.h"
 #include "model/protocol.h"
 #include "model/startup.h"
@@ -33,21 +34,15 @@ struct result {
 // in the child: load the protocol from its files and explore it to the end
 result run()
 {
-    create_graph_records();
-    set_table_sizes(checker_max_states, checker_max_arcs);
-    create_rg_records();
-    BB = WS = 64;
-    copy_name(protocol_name, "bench");
-    std::fflush(stdout);
-    int saved = dup(STDOUT_FILENO);
-    std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
-    (void)quiet;
-    auto start = std::chrono::steady_clock::now();
-    int failed = load_protocol();
-    int stopped = failed ? 1 : explore_from_initial(INT_MAX).stopped;
-    auto end = std::chrono::steady_clock::now();
-    std::fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
+    std::chrono::steady_clock::time_point start, end;
+    int failed = 0;
+    int stopped = bench::quietly_on_bench_protocol(checker_max_states, checker_max_arcs, [&] {
+        start = std::chrono::steady_clock::now();
+        failed = load_protocol();
+        int explored = failed ? 1 : explore_from_initial(INT_MAX).stopped;
+        end = std::chrono::steady_clock::now();
+        return explored;
+    });
     return {cssno + 1, arc_no + 1, std::chrono::duration<double>(end - start).count(), failed ? 2 : stopped};
 }
 

@@ -40,6 +40,9 @@
 #include "model/startup.h"
 #include "model/version.h"
 #include "model/text_encoding.h"
+#include "render/figure.h"
+#include "render/msc_view.h"
+#include "render/rg_layout.h"
 
 using namespace prospex;
 
@@ -67,8 +70,14 @@ const char usage_text[] =
     "  --every-capacity[=K]  also judge whether the protocol is safe for every channel capacity:\n"
     "                  k-multiparty compatible for some k = 1..K (default 4, at most 8); the sweep\n"
     "                  always says it after the least safe capacity\n"
-    "  --msc FILE      write the path to an error state as a message sequence chart (SVG)\n"
+    "  --msc FILE      write the path to an error state as a message sequence chart\n"
+    "                  (.svg, or a figure: .pdf, .png, .tex)\n"
     "  --state N       the state whose path --msc draws (default: the first error state found)\n"
+    "  --figure FILE   draw the two machines as a figure: .pdf, .svg, .png or .tex (TikZ)\n"
+    "  --figure-rg FILE  draw the RG as the window lays it out, error states highlighted\n"
+    "  --figure-scale S  figure units per canvas pixel (default 1)\n"
+    "  --mono          draw the figures as the monochrome window does\n"
+    "  --figure-standalone  a .tex figure as a whole LaTeX document\n"
     "  --sweep [MAX]   find the least capacity up to MAX (default 64) that never overflows\n"
     "  -C DIR          read the protocol in DIR (FILE names stay relative to the starting folder)\n"
     "  --promela FILE  write a Promela model of the protocol for SPIN instead of exploring\n"
@@ -96,6 +105,8 @@ struct options {
     bool verbose = false, quiet = false;
     std::string msc_file;
     int msc_state = -1;
+    std::string figure_file, figure_rg_file;  // --figure, --figure-rg
+    figure_options figure;
     int sweep_max = 0;  // 0: no sweep
     bool window_given = false;
     int every_capacity = 0;  // the largest k of --every-capacity; 0: not asked
@@ -185,6 +196,21 @@ const option_rule option_table[] = {
          o.msc_state = static_cast<int>(n);
          return true;
      }},
+    {"--figure", true, [](options& o, const char* v, std::string&) { o.figure_file = v; return true; }},
+    {"--figure-rg", true, [](options& o, const char* v, std::string&) { o.figure_rg_file = v; return true; }},
+    {"--figure-scale", true,
+     [](options& o, const char* v, std::string& p) {
+         char* end = nullptr;
+         double scale = std::strtod(v, &end);
+         if (end == v || *end || !(scale >= 0.05 && scale <= 20)) {
+             p = std::string("--figure-scale ") + v + ": a number from 0.05 to 20 is needed";
+             return false;
+         }
+         o.figure.scale = scale;
+         return true;
+     }},
+    {"--mono", false, [](options& o, const char*, std::string&) { return o.figure.mono = true; }},
+    {"--figure-standalone", false, [](options& o, const char*, std::string&) { return o.figure.standalone = true; }},
     {"--sweep", false, [](options& o, const char*, std::string&) { o.sweep_max = max_channel_capacity; return true; }},
 };
 
@@ -223,7 +249,7 @@ int parse(int argc, char** argv, options& o)
             if (k + 1 >= argc) return usage((std::string(arg) + " needs a value").c_str());
             value = argv[++k];
             // a file or folder option given "" would be ignored or run something else
-            for (const char* named : {"--rg", "--dot", "--promela", "--to-fsm", "-C"})
+            for (const char* named : {"--rg", "--dot", "--promela", "--to-fsm", "-C", "--figure", "--figure-rg"})
                 if (!*value && !std::strcmp(arg, named))
                     return usage((std::string(arg) + " needs a name, not an empty one").c_str());
         }
@@ -248,6 +274,11 @@ int parse(int argc, char** argv, options& o)
     if (!o.promela_file.empty() && (!o.rg_file.empty() || !o.dot_file.empty() || o.json || o.levels_given))
         return usage("--promela writes only the model: it takes no -n, --rg, --dot or --json");
     if (!o.promela_file.empty() && !o.msc_file.empty()) return usage("--promela writes only the model: it takes no --msc");
+    for (const std::string* file : {&o.figure_file, &o.figure_rg_file})
+        if (!file->empty() && figure_format_of(*file) == figure_format::unknown)
+            return usage((*file + ": a figure is named .pdf, .svg, .png or .tex").c_str());
+    if (!o.msc_file.empty() && figure_format_of(o.msc_file) == figure_format::unknown)
+        return usage((o.msc_file + ": a chart is named .svg, .pdf, .png or .tex").c_str());
     if (o.msc_state >= 0 && o.msc_file.empty()) return usage("--state names the end state of the --msc chart");
     if (o.sweep_max && (!o.promela_file.empty() || !o.msc_file.empty() || !o.rg_file.empty() || !o.dot_file.empty() || o.levels_given))
         return usage("--sweep explores to the end and writes no file: it takes no -n, --rg, --dot, --msc or --promela");
@@ -387,6 +418,34 @@ int write_text(FILE* stream, void* text)
     std::_Exit(2);
 }
 
+// The figures asked for: the machines, the RG drawing and the chart in a figure format
+// (chart_state -1: no chart). 0, or 1 after saying on standard error what was not written.
+int write_figures(const options& o, int chart_state)
+{
+    struct wanted {
+        const std::string& file;
+        figure_scene scene;
+        bool ready;
+    } figures[] = {{o.figure_file, {}, !o.figure_file.empty()},
+                   {o.figure_rg_file, {}, !o.figure_rg_file.empty()},
+                   {o.msc_file, {}, chart_state >= 0 && !o.msc_file.empty()}};
+    const int link_mode = 1, head_mode = 0;  // the panel's defaults: "fast" links, solid heads
+    if (figures[0].ready) figures[0].scene = machines_scene(link_mode, head_mode);
+    if (figures[1].ready) add_graph_to_scene(rg[0]->g, rg[0]->g->DX, rg[0]->g->DY, link_mode, head_mode, figures[1].scene);
+    if (figures[2].ready && !show_path_chart(chart_state))
+        add_graph_to_scene(chart_graph, chart_graph->DX, chart_graph->DY, link_mode, head_mode, figures[2].scene);
+    int failed = 0;
+    for (wanted& f : figures) {
+        if (!f.ready) continue;
+        frame_scene(f.scene);
+        if (write_figure(f.file, f.scene, o.figure)) {
+            std::fprintf(stderr, "prospex-check: %s\n", message_line(txtmsg_line).c_str());
+            failed = 1;
+        }
+    }
+    return failed;
+}
+
 int fail_input(const char* what)
 {
     std::fprintf(stderr, "prospex-check: %s\n", what);
@@ -415,13 +474,16 @@ int main(int argc, char** argv)
     o.promela_file = absolute(o.promela_file);
     o.to_fsm_file = absolute(o.to_fsm_file);
     o.msc_file = absolute(o.msc_file);
+    o.figure_file = absolute(o.figure_file);
+    o.figure_rg_file = absolute(o.figure_rg_file);
     if (!o.directory.empty() && chdir(o.directory.c_str()) != 0)
         return fail_input(("cannot enter the folder " + o.directory).c_str());
 
     BB = o.capacity;
     // the arcs that made no state are needed only by the graph files and by the chart, which
     // names the arcs of its path by their numbers
-    keep_all_arcs = !o.rg_file.empty() || !o.dot_file.empty() || !o.msc_file.empty();
+    keep_all_arcs = !o.rg_file.empty() || !o.dot_file.empty() || !o.msc_file.empty() || !o.figure_rg_file.empty();
+    if (!o.figure_rg_file.empty()) install_rg_layout();  // the exploration lays the RG out as the window does
     WS = o.window;
     if (!o.fsm) copy_name(protocol_name, o.protocol.c_str());
     create_graph_records();
@@ -499,11 +561,13 @@ int main(int argc, char** argv)
         write_status = 2;
     }
     msc_chart chart;
-    std::string svg = o.msc_file.empty() || build_msc(chart_state, chart) ? "" : msc_svg_text(chart);
-    if (!o.msc_file.empty() && (svg.empty() || write_file_atomically(o.msc_file.c_str(), write_text, &svg))) {
+    bool svg_chart = figure_format_of(o.msc_file) == figure_format::svg;
+    std::string svg = !svg_chart || build_msc(chart_state, chart) ? "" : msc_svg_text(chart);
+    if (svg_chart && (svg.empty() || write_file_atomically(o.msc_file.c_str(), write_text, &svg))) {
         std::fprintf(stderr, "prospex-check: %s\n", message_line(txtmsg_line).c_str());
         write_status = 2;
     }
+    if (write_figures(o, svg_chart ? -1 : chart_state)) write_status = 2;
 
     found.protocol = o.protocol;
     found.machine1 = P[1].name;

@@ -49,6 +49,7 @@ enum class command_mode : int {
     create_machine = 240,       // "create machine"
     create_protocol = 241,      // "create protocol"
     show_protocol = 242,        // "show protocol"
+    export_figure = 243,        // "export figure"
     abandoned = 999,            // a command given up in its entry or its area selection
     none = 9999,                // no command chosen since start; a cancelled zoom centring
 };
@@ -65,6 +66,7 @@ enum class entry_purpose : short {
     load_machine = 238,          // "load   machine": protocol and machine name (two fields)
     save_machine = 239,          // "save  machine"
     create_machine = 240,        // "create machine"
+    figure_file = 243,           // "export figure": the file the figure goes to
 };
 
 extern command_mode mode;  // the pending command; initially none

@@ -12,6 +12,7 @@
 #include "model/geometry.h"
 #include "model/protocol.h"
 #include "render/canvas.h"
+#include "render/graph_geometry.h"
 #include "render/live_marks.h"
 #include "render/rg_layout.h"
 
@@ -40,6 +41,7 @@ namespace {
 
 int wx(int x) { return (x + DX) / zoom; }
 int wy(int y) { return (y + DY) / zoom; }
+graph_view view_now() { return {DX, DY, zoom}; }
 
 mark_ink ink_now = mark_ink::plain;
 
@@ -68,17 +70,8 @@ enum class symbol_ink { copy, clear, exclusive_or };
 
 void op_initial_node_symbol(const g_node* n, symbol_ink ink)
 {
-    if (!n) return;
     int x, y;
-    if (zoom == 1) {
-        x = n->x + DX - 8;
-        y = n->y + DY - 33;
-    } else if (zoom == 2) {
-        x = (n->x + DX) / 2 - 8;
-        y = (n->y + DY) / 2 - 25;
-    } else {
-        return;
-    }
+    if (!initial_arrow_place(n, view_now(), &x, &y)) return;
     if (ink == symbol_ink::copy)
         canvas_copy_plane(initial_node_pixmap, gcDraw, 16, 16, x, y);
     else if (ink == symbol_ink::exclusive_or)
@@ -87,28 +80,11 @@ void op_initial_node_symbol(const g_node* n, symbol_ink ink)
         canvas_fill(gcErase, x, y, 16, 16);
 }
 
-// copies at most 19 characters of text into a 20-byte half-label
-void copy_half(char (&half)[20], const char* text, size_t length)
-{
-    if (length > sizeof half - 1) length = sizeof half - 1;
-    std::memcpy(half, text, length);
-    half[length] = '\0';
-}
-
 bool is_curve_drawn(const g_link* l) { return link_drawing_mode == 0 && (l->type == 101 || l->type == 102); }
 
-// calls segment for each piece of an edge's polyline, last_piece for the piece that ends at the
-// destination port
-template <typename Segment, typename Last>
-void for_each_piece(const g_link* l, Segment segment, Last last_piece)
+void draw_lines(const std::vector<line_piece>& lines)
 {
-    walk_polyline(l, [&](int x1, int y1, int x2, int y2, bool to_destination) {
-        if (to_destination)
-            last_piece(x1, y1, x2, y2);
-        else
-            segment(x1, y1, x2, y2);
-        return false;
-    });
+    for (const line_piece& p : lines) draw_vector(p.x1, p.y1, p.x2, p.y2);
 }
 
 }  // namespace
@@ -159,28 +135,7 @@ void write_node_label(const g_node* n)
         write_state(n->ssno, n->x, n->y);
         return;
     }
-    if (!n->label) return;
-    int f, h;
-    if (zoom == 1) {
-        f = 4;
-        h = 4;
-    } else if (zoom == 2) {
-        f = 4;
-        h = 1;
-    } else {
-        return;  // text is not drawn at the other zoom factors
-    }
-    int l = static_cast<int>(std::strlen(n->label));
-    if (l <= 3) {
-        pwtext((n->x - f * l + DX + 1) / zoom, (n->y + DY + 4) / zoom, n->label);
-        return;
-    }
-    int k = l / 2;
-    char first[20], second[20];
-    copy_half(first, n->label, static_cast<size_t>(l - k));
-    copy_half(second, n->label + (l - k), static_cast<size_t>(k));
-    pwtext((n->x - (l - k) * f + DX) / zoom, (n->y - h + DY) / zoom, first);
-    pwtext((n->x - f * k + DX) / zoom, (n->y + 3 * f + DY) / zoom, second);
+    for (const text_piece& piece : node_label_pieces(n, view_now())) pwtext(piece.x, piece.y, piece.text.c_str());
 }
 
 void erase_node_label(const g_node* n) { write_node_label(n); }
@@ -188,7 +143,8 @@ void erase_node_label(const g_node* n) { write_node_label(n); }
 void write_edge_label(const g_label* l)
 {
     if (!l || !l->name) return;
-    int x = wx(l->x), y = (l->y + DY + 5) / zoom;
+    text_piece place = edge_label_piece(l, view_now());
+    int x = place.x, y = place.y;
     if (ink_now == mark_ink::plain) {
         pwtext(x, y, l->name);
         return;
@@ -223,39 +179,17 @@ void draw_machine_name()
 
 void machine_name_place(const g_node* n, int length, int* x, int* baseline)
 {
-    if (zoom == 2) {
-        // the text keeps its size while the drawing halves: centred over the node, its
-        // descenders clear of the arrow's top ((y + DY) / 2 - 25)
-        *x = (n->x + DX) / 2 - 9 * length / 2;
-        *baseline = (n->y + DY) / 2 - 29;
-        return;
-    }
-    *x = (n->x - 4 * length + DX) / zoom;
-    *baseline = (n->y - 35 + DY) / zoom;
+    machine_name_place(n, length, view_now(), x, baseline);
 }
 
 void erase_machine_name() { draw_machine_name(); }
 
-void op_link(const g_link* l, int dore)
+void op_link(const g_link* l, int)
 {
     if (!l) return;
-    if (link_drawing_mode == 0 && l->type == 101) {
-        op_spline(l, dore);
-        return;
-    }
-    if (link_drawing_mode == 0 && l->type == 102) {
-        op_t_spline(l, dore);
-        return;
-    }
-    bool machine = g && g->type == 1;
-    for_each_piece(
-        l, [dore](int x1, int y1, int x2, int y2) { dore ? draw_vector(x1, y1, x2, y2) : erase_vector(x1, y1, x2, y2); },
-        [dore, machine](int x1, int y1, int x2, int y2) {
-            if (machine)
-                op_arc(x1, y1, x2, y2, dore);
-            else
-                draw_vector(x1, y1, x2, y2);
-        });
+    edge_lines lines = lines_of_edge(l, g && g->type == 1, link_drawing_mode, arrow_head_drawing_mode);
+    draw_lines(lines.body);
+    draw_lines(lines.head);
 }
 
 void draw_link(const g_link* l) { op_link(l, 1); }
@@ -270,20 +204,17 @@ void highlight_vector(int x1, int y1, int x2, int y2)
 void highlight_link(const g_link* l)
 {
     if (!l || is_curve_drawn(l)) return;
-    for_each_piece(l, highlight_vector, highlight_vector);
+    walk_polyline(l, [](int x1, int y1, int x2, int y2, bool) {
+        highlight_vector(x1, y1, x2, y2);
+        return false;
+    });
 }
 
 void put_channels()
 {
     DX = 0;
     DY = 0;
-    static const int segments[14][4] = {
-        {360, 135, 480, 135}, {480, 136, 480, 121}, {480, 120, 540, 150}, {540, 150, 480, 180},
-        {480, 179, 480, 166}, {480, 165, 360, 165}, {360, 164, 360, 136}, {540, 235, 420, 235},
-        {420, 234, 420, 221}, {420, 220, 360, 250}, {360, 250, 420, 280}, {420, 279, 420, 265},
-        {421, 265, 540, 265}, {540, 264, 540, 236},
-    };
-    for (const auto& s : segments) highlight_vector(s[0], s[1], s[2], s[3]);
+    for (const auto& s : channel_segments) highlight_vector(s[0], s[1], s[2], s[3]);
     channels_exist = 1;
 }
 
@@ -318,14 +249,8 @@ void draw_graph()
     set_mark_ink(mark_ink::plain);
     if (g->type == 1 && !initial_held) draw_machine_name();
     if (g->type == 1) draw_live_marks();
-    if (g->type == 0) {
-        pwtext((DX - 31) / zoom, (DY - 35) / zoom, "RG");
-    } else if (g->type == 3) {
-        // the title show_path wrote, so that a redraw gives the same picture
-        char title[32];
-        std::snprintf(title, sizeof title, "PATH %d", g->no);
-        if (const g_node* first = search_node(g, 1)) pwtext((DX + 4) / zoom, (DY + first->y - 35) / zoom, title);
-    }
+    text_piece title;
+    if (graph_title_piece(g, view_now(), &title)) pwtext(title.x, title.y, title.text.c_str());
     if (g->type == 0) {
         for (int rgno = 0; rgno < 2; rgno++) {
             if (rg[rgno] && g == rg[rgno]->g) {
@@ -354,9 +279,8 @@ void write_channels(int k)
     DX = 0;
     DY = 0;
     for (int j = 1; j >= 0; j--) {
-        const char* text = state_channel(k, j);
-        int l = static_cast<int>(std::strlen(text));
-        pwtext(450 - 4 * l, j == 1 ? 153 : 253, text);
+        text_piece place = channel_text_piece(j, state_channel(k, j));
+        pwtext(place.x, place.y, place.text.c_str());
     }
 }
 

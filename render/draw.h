@@ -73,12 +73,6 @@ void op_arc(int px, int py, int qx, int qy, int dore);
 void draw_arc(int px, int py, int qx, int qy);
 void erase_arc(int px, int py, int qx, int qy);
 
-// the curves of B-spline and tension-spline edges
-void op_spline(const g_link* l, int dore);
-void op_t_spline(const g_link* l, int dore);
-void op_spline_with_tension(const g_link* l, int dore, int n);
-void draw_chaikin_spline(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);
-
 // the RG highlights: an RG arc with the machine transition it stands for, a system state with
 // its two machine states; both show the channel contents, and a second call removes the marks
 void highlight_arc_and_link(const g_link* l);

@@ -1,5 +1,5 @@
-// Draws the glyph figures into static bitmap arrays the first time they are asked for.
-// The arrays never change afterwards; create_template turns them into X bitmaps.
+// Draws the glyph figures, held as strokes, into static bitmap arrays the first time they are
+// asked for. The arrays never change afterwards; create_template turns them into X bitmaps.
 #include "render/glyphs.h"
 
 #include <cstdlib>
@@ -36,29 +36,39 @@ struct bitmap_64 {
     }
 };
 
+const std::vector<glyph_stroke>& strokes_of(glyph_figure figure)
+{
+    using k = glyph_stroke;
+    static const std::vector<glyph_stroke> table[6] = {
+        {{k::rect, 16, 16, 47, 46}},
+        {{k::rect, 24, 24, 39, 38}},
+        {{k::rect, 28, 27, 35, 34}},
+        {{k::rect, 30, 29, 33, 32}},
+        {{k::rect, 0, 0, 63, 63}, {k::rect, 1, 1, 62, 62}, {k::hline, 22, 31, 43, 31},
+         {k::diagonal, 38, 26, 42, 30}, {k::hline, 22, 36, 43, 36}, {k::diagonal, 23, 37, 27, 41}},
+        {{k::rect, 16, 16, 47, 46}, {k::hline, 27, 29, 36, 29}, {k::diagonal, 34, 27, 35, 28},
+         {k::hline, 27, 32, 36, 32}, {k::diagonal, 28, 33, 30, 35}},
+    };
+    return table[figure];
+}
+
 struct glyph_set {
     bitmap_64 figures[6];
     unsigned char arrow[init_bytes] = {};
 
     glyph_set()
     {
-        figures[nodeTp].rect(16, 16, 47, 46);
-        figures[nodeTpH].rect(24, 24, 39, 38);
-        figures[nodeTpQ].rect(28, 27, 35, 34);
-        figures[nodeTp8].rect(30, 29, 33, 32);
-        bitmap_64& s = figures[stateTp];
-        s.rect(0, 0, 63, 63);
-        s.rect(1, 1, 62, 62);
-        s.hline(31, 22, 43);
-        s.diagonal(38, 26, 42, 30);
-        s.hline(36, 22, 43);
-        s.diagonal(23, 37, 27, 41);
-        bitmap_64& h = figures[stateTpH];
-        h.rect(16, 16, 47, 46);
-        h.hline(29, 27, 36);
-        h.diagonal(34, 27, 35, 28);
-        h.hline(32, 27, 36);
-        h.diagonal(28, 33, 30, 35);
+        for (int f = nodeTp; f <= stateTpH; f++) {
+            for (const glyph_stroke& s : strokes_of(static_cast<glyph_figure>(f))) {
+                bitmap_64& b = figures[f];
+                if (s.shape == glyph_stroke::rect)
+                    b.rect(s.c1, s.r1, s.c2, s.r2);
+                else if (s.shape == glyph_stroke::hline)
+                    b.hline(s.r1, s.c1, s.c2);
+                else
+                    b.diagonal(s.c1, s.r1, s.c2, s.r2);
+            }
+        }
 
         // downward arrow: two bars closed at the bottom, a barb widening on each side
         auto set = [this](int c, int r) { arrow[r * 2 + c / 8] |= static_cast<unsigned char>(1u << (c % 8)); };
@@ -85,6 +95,7 @@ const glyph_set& glyphs()
 
 }  // namespace
 
+const std::vector<glyph_stroke>& glyph_strokes(glyph_figure figure) { return strokes_of(figure); }
 const unsigned char* glyph_bits(glyph_figure figure) { return glyphs().figures[figure].bits; }
 const unsigned char* init_bits() { return glyphs().arrow; }
 

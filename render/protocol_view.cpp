@@ -5,6 +5,7 @@
 
 #include "model/draw_hooks.h"
 #include "model/protocol.h"
+#include "render/graph_geometry.h"
 
 namespace prospex {
 
@@ -18,12 +19,11 @@ void paint_canvas()
 void display_protocol()
 {
     if (draw_hooks.draw_channels) draw_hooks.draw_channels();
-    const int offsets[2] = {500, -6};  // machine 2 on the right, machine 1 on the left
     for (int i = 1; i >= 0; --i) {
         if (!P[i].g) continue;
         current_graph_scope use(P[i].g, current_graph_scope::view_follows_graph);
-        DX = offsets[i];
-        DY = 5;
+        DX = machine_offset_x[i];
+        DY = machine_offset_y;
         g->DX = DX;
         g->DY = DY;
         copy_name(g->name, P[i].name);

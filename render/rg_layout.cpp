@@ -84,45 +84,29 @@ void put_node(STATELST& entry, int x, int y)
     entry.node = n;
 }
 
+std::vector<text_piece> state_text_pieces(int ref, int x, int y)
+{
+    std::vector<text_piece> pieces;
+    if (is_repeat_ref(ref)) pieces.push_back({x + 9, y - 20, "*"});
+    int k = decode_ref(ref);
+    if (k < 0 || k > cssno) return pieces;  // a reference outside the tables has no text
+    pieces.push_back({x - 28, y - 19, std::to_string(k)});
+    const char* property = state_property(k);
+    if (property && property[0]) pieces.push_back({x + 17, y - 20, std::string(1, property[0])});
+    // the machine states: machine 1 on the left, machine 2 on the right
+    const int machine_x[2] = {x + 15, x - 28};
+    for (int i = 1; i >= 0; --i) {
+        const g_node* n = search_node(P[i].g, ss[k].pn[i]);
+        if (n && n->label) pieces.push_back({machine_x[i] + machine_label_shift(n->label), y + 8, n->label});
+    }
+    for (const text_piece& piece : channel_text_pieces(state_channel(k, 1), x, y - 7)) pieces.push_back(piece);
+    for (const text_piece& piece : channel_text_pieces(state_channel(k, 0), x, y + 25)) pieces.push_back(piece);
+    return pieces;
+}
+
 void write_state(int ref, int x, int y)
 {
-    if (is_repeat_ref(ref)) text_at(x + 9, y - 20, "*");
-    int k = decode_ref(ref);
-    if (k < 0 || k > cssno) return;  // a reference outside the tables has no text
-    write_ssno(k, x - 28, y - 19);
-    write_ssprop(state_property(k), x + 17, y - 20);
-    g_node* n1 = search_node(P[1].g, ss[k].pn[1]);
-    if (n1) write_P(n1->label, x - 28, y + 8);
-    g_node* n0 = search_node(P[0].g, ss[k].pn[0]);
-    if (n0) write_P(n0->label, x + 15, y + 8);
-    write_C(state_channel(k, 1), x, y - 7);
-    write_C(state_channel(k, 0), x, y + 25);
-}
-
-void write_ssno(int k, int x, int y)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", k);
-    text_at(x, y, text);
-}
-
-void write_ssprop(const char* property, int x, int y)
-{
-    if (!property || !property[0]) return;
-    char text[2] = {property[0], 0};
-    text_at(x, y, text);
-}
-
-void write_P(const char* state_label, int x, int y)
-{
-    if (!state_label) return;
-    text_at(x + machine_label_shift(state_label), y, state_label);
-}
-
-void write_C(const char* content, int x, int y)
-{
-    for (const text_piece& piece : channel_text_pieces(content, x, y))
-        text_at(piece.x, piece.y, piece.text.c_str());
+    for (const text_piece& piece : state_text_pieces(ref, x, y)) text_at(piece.x, piece.y, piece.text.c_str());
 }
 
 void create_arc(int sx, int sy, int rx, int ry, int dx, int dy, int arcno, g_node* dst,

@@ -3,7 +3,10 @@
 // them as it goes, and writes the text of a system state around its node.
 #pragma once
 
+#include <vector>
+
 #include "analysis/rg.h"
+#include "render/rg_layout_math.h"
 
 namespace prospex {
 
@@ -15,12 +18,11 @@ void draw_arc_list(const arc_list& arcs, int depth, const state_list& from, cons
 void draw_state(STATELST& entry, int x, int y);
 void put_node(STATELST& entry, int x, int y);
 
-// the texts of the state named by a reference around a node centre (x, y)
+// the texts of the state named by a reference around a node centre (x, y), at graph positions:
+// its number, its property letter, a repeat mark, both machine states and both channels
+std::vector<text_piece> state_text_pieces(int ref, int x, int y);
+// writes them through the view hooks
 void write_state(int ref, int x, int y);
-void write_ssno(int k, int x, int y);
-void write_ssprop(const char* property, int x, int y);
-void write_P(const char* state_label, int x, int y);
-void write_C(const char* content, int x, int y);
 
 // creates, draws and inserts the link, rest point and label of one arc
 void create_arc(int sx, int sy, int rx, int ry, int dx, int dy, int arcno, g_node* dst,

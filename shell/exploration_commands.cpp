@@ -30,6 +30,7 @@
 #include "render/rg_path.h"
 #include "render/state_detail.h"
 #include "shell/command_start.h"
+#include "shell/figure_command.h"
 #include "shell/popup_completion.h"
 #include "shell/path_chart_command.h"
 #include "shell/verdicts_command.h"
@@ -164,6 +165,7 @@ const menu_entry exploration_menu[] = {
     {"show path as chart", SHOW_PATH_CHART_proc},
     {"show verdicts", SHOW_VERDICTS_proc},
     {"step through path", STEP_THROUGH_PATH_proc},
+    {"export figure", EXPORT_FIGURE_proc},
 };
 const int exploration_menu_size = sizeof exploration_menu / sizeof *exploration_menu;
 
@@ -277,6 +279,17 @@ void STORE_RG_proc()
         return;
     }
     open_rg_name_entry();
+}
+
+void EXPORT_FIGURE_proc()
+{
+    end_operation_in_progress();
+    clear_msg();
+    mode = command_mode::export_figure;
+    popup_title("Export Figure To File:");
+    popup_field("Please enter the file name (.pdf, .svg, .png, .tex):", offered_figure_name().c_str());
+    sw = entry_purpose::figure_file;
+    show_popup(true);
 }
 
 void LOAD_RG_proc()

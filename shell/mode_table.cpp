@@ -64,6 +64,7 @@ const mode_row mode_table[] = {
     {command_mode::create_machine, "create machine", nullptr, nullptr},
     {command_mode::create_protocol, "create protocol", nullptr, nullptr},
     {command_mode::show_protocol, "show protocol", nullptr, nullptr},
+    {command_mode::export_figure, "export figure", nullptr, nullptr},
     {command_mode::abandoned, nullptr, nullptr, nullptr},
     {command_mode::none, nullptr, nullptr, nullptr},
 };

@@ -22,6 +22,7 @@
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "render/protocol_view.h"
+#include "shell/figure_command.h"
 #include "shell/live_check.h"
 
 namespace prospex {
@@ -196,6 +197,9 @@ void popup_data_complete(const char* data)
         return;
     case entry_purpose::node_label:
         relabel_node(data);
+        return;
+    case entry_purpose::figure_file:
+        export_figure(data);
         return;
     case entry_purpose::machine_name:
         if (refused_in_popup(data)) return;

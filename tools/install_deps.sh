@@ -10,8 +10,11 @@ prospex_packages=(
   netpbm ghostscript
   spin
   libxml2-dev librsvg2-bin
-  libgraphviz-dev
+  libgraphviz-dev libcairo2-dev
 )
+# the figure tests: PDF pages rendered and read back (pdftoppm, pdftotext), SVG rendered
+# (rsvg-convert, above), TikZ compiled (pdflatex with the tikz package and its arrows.meta)
+prospex_packages+=(poppler-utils texlive-latex-base texlive-pictures)
 
 # The programs the build runs without naming them in a script: cmake's generator and compilers.
 # Every other program is found where it is called (called_programs below).

@@ -23,6 +23,7 @@
 #include "model/protocol.h"
 #include "model/startup.h"
 #include "render/rg_layout.h"
+#include "tests/figures/ink.h"
 #include "tests/support/blackbox_session.h"
 
 #include <X11/Xutil.h>
@@ -551,4 +552,92 @@ TEST(ExplorationBlackBox, SteppingConnectsDeadlockPathForwardAndBack)
     s.xdotool("key Escape");
     EXPECT_TRUE(wait_until([&] { return s.x_session::canvas_pixels() == rg_picture; }, 10000))
         << "the RG is not drawn again";
+}
+
+// ---- "export figure" ------------------------------------------------------------------------
+
+namespace {
+
+// the box around a mask's ink: left, top, right, bottom (right < left when there is none)
+struct ink_box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    explicit ink_box(const prospex_test::ink_mask& m)
+    {
+        for (int y = 0; y < m.height; ++y)
+            for (int x = 0; x < m.width; ++x)
+                if (m.at(x, y)) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+    }
+};
+
+}  // namespace
+
+// The machines on the canvas exported as PDF: the page, rendered, has the canvas's ink where the
+// canvas has it (within 2 pixels); then the explored RG as PNG: whole, taller than the canvas
+// shows, with the highlighted states in the highlight colour.
+TEST(ExplorationBlackBox, ExportFigureWritesWhatTheCanvasShowsWhole)
+{
+    session s;
+    ASSERT_TRUE(s.ready()) << "prospex did not open its window";
+    s.choose(load_protocol);
+    s.popup("reqack");
+    std::vector<unsigned long> shown = s.canvas_pixels();
+    census c(shown);
+    prospex_test::ink_mask canvas;
+    canvas.width = 1000;
+    canvas.height = 700;
+    for (unsigned long p : shown) canvas.on.push_back(p != c.background);
+
+    s.choose(export_figure);
+    s.popup("reqack.pdf");
+    ASSERT_TRUE(wait_until([&] { return access(s.file("reqack.pdf").c_str(), F_OK) == 0; })) << "no reqack.pdf";
+    s.idle();
+    s.screenshot("export_figure_machines");
+    ASSERT_EQ(prospex_test::run_command("pdftoppm -r 72 -png -singlefile " + s.file("reqack.pdf") + " " +
+                                        s.file("reqack_page")),
+              0);
+    prospex::rgb_picture page;
+    ASSERT_TRUE(prospex::read_png(s.file("reqack_page.png"), page));
+    prospex_test::ink_mask figure = prospex_test::ink_of(page);
+    // the figure is the drawing's box with a margin of 10 pixels, the ink a pixel or two inside
+    ink_box on_canvas(canvas), on_page(figure);
+    ASSERT_GE(on_canvas.right, on_canvas.left) << "nothing on the canvas";
+    EXPECT_NEAR(on_page.left, 11, 1);
+    EXPECT_NEAR(on_page.top, 11, 1);
+    // the first ink of the page's text may stand a pixel off the canvas's: the best of the
+    // alignments a pixel around the boxes' is taken
+    prospex_test::ink_difference d;
+    int best = 1 << 30;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            prospex_test::ink_mask view = prospex_test::crop(canvas, on_canvas.left - on_page.left + dx,
+                                                             on_canvas.top - on_page.top + dy, figure.width, figure.height);
+            prospex_test::ink_difference tried = prospex_test::compare_ink(view, figure);
+            if (tried.first_alone + tried.second_alone < best) {
+                best = tried.first_alone + tried.second_alone;
+                d = tried;
+            }
+        }
+    EXPECT_LE(d.first_alone, d.first_total / 1000) << prospex_test::describe(d);
+    EXPECT_LE(d.second_alone, d.second_total / 1000) << prospex_test::describe(d);
+
+    s.choose(rg_from_initial_state);
+    s.popup("8");
+    s.idle();
+    s.choose(export_figure);
+    s.popup("rg.png");
+    ASSERT_TRUE(wait_until([&] { return access(s.file("rg.png").c_str(), F_OK) == 0; })) << "no rg.png";
+    s.idle();
+    s.screenshot("export_figure_rg");
+    prospex::rgb_picture rg;
+    ASSERT_TRUE(prospex::read_png(s.file("rg.png"), rg));
+    EXPECT_GT(rg.height, 700) << "the RG is exported whole, below the canvas's window too";
+    int yellow = 0;
+    for (size_t i = 0; i + 2 < rg.rgb.size(); i += 3)
+        yellow += rg.rgb[i] == 255 && rg.rgb[i + 1] == 255 && rg.rgb[i + 2] == 0;
+    EXPECT_GT(yellow, 1500) << "no highlighted state in the figure";
 }

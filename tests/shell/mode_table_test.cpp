@@ -58,6 +58,7 @@ int mode_index(command_mode m)
     case command_mode::show_protocol: return 38;
     case command_mode::abandoned: return 39;
     case command_mode::none: return 40;
+    case command_mode::export_figure: return 41;
     }
     return -1;
 }
@@ -65,7 +66,8 @@ int mode_index(command_mode m)
 
 TEST(mode_table, has_exactly_one_row_for_every_mode)
 {
-    const command_mode every_mode[] = {command_mode::load_protocol, command_mode::store_protocol, command_mode::move_graph, command_mode::place_subgraph, command_mode::save_subgraph, command_mode::move_subgraph, command_mode::remove_subgraph, command_mode::place_node, command_mode::move_node, command_mode::remove_node, command_mode::change_node_label, command_mode::place_edge, command_mode::move_edge, command_mode::remove_edge, command_mode::change_edge_label, command_mode::edit_machine_name, command_mode::enter_comment, command_mode::change_comment, command_mode::remove_comment, command_mode::zoom_centre, command_mode::change_initial_node, command_mode::explore_from_state, command_mode::show_path, command_mode::show_details, command_mode::show_rg, command_mode::place_explored_level, command_mode::place_path, command_mode::show_path_chart, command_mode::show_verdicts, command_mode::step_through_path, command_mode::explore_from_initial, command_mode::load_rg, command_mode::store_rg, command_mode::protocol_loaded, command_mode::load_machine, command_mode::save_machine, command_mode::create_machine, command_mode::create_protocol, command_mode::show_protocol, command_mode::abandoned, command_mode::none};
+    const command_mode every_mode[] = {command_mode::load_protocol, command_mode::store_protocol, command_mode::move_graph, command_mode::place_subgraph, command_mode::save_subgraph, command_mode::move_subgraph, command_mode::remove_subgraph, command_mode::place_node, command_mode::move_node, command_mode::remove_node, command_mode::change_node_label, command_mode::place_edge, command_mode::move_edge, command_mode::remove_edge, command_mode::change_edge_label, command_mode::edit_machine_name, command_mode::enter_comment, command_mode::change_comment, command_mode::remove_comment, command_mode::zoom_centre, command_mode::change_initial_node, command_mode::explore_from_state, command_mode::show_path, command_mode::show_details, command_mode::show_rg, command_mode::place_explored_level, command_mode::place_path, command_mode::show_path_chart, command_mode::show_verdicts, command_mode::step_through_path, command_mode::explore_from_initial, command_mode::load_rg, command_mode::store_rg, command_mode::protocol_loaded, command_mode::load_machine, command_mode::save_machine, command_mode::create_machine, command_mode::create_protocol, command_mode::show_protocol, command_mode::abandoned, command_mode::none,
+                                       command_mode::export_figure};
     constexpr int count = sizeof every_mode / sizeof *every_mode;
     std::vector<int> rows(count, 0);
     for (int k = 0; k < mode_table_size; ++k) {

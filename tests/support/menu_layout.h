@@ -11,7 +11,8 @@ constexpr int protocol_button = 10, machine_button = 110, zoom_button = 200;
 enum protocol_item : size_t {
     create_protocol, load_protocol, show_protocol, store_protocol, rg_from_initial_state,
     rg_from_specific_state, show_path, show_details, show_rg, show_message_table, move_rg,
-    store_rg, load_rg, redisplay, exit_to_edit_machine, show_path_as_chart, show_verdicts, step_through_path
+    store_rg, load_rg, redisplay, exit_to_edit_machine, show_path_as_chart, show_verdicts, step_through_path,
+    export_figure
 };
 // "Edit Machine" (the Machine button)
 enum machine_item : size_t {
@@ -24,5 +25,5 @@ enum machine_item : size_t {
 enum zoom_item : size_t { zoom_normal, half, quarter, eighth, sixteenth, fit };
 
 // the entries of each menu: its title, a separator and its items
-constexpr size_t protocol_entries = step_through_path + 3, machine_entries = edit_as_text + 3,
+constexpr size_t protocol_entries = export_figure + 3, machine_entries = edit_as_text + 3,
                  zoom_entries = fit + 3;
