@@ -328,13 +328,14 @@ TEST_F(editor_x, a_click_places_one_node_and_the_first_is_initial_with_its_name)
     EXPECT_EQ(g->first_node->x, 210);
     EXPECT_EQ(g->initial_node, g->first_node);
     expect_canvas_is_redisplay("one node");
-    // each further click places one more node where it is pressed, and between clicks the
+    // each further click places one more node where the button goes up, and between clicks the
     // figure of the next one follows the pointer
     EXPECT_EQ(canvas_reader, node_tracker);
     press(ms_left, 400, 300);
     release(ms_left, 420, 310);
     EXPECT_EQ(count_nodes(), 2);
-    EXPECT_EQ(nth_node(1)->x == 400 || g->first_node->x == 400, true);
+    EXPECT_EQ(nth_node(1)->x == 420 || g->first_node->x == 420, true);
+    key(key_return);  // the second node keeps its number
     std::vector<unsigned long> placed = window_pixels();
     move(600, 300);
     EXPECT_NE(window_pixels(), placed) << "no figure follows the pointer";
@@ -349,6 +350,69 @@ TEST_F(editor_x, a_click_places_one_node_and_the_first_is_initial_with_its_name)
     send(loc_windowexit, false, 650, 300);
     EXPECT_EQ(count_nodes(), 2);
     expect_canvas_is_redisplay("placing ended by leaving");
+}
+
+// In "place  node" the label entry opens as each node is placed, its number offered selected:
+// a word replaces it, Return or the next click takes it (the click placing the next node where
+// the button goes up), Escape keeps the number; the node and its label are one step of undo.
+TEST_F(editor_x, a_placed_node_is_named_at_once_and_undone_with_its_label)
+{
+    struct keys_case {
+        const char* keys;  // typed after the node is placed; '\n' Return, '\x1b' Escape, '\b' Backspace
+        const char* label;
+    };
+    const keys_case cases[] = {
+        {"IDLE\n", "IDLE"}, {"WAIT\x1b", "1"}, {"\n", "1"}, {"\b\n", "1"}, {"\bA\n", "A"},
+        {"AB\bC\n", "AC"},
+    };
+    for (const keys_case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        PLACE_NODE_proc();
+        click(ms_left, 200, 200);
+        ASSERT_EQ(count_nodes(), 1);
+        ASSERT_STREQ(g->first_node->label, "1");
+        expect_canvas_is_redisplay("the number offered selected");
+        for (const char* k = c.keys; *k; ++k) {
+            key(*k == '\n' ? key_return : *k == '\b' ? key_backspace : *k);
+            expect_canvas_is_redisplay(std::string("after key ") + *k);
+        }
+        EXPECT_STREQ(g->first_node->label, c.label);
+        EXPECT_EQ(undo_steps(g), 1);
+        UNDO_proc();  // the node goes with its label
+        EXPECT_EQ(count_nodes(), 0);
+        expect_canvas_is_redisplay("undone");
+        REDO_proc();
+        ASSERT_EQ(count_nodes(), 1);
+        EXPECT_STREQ(g->first_node->label, c.label);
+        expect_canvas_is_redisplay("redone");
+        UNDO_proc();
+        reset_canvas_reader();
+    }
+
+    // the next click takes the label typed and places the next node where the button goes up;
+    // another command takes the last one's; "undo" ends the run and takes node and label back
+    PLACE_NODE_proc();
+    click(ms_left, 200, 200);
+    type("REQ");
+    press(ms_left, 400, 300);
+    move(420, 310);
+    expect_canvas_is_redisplay("the next node's figure while the button is held");
+    release(ms_left, 440, 320);
+    ASSERT_EQ(count_nodes(), 2);
+    EXPECT_STREQ(nth_node(0)->label, "REQ");
+    EXPECT_EQ(nth_node(1)->x, 440);
+    type("ACK");
+    expect_canvas_is_redisplay("the second label typed");
+    PLACE_LINK_proc();
+    EXPECT_STREQ(nth_node(1)->label, "ACK");
+    EXPECT_EQ(undo_steps(g), 2);
+    PLACE_NODE_proc();
+    click(ms_left, 600, 300);
+    type("X");
+    UNDO_proc();
+    EXPECT_EQ(count_nodes(), 2);
+    EXPECT_EQ(canvas_reader, canvas_basereader);
+    expect_canvas_is_redisplay("undone from the entry");
 }
 
 // A self-loop concluded without a rest point is refused, and the message line says why.
@@ -525,6 +589,13 @@ TEST_F(editor_x, random_operations_leave_the_canvas_equal_to_a_redisplay)
                 press(ms_left, coord(60, 940), coord(60, 640));
                 move(coord(60, 940), coord(60, 640));
                 release(ms_left, coord(60, 940), coord(60, 640));
+                // the label entry opens at once: a word replaces the number, or it stays
+                // (chosen by the step, so that the walk's other choices stay as they were)
+                if (step % 2) {
+                    type(step % 4 == 1 ? "IDLE" : "w");
+                    expect_canvas_is_redisplay(what + " node label typed");
+                    key(step % 3 ? key_return : 27);
+                }
                 break;
             case 2:
                 if (!some) break;
