@@ -223,6 +223,17 @@ Widget first_field(Widget frame)
     return first;
 }
 
+// the whole text of a field selected, so that typing replaces it (the field's pending delete)
+void select_whole_field(Widget w)
+{
+    if (!w || !XmIsTextField(w)) return;
+    XmTextPosition end = XmTextFieldGetLastPosition(w);
+    XmTextFieldSetSelection(w, 0, end, XtLastTimestampProcessed(app_display));
+    XmTextFieldSetInsertionPosition(w, end);
+}
+
+void select_field_on_focus(Widget w, XtPointer, XtPointer) { select_whole_field(w); }
+
 // once the frame is on the screen it takes the keyboard (given back to the window under the
 // pointer when it goes), and its first field has it
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }
@@ -239,7 +250,10 @@ void focus_first_field_when_mapped(Widget frame, XtPointer, XEvent* event, Boole
         XSetInputFocus(app_display, XtWindow(frame), RevertToPointerRoot, CurrentTime);
     XSync(app_display, False);
     XSetErrorHandler(previous);
-    if (Widget first = first_field(frame)) XmProcessTraversal(first, XmTRAVERSE_CURRENT);
+    if (Widget first = first_field(frame)) {
+        XmProcessTraversal(first, XmTRAVERSE_CURRENT);
+        select_whole_field(first);  // the text offered is selected: typing replaces it
+    }
 }
 
 // the panel fitted to its shown items, the frame to the panel with its margin of 10
@@ -488,6 +502,7 @@ text_field tk_text_field(Widget panel, int x, int y, const char* label, const ch
     static XtTranslations keys = XtParseTranslationTable(
         "Ctrl<Key>u: prospex-clear-field()\n<Key>Return: activate()\n<Key>KP_Enter: activate()");
     XtOverrideTranslations(f.field, keys);
+    XtAddCallback(f.field, XmNfocusCallback, select_field_on_focus, nullptr);
     XtVaGetValues(f.field, XmNheight, &field_height, nullptr);
     if (field_height > label_height) XtVaSetValues(f.label, XmNy, y + (field_height - label_height) / 2, nullptr);
     return f;

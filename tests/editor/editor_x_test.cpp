@@ -462,6 +462,36 @@ TEST_F(editor_x, ctrl_c_abandons_a_label_correction_and_a_new_comment)
     expect_canvas_is_redisplay("comment abandoned");
 }
 
+// "change edge label" offers the old text selected (shown inverted): the first key replaces
+// it, an arrow key keeps it for adding to it
+TEST_F(editor_x, a_changed_edge_label_is_offered_selected)
+{
+    g_node* a = new_node_at(g, 150, 150);
+    g_node* b = new_node_at(g, 450, 150);
+    g_link* l = attach_edge_for_test(a, b, {});
+    redisplay_all();
+    struct Case {
+        std::vector<int> keys;
+        const char* label;
+    } cases[] = {{{'+', 'a', 'c', 'k'}, "+ack"}, {{key_end, 'x'}, "+ackx"}, {{key_backspace, '-', 'q'}, "-q"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CHANGE_LINK_LABEL_proc();
+        cd on = point_on(l);
+        click(ms_left, on.x, on.y);
+        ASSERT_EQ(canvas_reader, edge_label_reader);
+        expect_canvas_is_redisplay("offered selected");
+        for (int k : c.keys) {
+            key(k);
+            expect_canvas_is_redisplay("a key typed");
+        }
+        key(key_return);
+        ASSERT_NE(l->label, nullptr);
+        EXPECT_STREQ(l->label->name, c.label);
+        expect_canvas_is_redisplay("label taken");
+    }
+}
+
 TEST_F(editor_x, one_click_removes_one_node_even_over_two)
 {
     new_node_at(g, 300, 300);
