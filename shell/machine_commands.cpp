@@ -21,6 +21,7 @@
 #include "shell/exploration_commands.h"
 #include "shell/mirror_command.h"
 #include "shell/live_check.h"
+#include "shell/machine_switch.h"
 #include "shell/subgraph_commands.h"
 #include "shell/window.h"
 
@@ -270,6 +271,7 @@ void EDIT_ANOTHER_MACHINE_proc()
         DX = g->DX;
         DY = g->DY;
     }
+    mark_edited_machine(g);  // its name in a tab, "editing NAME" on the message item
     open_canvas_entry("Please correct the machine name : ", g->name, 80, entry_purpose::machine_name);
 }
 

@@ -37,6 +37,7 @@
 #include "shell/mode_table.h"
 #include "shell/hook_check.h"
 #include "shell/live_check.h"
+#include "shell/machine_switch.h"
 
 namespace prospex {
 
@@ -485,6 +486,10 @@ void set_tracker(canvas_event* event)
 {
     if (event->release) return;  // a click starts a command once, on the press
     std::fputs("set_tracker: enter\n", stderr);
+    // a click inside the other machine's drawing edits that machine
+    if (event->code == ms_left || event->action == action_select) {
+        if (switch_to_machine_under(event->x, event->y)) show_edited_machine();
+    }
     event->x = static_cast<short>(event->x * zoom - DX);
     event->y = static_cast<short>(event->y * zoom - DY);
     std::fputs("set_tracker: mode=\n", stderr);
@@ -554,6 +559,7 @@ void protData_proc()
     DX = g->DX;
     DY = g->DY;
     std::snprintf(name, sizeof name, "%s", g->name);
+    mark_edited_machine(g);
     put_text("Please select the editing commands in the Machine menu.");
 }
 

@@ -492,6 +492,93 @@ TEST_F(editor_x, a_changed_edge_label_is_offered_selected)
     }
 }
 
+// With both machines shown, a left click inside the other machine's drawing with an editing
+// command pending makes it the machine edited and carries the command out there; the machine
+// edited has its name in a tab and "editing NAME" on the message item, also after "edit
+// another machine".
+TEST_F(editor_x, a_click_in_the_other_machine_edits_it)
+{
+    GRAPH* right = new_graph(1, 2);
+    copy_name(right->name, "test.R");
+    P[1].g = graph;
+    P[0].g = right;
+    copy_name(P[1].name, "test.M");
+    copy_name(P[0].name, "test.R");
+    new_node_at(graph, 150, 150);
+    paint_canvas();
+    display_protocol();
+    g = graph;
+    DX = g->DX;
+    DY = g->DY;
+    // the row over a machine's name that the tab's top line takes: how many are not background
+    auto tab_pixels = [&](GRAPH* m) {
+        std::vector<unsigned long> p = window_pixels();
+        const g_node* n = m->initial_node;
+        int length = static_cast<int>(std::strlen(m->name));
+        int x0 = n->x - 4 * length + m->DX, base = n->y - 35 + m->DY;
+        int count = 0;
+        for (int x = x0; x < x0 + 9 * length; ++x) count += p[static_cast<size_t>(base - 14) * W + x] != background_pixel;
+        return count;
+    };
+
+    PLACE_NODE_proc();
+    click(ms_left, 700, 200);  // in the right half, where the empty machine 2 is drawn
+    ASSERT_EQ(g, right);
+    ASSERT_NE(right->first_node, nullptr);
+    EXPECT_EQ(right->first_node->x, 200);
+    EXPECT_EQ(right->first_node->y, 195);
+    EXPECT_EQ(graph->first_node->next, nullptr) << "machine 1 got no node";
+    EXPECT_EQ(message_line(msg_item_line), "editing test.R");
+    type("IDLE");
+    key(key_return);
+    expect_canvas_is_redisplay("switched by a click");
+    EXPECT_GE(tab_pixels(right), 9 * 6 - 2);
+    EXPECT_EQ(tab_pixels(graph), 0);
+
+    // a command pointing at the other machine's node acts there; a click in the edited one stays
+    struct Case {
+        void (*command)();
+        int x, y;
+        GRAPH* edited;
+        int nodes_left, nodes_right;
+    } cases[] = {
+        {REMOVE_NODE_proc, 144, 155, graph, 0, 1},
+        {PLACE_NODE_proc, 300, 300, graph, 1, 1},
+        {REMOVE_NODE_proc, 700, 200, right, 1, 0},
+    };
+    for (const Case& c : cases) {
+        c.command();
+        click(ms_left, c.x, c.y);
+        key(key_return);
+        reset_canvas_reader();
+        cancel_editor_action();
+        EXPECT_EQ(g, c.edited) << c.x;
+        int left = 0, right_nodes = 0;
+        for (g_node* n = graph->first_node; n; n = n->next) ++left;
+        for (g_node* n = right->first_node; n; n = n->next) ++right_nodes;
+        EXPECT_EQ(left, c.nodes_left);
+        EXPECT_EQ(right_nodes, c.nodes_right);
+        expect_canvas_is_redisplay("a command in either machine");
+    }
+
+    // "edit another machine" shows the switch the same way
+    new_node_at(right, 100, 100);
+    redisplay_all();
+    EXPECT_GE(tab_pixels(right), 9 * 6 - 2);
+    EDIT_ANOTHER_MACHINE_proc();
+    ASSERT_EQ(g, graph);
+    EXPECT_EQ(message_line(msg_item_line), "editing test.M");
+    EXPECT_GE(tab_pixels(graph), 9 * 6 - 2);
+    EXPECT_EQ(tab_pixels(right), 0);
+    expect_canvas_is_redisplay("edit another machine");
+    key(key_return);
+
+    g = graph;
+    P[0].g = P[1].g = nullptr;
+    edited_title = nullptr;
+    free_graph(right);
+}
+
 TEST_F(editor_x, one_click_removes_one_node_even_over_two)
 {
     new_node_at(g, 300, 300);
