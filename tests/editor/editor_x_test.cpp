@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -577,6 +578,110 @@ TEST_F(editor_x, a_click_in_the_other_machine_edits_it)
     P[0].g = P[1].g = nullptr;
     edited_title = nullptr;
     free_graph(right);
+}
+
+// Two straight edges between the same two nodes, drawn in either order and either way round:
+// the second bends clear of the first, so both lines and both labels stay on the canvas (drawn
+// by exclusive-or, one line over the other would erase both and merge the labels).
+TEST_F(editor_x, a_second_straight_edge_between_two_nodes_bends_clear_of_the_first)
+{
+    struct Case {
+        int ax, ay, bx, by;  // the two nodes
+        bool first_from_a, second_from_a;
+    } cases[] = {
+        {200, 300, 600, 300, true, false}, {200, 300, 600, 300, false, true}, {400, 150, 400, 550, true, false},
+        {400, 150, 400, 550, false, true}, {200, 200, 600, 500, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ax) + "," + std::to_string(c.ay) + " " + std::to_string(c.first_from_a));
+        TearDown();
+        SetUp();
+        g_node* a = new_node_at(g, c.ax, c.ay);
+        g_node* b = new_node_at(g, c.bx, c.by);
+        redisplay_all();
+        const char* labels[2] = {"-ALARM", "+ack"};
+        bool from_a[2] = {c.first_from_a, c.second_from_a};
+        for (int k = 0; k < 2; ++k) {
+            PLACE_LINK_proc();
+            LINE_proc();
+            g_node* src = from_a[k] ? a : b;
+            g_node* dst = from_a[k] ? b : a;
+            click(ms_left, src->x, src->y);
+            press(ms_middle, dst->x, dst->y);
+            ASSERT_EQ(canvas_reader, edge_label_reader);
+            type(labels[k]);
+            key(key_return);
+            expect_canvas_is_redisplay(std::string("edge ") + labels[k]);
+        }
+        g_link* first = g->first_link;
+        ASSERT_NE(first, nullptr);
+        g_link* second = first->next;
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(first->rest_points, nullptr);
+        ASSERT_NE(second->rest_points, nullptr) << "the second edge is not bent";
+        // the rest point about 20 beside the middle of the straight line
+        double mx = (c.ax + c.bx) / 2.0, my = (c.ay + c.by) / 2.0;
+        double off = std::hypot(second->rest_points->x - mx, second->rest_points->y - my);
+        EXPECT_NEAR(off, 20, 2);
+        std::vector<unsigned long> p = window_pixels();
+        auto ink = [&](double x, double y) {  // any foreground within a pixel of the point
+            int count = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    count += p[static_cast<size_t>(std::lround(y) + dy) * W + std::lround(x) + dx] != background_pixel;
+            return count;
+        };
+        // both lines show: a quarter along the straight one, and a quarter along the bent one's
+        // first piece, away from nodes and labels
+        double qx = c.ax + (c.bx - c.ax) * 0.3, qy = c.ay + (c.by - c.ay) * 0.3;
+        EXPECT_GT(ink(qx, qy), 0) << "the straight line is gone";
+        const g_rspt* r = second->rest_points;
+        double sx = second->src_port.x + (r->x - second->src_port.x) * 0.6,
+               sy = second->src_port.y + (r->y - second->src_port.y) * 0.6;
+        EXPECT_GT(ink(sx, sy), 0) << "the bent line is gone";
+        // both labels show whole: apart, and each with as much ink as when drawn alone
+        ASSERT_NE(first->label, nullptr);
+        ASSERT_NE(second->label, nullptr);
+        for (g_label* l : {first->label, second->label}) {
+            g_label* other = l == first->label ? second->label : first->label;
+            bool apart = l->x + l->w <= other->x || other->x + other->w <= l->x || l->y + 8 <= other->y - 7 ||
+                         other->y + 8 <= l->y - 7;
+            EXPECT_TRUE(apart) << l->name << " covers " << other->name;
+            area box = label_area(l);
+            int shown = 0;
+            for (int y = l->y - 7; y < l->y + 9; ++y)
+                for (int x = l->x; x < l->x + l->w; ++x) shown += p[static_cast<size_t>(y) * W + x] != background_pixel;
+            pwClearBackground(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+            write_edge_label(l);
+            std::vector<unsigned long> alone = window_pixels();
+            int own = 0;
+            for (int y = l->y - 7; y < l->y + 9; ++y)
+                for (int x = l->x; x < l->x + l->w; ++x) own += alone[static_cast<size_t>(y) * W + x] != background_pixel;
+            EXPECT_GE(shown, own) << l->name << " is drawn over";
+            redisplay_all();
+        }
+    }
+}
+
+// A label placed over another label is moved clear of it.
+TEST_F(editor_x, a_label_placed_over_another_is_moved_clear)
+{
+    ENTER_COMMENT_proc();
+    click(ms_left, 300, 300);
+    type("first note");
+    key(key_return);
+    ENTER_COMMENT_proc();
+    click(ms_left, 305, 303);
+    type("second");
+    key(key_return);
+    ASSERT_NE(g->first_label, nullptr);
+    ASSERT_NE(g->first_label->next, nullptr);
+    const g_label* second = g->first_label;
+    const g_label* first = second->next;
+    EXPECT_TRUE(second->y + 8 <= first->y - 7 || first->y + 8 <= second->y - 7)
+        << "at " << first->y << " and " << second->y;
+    EXPECT_EQ(second->x, 305);
+    expect_canvas_is_redisplay("the second note moved clear");
 }
 
 TEST_F(editor_x, one_click_removes_one_node_even_over_two)
