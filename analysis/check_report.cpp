@@ -154,6 +154,10 @@ int parse_check_report(const std::string& json_text, check_report* report, std::
         return 1;
     }
     r.complete = complete->get<bool>();
+    if (document.contains("levels") && !read_int(document, "levels", &r.levels)) {
+        *why = "the checker's answer has a bad number of levels";
+        return 1;
+    }
     auto verdict = sync->find("verdict");
     r.synchronizable = verdict == sync->end() || !verdict->is_boolean() ? -1 : verdict->get<bool>() ? 1 : 0;
     *report = std::move(r);

@@ -39,6 +39,7 @@ struct report_dead_edge {
 
 struct check_report {
     long long states = 0;
+    int levels = 0;  // the levels explored, the start included (0 when the answer does not say)
     bool complete = false;
     std::string stop;         // "none", "overflow", "window", "state_table", "arc_table", "memory", "depth"
     std::string stop_reason;  // the checker's own words

@@ -28,6 +28,7 @@
 #include "render/protocol_view.h"
 #include "render/rg_path.h"
 #include "render/state_detail.h"
+#include "shell/exploration_summary.h"
 #include "shell/machine_commands.h"
 #include "shell/popup_completion.h"
 #include "shell/path_chart_command.h"
@@ -105,7 +106,7 @@ int confirm_rg_load()
 void ask_depth()
 {
     popup_title("");
-    popup_field("How deep (no. of levels) to explore? ", "8");
+    popup_field("How deep (no. of levels) to explore? ", std::to_string(offered_depth()).c_str());
     show_popup(true);
 }
 
@@ -124,7 +125,9 @@ int picked_state(const g_node* n)
 
 void open_rg_name_entry()
 {
-    open_canvas_entry("Please enter the name of the RG : ", "temp", 80, entry_purpose::protocol_or_rg_name);
+    // the protocol's name is offered
+    open_canvas_entry("Please enter the name of the RG : ", protocol_name[0] ? protocol_name : "temp", 80,
+                      entry_purpose::protocol_or_rg_name);
 }
 
 // makes machine i current for editing, drawing it when it is not on the canvas

@@ -190,7 +190,8 @@ protected:
     {
         STORE_RG_proc();
         ASSERT_EQ(canvas_reader, name_reader);
-        EXPECT_EQ(message_line(txtmsg_line), "Please enter the name of the RG : temp");
+        // the protocol's name is offered, selected
+        EXPECT_EQ(message_line(txtmsg_line), std::string("Please enter the name of the RG : [") + protocol_name + "]");
         key(21);
         type(rg_name);
         key(13);
@@ -610,10 +611,50 @@ TEST_F(ExplorationGui, AnRgStoppedAtItsDepthSaysHowManyStatesAreLeft)
     for (const STATELST& entry : rg[0]->unexpstatelst) left += entry.ssno >= 0;
     ASSERT_GT(left, 0);
     std::string line = message_line(txtmsg_line);
-    EXPECT_EQ(line.rfind("stopped at depth 2: ", 0), 0u) << line;
+    EXPECT_NE(line.find("; stopped at depth 2: "), std::string::npos) << line;
     EXPECT_NE(line.find(" not explored; explore deeper to finish"), std::string::npos) << line;
-    explore("30");  // the whole RG: nothing is left
-    EXPECT_EQ(message_line(txtmsg_line).find("stopped at depth"), std::string::npos) << message_line(txtmsg_line);
+    explore("30");  // the whole RG: nothing is left, and the line counts what it holds
+    line = message_line(txtmsg_line);
+    EXPECT_EQ(line.find("stopped at depth"), std::string::npos) << line;
+    EXPECT_EQ(line, std::to_string(cssno + 1) + " states: 0 deadlocks, 0 unspecified receptions, 1 proper termination; complete");
+}
+
+// "RG from initial state" offers the levels the last complete live check needed, enough to draw
+// the whole RG at once, and 8 without one; the message line then counts what the RG holds.
+TEST_F(ExplorationGui, TheOfferedDepthIsWhatTheLiveCheckNeeded)
+{
+    int complete = 0;
+    for (const std::string& example : example_names()) {
+        SCOPED_TRACE(example);
+        load(example);
+        live_check_now();
+        ASSERT_EQ(live_check_wait(10000), 0) << "no answer from the checker";
+        const check_report* report = live_check_report();
+        ASSERT_NE(report, nullptr);
+        ANALYZE_proc();
+        char offered[16];
+        tk_field_value(popupData_item, offered, sizeof offered);
+        if (!report->complete) {
+            EXPECT_STREQ(offered, "8");
+            popupCancel_proc();
+            continue;
+        }
+        ++complete;
+        EXPECT_EQ(std::string(offered), std::to_string(report->levels));
+        popup(offered);
+        std::string line = message_line(txtmsg_line);
+        EXPECT_EQ(line.rfind(std::to_string(cssno + 1) + " states: ", 0), 0u) << line;
+        EXPECT_EQ(line.substr(line.size() - 10), "; complete") << line;
+        EXPECT_EQ(cssno + 1, report->states);
+    }
+    EXPECT_GT(complete, 0) << "no example was checked whole";
+    live_checks_on = false;
+    ANALYZE_proc();
+    char offered[16];
+    tk_field_value(popupData_item, offered, sizeof offered);
+    EXPECT_STREQ(offered, "8");
+    popupCancel_proc();
+    live_checks_on = true;
 }
 
 // A new command empties the message lines it does not set; a prompt's lines read top to bottom
