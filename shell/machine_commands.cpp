@@ -4,6 +4,7 @@
 #include "shell/machine_commands.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "editor/canvas_entry.h"
 #include "editor/edge_editing.h"
@@ -186,7 +187,11 @@ void STORE_GRAPH_proc()
     show_edited_machine();
     clear_msg();
     mode = command_mode::save_machine;
-    machine_popup("Save Machine: Full Machine name is <protocol_name>.<machine_name>", "",
+    // the machine's own name is offered: its full name without the protocol's name in front
+    const char* machine = g && g->type == 1 ? g->name : "";
+    size_t prefix = std::strlen(protocol_name);
+    if (std::strncmp(machine, protocol_name, prefix) == 0 && machine[prefix] == '.') machine += prefix + 1;
+    machine_popup("Save Machine: Full Machine name is <protocol_name>.<machine_name>", machine,
                   entry_purpose::save_machine);
 }
 

@@ -561,6 +561,11 @@ void tk_show_field(const text_field& f, bool shown)
 
 bool tk_field_shown(const text_field& f) { return XtIsManaged(f.field); }
 
+void tk_on_change(const text_field& f, void (*proc)())
+{
+    XtAddCallback(f.field, XmNvalueChangedCallback, push_callback, reinterpret_cast<XtPointer>(proc));
+}
+
 void tk_on_return(const text_field& f, void (*proc)())
 {
     XtAddCallback(f.field, XmNactivateCallback, push_callback, reinterpret_cast<XtPointer>(proc));

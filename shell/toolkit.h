@@ -66,6 +66,8 @@ void tk_show_field(const text_field& f, bool shown);
 bool tk_field_shown(const text_field& f);
 // Return in the field runs proc (a field empties itself on Ctrl-U)
 void tk_on_return(const text_field& f, void (*proc)());
+// every change of the field's text (typed or set) runs proc
+void tk_on_change(const text_field& f, void (*proc)());
 void tk_set_y(Widget w, int y);
 int tk_height(Widget w);
 // the height of a line of the panels' font

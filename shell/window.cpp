@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "analysis/rg.h"
 #include "analysis/rg_draw_hooks.h"
@@ -267,6 +268,32 @@ void show_popup_frame(bool shown)
     tk_show_frame(subframe, shown);
 }
 
+namespace {
+
+// The machine fields of "Create Protocol Frame" follow the protocol name as it is typed
+// (name.1, name.2) until the user edits one of them; each frame shown starts following again.
+bool machine_fields_follow = true;
+bool setting_machine_fields = false;
+
+void machine_fields_from_protocol()
+{
+    if (!machine_fields_follow) return;
+    char protocol[protocol_name_size + 1];
+    tk_field_value(protName_item, protocol, sizeof protocol);
+    std::string one = std::string(protocol) + ".1", two = std::string(protocol) + ".2";
+    setting_machine_fields = true;
+    tk_set_field_value(machine1Name_item, one.c_str());
+    tk_set_field_value(machine2Name_item, two.c_str());
+    setting_machine_fields = false;
+}
+
+void machine_field_edited()
+{
+    if (!setting_machine_fields) machine_fields_follow = false;
+}
+
+}  // namespace
+
 Widget protocol_frame()
 {
     if (protocolFrame) return protocolFrame;
@@ -274,14 +301,17 @@ Widget protocol_frame()
     if (!protPanel) return nullptr;
     protName_item = tk_text_field(protPanel, 10, 1, "Please enter new protocol name:", "temp", 30);
     machine1Name_item = tk_text_field(protPanel, 10, tk_bottom(protName_item.field) + 2,
-                                      "Please enter machine 1's full name:", "temp.S", 30);
+                                      "Please enter machine 1's full name:", "temp.1", 30);
     machine2Name_item = tk_text_field(protPanel, 10, tk_bottom(machine1Name_item.field) + 2,
-                                      "Please enter machine 2's full name:", "temp.R", 30);
+                                      "Please enter machine 2's full name:", "temp.2", 30);
     int prot_buttons_y = tk_bottom(machine2Name_item.field) + 4;
     tk_button(protPanel, 10, prot_buttons_y, "DO IT!", protData_proc);
     tk_button(protPanel, 100, prot_buttons_y, "CANCEL!", protCancel_proc);
     for (const text_field* f : {&protName_item, &machine1Name_item, &machine2Name_item})
         tk_on_return(*f, protData_proc);
+    tk_on_change(protName_item, machine_fields_from_protocol);
+    tk_on_change(machine1Name_item, machine_field_edited);
+    tk_on_change(machine2Name_item, machine_field_edited);
     // the three fields start where the longest label ends
     int field_x = std::max({tk_right(protName_item.label), tk_right(machine1Name_item.label),
                             tk_right(machine2Name_item.label)}) + 4;
@@ -533,6 +563,8 @@ void CREATE_PROTOCOL_proc()
     if (!graphs_may_be_replaced("Have you stored the machines?", "Creating a protocol replaces the machines drawn.",
                                 "Go ahead with the creation", "Cancel the creation"))
         return;
+    machine_fields_follow = true;
+    if (protocol_frame()) machine_fields_from_protocol();
     show_create_protocol_frame(true);
 }
 
@@ -560,7 +592,9 @@ void protData_proc()
     DY = g->DY;
     std::snprintf(name, sizeof name, "%s", g->name);
     mark_edited_machine(g);
-    put_text("Please select the editing commands in the Machine menu.");
+    // drawing starts at once: a click in either machine places its first node
+    PLACE_NODE_proc();
+    put_text_higher("Click in either machine to place a node, or choose an editing command in the Machine menu.");
 }
 
 }  // namespace prospex

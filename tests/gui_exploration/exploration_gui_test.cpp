@@ -657,6 +657,67 @@ TEST_F(ExplorationGui, TheOfferedDepthIsWhatTheLiveCheckNeeded)
     live_checks_on = true;
 }
 
+// The names offered are the current ones: "store protocol" and "save  machine" offer the
+// protocol's and the machine's; in "create protocol" the machine fields follow the protocol name
+// as it is typed until one is edited, and after "DO IT!" a click in either machine places a node.
+TEST_F(ExplorationGui, NamesOfferedAreTheCurrentOnesAndANewProtocolIsDrawnAtOnce)
+{
+    load("reqack");
+    char value[80];
+    STORE_proc();
+    tk_field_value(popupData_item, value, sizeof value);
+    EXPECT_STREQ(value, "reqack");
+    popupCancel_proc();
+    g = P[1].g;
+    STORE_GRAPH_proc();
+    tk_field_value(popupData_item, value, sizeof value);
+    EXPECT_STREQ(value, "reqack");
+    tk_field_value(popupData2_item, value, sizeof value);
+    EXPECT_STREQ(value, "client");
+    popupCancel_proc();
+
+    CREATE_PROTOCOL_proc();
+    struct Case {
+        const text_field* typed_in;
+        const char* text;
+        const char* machine1;
+        const char* machine2;
+    } cases[] = {
+        {&protName_item, "twopc", "twopc.1", "twopc.2"},
+        {&protName_item, "tp", "tp.1", "tp.2"},
+        {&machine2Name_item, "tp.part", "tp.1", "tp.part"},
+        {&protName_item, "tpc", "tp.1", "tp.part"},  // edited: the machine fields follow no more
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        tk_set_field_value(*c.typed_in, c.text);
+        tk_field_value(machine1Name_item, value, sizeof value);
+        EXPECT_STREQ(value, c.machine1);
+        tk_field_value(machine2Name_item, value, sizeof value);
+        EXPECT_STREQ(value, c.machine2);
+    }
+    tk_set_field_value(machine1Name_item, "tpc.coord");
+    protData_proc();
+    EXPECT_STREQ(P[1].name, "tpc.coord");
+    EXPECT_STREQ(P[0].name, "tp.part");
+    EXPECT_EQ(mode, command_mode::place_node);
+    // no further command: a click in the right half places machine 2's first node there
+    canvas_event press{ms_left, action_select, false, 700, 200};
+    canvas_selected(&press);
+    canvas_event up{ms_left, action_select, true, 700, 200};
+    canvas_selected(&up);
+    ASSERT_NE(P[0].g->first_node, nullptr);
+    EXPECT_EQ(P[1].g->first_node, nullptr);
+    EXPECT_EQ(g, P[0].g);
+    end_operation_in_progress();
+    // shown again, the frame follows the protocol name anew
+    CREATE_PROTOCOL_proc();
+    tk_set_field_value(protName_item, "again");
+    tk_field_value(machine2Name_item, value, sizeof value);
+    EXPECT_STREQ(value, "again.2");
+    protCancel_proc();
+}
+
 // A new command empties the message lines it does not set; a prompt's lines read top to bottom
 // on the panel (the put_text_higher line first, the put_text line last).
 TEST_F(ExplorationGui, ANewCommandClearsTheMessageLinesItDoesNotSet)
