@@ -254,27 +254,28 @@ void node_tracker(canvas_event* event)
     int x = graph_x(e), y = graph_y(e);
     bool key = !is_left(e) && !is_middle(e) && e.code != ms_right && !is_pointer_move(e) &&
                e.code != loc_windowenter && e.code != loc_windowexit;
+    if (is_left(e) && !e.release) {
+        // the press takes the label typed; inside the other machine it places the next node there
+        feedback_off();
+        end_naming();
+        if (editor_hooks.switch_machine_under && editor_hooks.switch_machine_under(e.x, e.y)) {
+            x = graph_x(e);
+            y = graph_y(e);
+        }
+        placing.pressed = true;
+        show_placing_at(x, y);
+        return;
+    }
     if (placing.naming) {
         if (key && !e.release) naming_key(e.code);
-        else if (is_left(e) && !e.release) {
-            end_naming();
-            placing.pressed = true;
-            show_placing_at(x, y);
-        } else if (is_middle(e) && !e.release) {
-            end_placing();
-        }
+        else if (is_middle(e) && !e.release) end_placing();
         return;
     }
     if (is_pointer_move(e)) {
         show_placing_at(x, y);
-    } else if (is_left(e)) {
-        if (!e.release) {
-            placing.pressed = true;
-            show_placing_at(x, y);
-        } else {
-            placing.pressed = false;
-            place_node(x, y);
-        }
+    } else if (is_left(e)) {  // the release: the press was taken above
+        placing.pressed = false;
+        place_node(x, y);
     } else if ((is_middle(e) && !e.release) || e.code == loc_windowexit) {
         end_placing();
     }

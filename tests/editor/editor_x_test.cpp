@@ -45,6 +45,7 @@
 #include "shell/exploration_commands.h"
 #include "shell/live_check.h"
 #include "shell/machine_commands.h"
+#include "shell/machine_switch.h"
 #include "shell/path_chart_command.h"
 #include "shell/subgraph_commands.h"
 #include "shell/window.h"
@@ -573,6 +574,25 @@ TEST_F(editor_x, a_click_in_the_other_machine_edits_it)
     EXPECT_EQ(tab_pixels(right), 0);
     expect_canvas_is_redisplay("edit another machine");
     key(key_return);
+
+    // while nodes are placed, a click in the other machine places the next node there
+    editor_hooks.switch_machine_under = switch_to_machine_under;
+    PLACE_NODE_proc();
+    click(ms_left, 300, 500);
+    type("A");
+    int right_before = 0;
+    for (g_node* n = right->first_node; n; n = n->next) ++right_before;
+    click(ms_left, 800, 400);
+    EXPECT_EQ(g, right);
+    int right_after = 0;
+    for (g_node* n = right->first_node; n; n = n->next) ++right_after;
+    EXPECT_EQ(right_after, right_before + 1);
+    EXPECT_NE(search_node(right, right->node_no), nullptr);
+    EXPECT_EQ(search_node(right, right->node_no)->x, 300);
+    type("B");
+    expect_canvas_is_redisplay("placing went on in the other machine");
+    end_operation_in_progress();
+    editor_hooks.switch_machine_under = nullptr;
 
     g = graph;
     P[0].g = P[1].g = nullptr;
