@@ -215,7 +215,10 @@ void popup_data_complete(const char* data)
         number = depth_value(data);
         paint_canvas();
         exploreRG0();
-        if (std::string counts = exploration_counts_text(0, number); !counts.empty()) put_text(counts.c_str());
+        if (std::string counts = exploration_counts_text(0, number); !counts.empty()) {
+            put_text(counts.c_str());
+            std::fprintf(stderr, "exploration: %s\n", counts.c_str());  // for a look at what was shown
+        }
         put_text_higher(verdict_counts_text().c_str());
         sw = entry_purpose::depth_from_state;
         return;
