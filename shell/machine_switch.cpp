@@ -79,13 +79,10 @@ int switch_to_machine_under(int window_x, int window_y)
     if (other < 0 || !P[other].g || !machine_exist[other]) return 0;
     GRAPH* machine = P[other].g;
     if (inside(drawing_box(g, 10), window_x, window_y)) return 0;
-    area theirs = drawing_box(machine, 40);
-    if (theirs.empty()) {
-        // an empty machine: the half of the canvas its view starts in
-        int left = std::max(0, machine->DX / zoom);
-        theirs = {left, 0, left + 500 / zoom, canvas_height};
-    }
-    if (!inside(theirs, window_x, window_y)) return 0;
+    // its drawing, and the half of the canvas its view starts in (machine 2's right of 500)
+    int left = std::max(0, machine->DX / zoom);
+    area half{left, 0, left + 500 / zoom, canvas_height};
+    if (!inside(unite(half, drawing_box(machine, 40)), window_x, window_y)) return 0;
     g = machine;
     DX = g->DX;
     DY = g->DY;

@@ -15,7 +15,8 @@ void mark_edited_machine(GRAPH* machine);
 
 // For a select on the idle canvas at a window position: when a machine is edited, the protocol's
 // other machine is shown, the pending command edits a machine, and the position lies inside the
-// other machine's drawing (and not the edited one's), that machine becomes the current graph with
+// other machine's drawing or its half of the canvas (and not the edited one's drawing), that
+// machine becomes the current graph with
 // its view, marked as edited. 1 when it switched, 0 otherwise.
 int switch_to_machine_under(int window_x, int window_y);
 
