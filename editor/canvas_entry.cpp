@@ -106,6 +106,7 @@ int open_canvas_entry(const char* prompt, const char* text, int limit, entry_pur
     offered_selected = true;
     echo();
     canvas_reader = name_reader;
+    if (editor_hooks.take_keyboard) editor_hooks.take_keyboard();
     return 0;
 }
 

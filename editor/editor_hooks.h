@@ -29,6 +29,8 @@ struct editor_hook_table {
     // a press at a window point while nodes are placed: 1 when it lay inside the other machine's
     // drawing and made that machine the current graph (its view set), 0 otherwise
     int (*switch_machine_under)(int window_x, int window_y);
+    // the canvas takes the keyboard, wherever the pointer is (a command that reads keys starts)
+    void (*take_keyboard)();
 };
 
 constexpr int cursor_wait = 0, cursor_paint = 1, cursor_link = 2, cursor_node = 3, cursor_label = 4;

@@ -165,6 +165,7 @@ void open_entry(purpose kind, g_link* edge, g_label* changed, int x, int y)
     feedback_on(write_label);
     begin_editor_action(cancel_label_entry);
     canvas_reader = edge_label_reader;
+    if (editor_hooks.take_keyboard) editor_hooks.take_keyboard();
 }
 
 void draw_comment_marks()

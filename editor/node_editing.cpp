@@ -113,6 +113,7 @@ void open_naming(g_node* n)
     put_text_higher("Type the node's label: Return or the next click keeps it, Escape keeps the number.");
     feedback_on(draw_selection);
     echo_naming();
+    if (editor_hooks.take_keyboard) editor_hooks.take_keyboard();
 }
 
 // a key while the label of the node just placed is typed

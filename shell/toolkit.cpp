@@ -561,6 +561,14 @@ void tk_show_field(const text_field& f, bool shown)
 
 bool tk_field_shown(const text_field& f) { return XtIsManaged(f.field); }
 
+void tk_take_keyboard(Widget w)
+{
+    if (!w || !XtIsRealized(w)) return;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(app_display, XtWindow(w), &attributes) && attributes.map_state == IsViewable)
+        XSetInputFocus(app_display, XtWindow(w), RevertToPointerRoot, CurrentTime);
+}
+
 void tk_on_change(const text_field& f, void (*proc)())
 {
     XtAddCallback(f.field, XmNvalueChangedCallback, push_callback, reinterpret_cast<XtPointer>(proc));

@@ -96,6 +96,8 @@ int tk_depth(Widget w);  // the depth of its window, known without asking the se
 // a cursor from a 16 x 16 one-bit image and its mask
 Cursor tk_cursor(const unsigned char* bits, const unsigned char* mask, int hot_x, int hot_y);
 void tk_set_cursor(Widget w, Cursor cursor);
+// the keyboard goes to w's window, wherever the pointer is (nothing when it is not viewable)
+void tk_take_keyboard(Widget w);
 
 // a font by name; null when there is none of that name
 XFontStruct* tk_font(const char* name);

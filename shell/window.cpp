@@ -209,6 +209,7 @@ void install_drawing()
     editor_hooks.set_cursor = set_cursor_by_number;
     editor_hooks.create_protocol_frame_show = show_create_protocol_frame;
     editor_hooks.switch_machine_under = switch_to_machine_under;
+    editor_hooks.take_keyboard = [] { tk_take_keyboard(canvas); };
     install_exploration_commands();
     install_live_check();
 }

@@ -718,6 +718,47 @@ TEST_F(ExplorationGui, NamesOfferedAreTheCurrentOnesAndANewProtocolIsDrawnAtOnce
     protCancel_proc();
 }
 
+// After an RG view a machine command shows both machines with their channels, the machine
+// edited current.
+TEST_F(ExplorationGui, AMachineCommandAfterAnRgShowsBothMachines)
+{
+    load("reqack");
+    explore("8");
+    MOVE_NODE_proc();
+    EXPECT_EQ(g, P[1].g);
+    EXPECT_TRUE(machine_exist[0] && machine_exist[1] && channels_exist)
+        << machine_exist[0] << machine_exist[1] << channels_exist;
+    pixels shown = snapshot();
+    REDISPLAY_proc();
+    EXPECT_TRUE(snapshot() == shown) << "redisplay draws another picture";
+    end_operation_in_progress();
+}
+
+// A command that reads keys on the canvas gives it the keyboard, wherever the pointer is, so that
+// the first key after the menu choice arrives.
+TEST_F(ExplorationGui, ACommandThatReadsKeysGivesTheCanvasTheKeyboard)
+{
+    load("reqack");
+    Display* display = tk_display();
+    Window root = DefaultRootWindow(display);
+    struct Case {
+        const char* command;
+        void (*proc)();
+    } cases[] = {{"edit another machine", EDIT_ANOTHER_MACHINE_proc}, {"store RG to   file", STORE_RG_proc}};
+    explore("8");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        XSetInputFocus(display, root, RevertToPointerRoot, CurrentTime);
+        XSync(display, False);
+        c.proc();
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        EXPECT_EQ(focus, tk_window(canvas));
+        key(3);  // Ctrl-C ends the entry
+    }
+}
+
 // A new command empties the message lines it does not set; a prompt's lines read top to bottom
 // on the panel (the put_text_higher line first, the put_text line last).
 TEST_F(ExplorationGui, ANewCommandClearsTheMessageLinesItDoesNotSet)
