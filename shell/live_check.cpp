@@ -532,9 +532,10 @@ int live_mark_click(int x, int y)
         put_text(("Please point to the destination node of the " + fixing.label + " edge.").c_str());
         return 1;
     }
-    // the path is shown only where a click would start nothing of the editor's
+    // the path is shown whatever command is pending, unless the click is on a node the pending
+    // command would take
     const mode_row* row = find_mode_row(mode_table, mode_table_size, mode);
-    if (row && row->start) return 0;
+    if (row && row->start && node_search(g, x, y, node_pick_half_side)) return 0;
     const check_report* report = live_check_report();
     const machine_marks* marks = marks_of_current_graph();
     if (!report || !marks) return 0;

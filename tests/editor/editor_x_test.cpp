@@ -1404,6 +1404,23 @@ TEST_F(editor_x, live_check_ring_and_dimmed_edge_name_what_they_mark)
     reset_canvas_reader();
     mode = command_mode::none;
 
+    // the ring shows its path whatever command is pending; a click on its node is the command's
+    for (void (*command)() : {PLACE_NODE_proc, MOVE_NODE_proc, REMOVE_LINK_proc, CHANGE_NODE_LABEL_proc}) {
+        command();
+        put_text("");
+        int nodes = count_nodes();
+        click(ms_left, c2->x + 24 + DX, c2->y + DY);  // the machine is shown at its protocol place
+        EXPECT_EQ(message_line(txtmsg_line), "P1 -req, P2 +req");
+        EXPECT_EQ(count_nodes(), nodes) << "the click on the ring placed a node";
+        EXPECT_EQ(canvas_reader, canvas_basereader);
+        expect_canvas_is_redisplay("the ring's path shown with a command pending");
+    }
+    MOVE_NODE_proc();
+    click(ms_left, c2->x + DX, c2->y + DY);
+    EXPECT_EQ(canvas_reader, movenode_tracker) << "the node under the ring is the command's";
+    key(key_ctrl_c);
+    mode = command_mode::none;
+
     // an edit ends what the click showed: the chart is not drawn for a drawing since changed
     click(ms_left, c2->x + 24, c2->y);
     MOVE_NODE_proc();
