@@ -4,6 +4,7 @@
 // the window's commands.
 #include "render/draw.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -234,12 +235,15 @@ void machine_name_place(const g_node* n, int length, int* x, int* baseline)
     if (zoom == 2) {
         // the text keeps its size while the drawing halves: centred over the node, its
         // descenders clear of the arrow's top ((y + DY) / 2 - 25)
-        *x = (n->x + DX) / 2 - 9 * length / 2;
-        *baseline = (n->y + DY) / 2 - 29;
+        *x = std::max((n->x + DX) / 2 - 9 * length / 2, 4);
+        *baseline = std::max((n->y + DY) / 2 - 29, 16);
         return;
     }
     *x = (n->x - 4 * length + DX) / zoom;
     *baseline = (n->y - 35 + DY) / zoom;
+    // whole on the canvas, with the tab of the machine edited: not past its left edge or top
+    *x = std::max(*x, 4);
+    *baseline = std::max(*baseline, 16);
 }
 
 void erase_machine_name() { draw_machine_name(); }

@@ -704,6 +704,36 @@ TEST_F(editor_x, a_label_placed_over_another_is_moved_clear)
     expect_canvas_is_redisplay("the second note moved clear");
 }
 
+// A machine whose initial node is near the top keeps its name whole on the canvas, and a ghost
+// edge leaving a node near the left edge keeps its label whole.
+TEST_F(editor_x, a_title_and_a_ghost_label_near_the_edge_stay_whole)
+{
+    g_node* top = new_node_at(g, 200, 20);
+    g_node* left = new_node_at(g, 40, 300);
+    live_marks = {};
+    live_marks.machine[1].graph = g;
+    live_marks.machine[1].ghosts.push_back({left, "ALARM", 0});
+    P[1].g = g;
+    redisplay_all();
+    std::vector<unsigned long> p = window_pixels();
+    auto ink_in = [&](int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = std::max(0, y0); y < y1; ++y)
+            for (int x = std::max(0, x0); x < x1; ++x) count += p[static_cast<size_t>(y) * W + x] != background_pixel;
+        return count;
+    };
+    int x = 0, base = 0;
+    machine_name_place(top, 6, &x, &base);
+    EXPECT_GE(base, 13) << "the name's top lies above the canvas";
+    EXPECT_GT(ink_in(x, base - 12, x + 54, base + 3), 40) << "the name \"test.M\" is not drawn";
+    ghost_place ghost = ghost_geometry(left, 0, "+ALARM");
+    EXPECT_GE(ghost.lx + DX, 0) << "the label starts left of the canvas";
+    EXPECT_GT(ink_in(ghost.lx, ghost.ly - 7, ghost.lx + 54, ghost.ly + 9), 40) << "the label \"+ALARM\" is not drawn";
+    expect_canvas_is_redisplay("title and ghost label at the edges");
+    live_marks = {};
+    P[1].g = nullptr;
+}
+
 TEST_F(editor_x, one_click_removes_one_node_even_over_two)
 {
     new_node_at(g, 300, 300);
