@@ -232,7 +232,28 @@ void select_whole_field(Widget w)
     XmTextFieldSetInsertionPosition(w, end);
 }
 
-void select_field_on_focus(Widget w, XtPointer, XtPointer) { select_whole_field(w); }
+// a field that took the keyboard from a click: the click first places the insertion point, so
+// its whole text is selected once the click is over
+Widget field_just_focused = nullptr;
+
+void select_field_on_focus(Widget w, XtPointer, XtPointer)
+{
+    select_whole_field(w);
+    field_just_focused = w;
+}
+
+void select_focused_field(XtPointer, XtIntervalId*)
+{
+    select_whole_field(field_just_focused);
+    field_just_focused = nullptr;
+}
+
+void select_after_focusing_click(Widget w, XtPointer, XEvent* event, Boolean*)
+{
+    if (event->type == ButtonPress && w != field_just_focused) field_just_focused = nullptr;
+    if (event->type == ButtonRelease && w == field_just_focused)
+        XtAppAddTimeOut(app_context, 0, select_focused_field, nullptr);
+}
 
 // once the frame is on the screen it takes the keyboard (given back to the window under the
 // pointer when it goes), and its first field has it
@@ -503,6 +524,7 @@ text_field tk_text_field(Widget panel, int x, int y, const char* label, const ch
         "Ctrl<Key>u: prospex-clear-field()\n<Key>Return: activate()\n<Key>KP_Enter: activate()");
     XtOverrideTranslations(f.field, keys);
     XtAddCallback(f.field, XmNfocusCallback, select_field_on_focus, nullptr);
+    XtAddEventHandler(f.field, ButtonPressMask | ButtonReleaseMask, False, select_after_focusing_click, nullptr);
     XtVaGetValues(f.field, XmNheight, &field_height, nullptr);
     if (field_height > label_height) XtVaSetValues(f.label, XmNy, y + (field_height - label_height) / 2, nullptr);
     return f;
