@@ -92,9 +92,10 @@ void end_naming()
     }
     placing.naming = nullptr;
     placing.selected = false;
-    editing_step_finished(g, "place node %d", n->no);
-    put_text_higher("");
+    // the prompt of "place  node" again (the live check's line above it is left alone)
+    put_text_high("Hit left button for new node; correct position by moving mouse;");
     put_text(" hit left button again to confirm position; middle button : cancel.");
+    editing_step_finished(g, "place node %d", n->no);
 }
 
 // Escape (and Ctrl-C): the node keeps its number as its label
@@ -110,7 +111,7 @@ void open_naming(g_node* n)
 {
     placing.naming = n;
     placing.selected = true;
-    put_text_higher("Type the node's label: Return or the next click keeps it, Escape keeps the number.");
+    put_text_high("Type the node's label: Return or the next click keeps it, Escape keeps the number.");
     feedback_on(draw_selection);
     echo_naming();
     if (editor_hooks.take_keyboard) editor_hooks.take_keyboard();
