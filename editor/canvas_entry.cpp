@@ -47,7 +47,28 @@ bool is_subgraph_mode() { return mode == command_mode::place_subgraph || mode ==
 
 constexpr int key_ctrl_c = 3, key_backspace = 8, key_return = 13, key_ctrl_u = 21, key_delete = 127;
 
-void echo() { write_text(askname, name); }
+// whether the text offered is still selected: the first key typed replaces it (Backspace, Delete
+// and Ctrl-U empty it, the arrow keys keep it for adding to it); shown in brackets on the echo
+bool offered_selected = false;
+
+void echo()
+{
+    if (!offered_selected || nameptr < 0) {
+        write_text(askname, name);
+        return;
+    }
+    char shown[name_size + 2];
+    std::snprintf(shown, sizeof shown, "[%s]", name);
+    write_text(askname, shown);
+}
+
+// the text offered goes: a key typed over a selection replaces it
+void drop_selected_text()
+{
+    offered_selected = false;
+    name[0] = 0;
+    nameptr = -1;
+}
 
 void pause_one_second()
 {
@@ -85,8 +106,10 @@ int open_canvas_entry(const char* prompt, const char* text, int limit, entry_pur
     nameptr = static_cast<short>(std::strlen(name) - 1);
     namelength = static_cast<short>(limit);
     sw = purpose;
+    offered_selected = true;
     echo();
     canvas_reader = name_reader;
+    if (editor_hooks.take_keyboard) editor_hooks.take_keyboard();
     return 0;
 }
 
@@ -299,6 +322,19 @@ void name_reader(canvas_event* event)
         reset_canvas_reader();
         return;
     }
+    if (offered_selected && (code == key_left || code == key_right || code == key_home || code == key_end)) {
+        offered_selected = false;  // the offered text is kept, for adding to it
+        echo();
+        return;
+    }
+    if (offered_selected && (code == key_backspace || code == key_delete || code == key_ctrl_u ||
+                             (code >= 32 && code <= 126 && nameptr <= namelength))) {
+        drop_selected_text();
+        if (code < 32 || code > 126) {
+            echo();
+            return;
+        }
+    }
     if (code == key_backspace || code == key_delete) {
         if (nameptr < 0) return;
         name[nameptr] = ' ';
@@ -337,6 +373,7 @@ void name_reader(canvas_event* event)
         nameptr = static_cast<short>(std::strlen(name) - 1);
         namelength = 56;
         sw = entry_purpose::machine_name;
+        offered_selected = true;
         echo();
         return;
     case entry_purpose::machine_name:

@@ -26,6 +26,11 @@ struct editor_hook_table {
     void (*popup_set_field2)(const char* label, const char* value, bool shown);
     void (*popup_field2_value)(char* buffer, int size);
     void (*create_protocol_frame_show)(bool shown);
+    // a press at a window point while nodes are placed: 1 when it lay inside the other machine's
+    // drawing and made that machine the current graph (its view set), 0 otherwise
+    int (*switch_machine_under)(int window_x, int window_y);
+    // the canvas takes the keyboard, wherever the pointer is (a command that reads keys starts)
+    void (*take_keyboard)();
 };
 
 constexpr int cursor_wait = 0, cursor_paint = 1, cursor_link = 2, cursor_node = 3, cursor_label = 4;

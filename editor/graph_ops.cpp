@@ -3,8 +3,11 @@
 // Edges being placed live outside the graph until place_link attaches them.
 #include "editor/graph_ops.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "model/geometry.h"
 #include "model/graph_edit.h"
@@ -41,6 +44,70 @@ void route_straight(const GRAPH* graph, g_link* l)
 }
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// whether l's ends are the nodes a and b, either way round
+bool joins(const g_link* l, const g_node* a, const g_node* b)
+{
+    return (l->src_port.node == a && l->dst_port.node == b) || (l->src_port.node == b && l->dst_port.node == a);
+}
+
+constexpr int bend_clearance = 20;  // how far a bent edge's rest point lies from the straight line
+
+// A new edge from src to dst without rest points would lie on the line of an edge already
+// joining the two nodes straight: it gets a rest point beside the middle of that line, above it
+// (right of it when the line is steep, where the label that starts at the rest point stays clear),
+// or on the other side, or further, wherever no other edge between them has a rest point.
+void bend_clear_of_straight_edges(GRAPH* graph, g_link* l, g_node* src, g_node* dst)
+{
+    bool covered = false;
+    for (const g_link* e = graph->first_link; e; e = e->next) covered = covered || (joins(e, src, dst) && !e->rest_points);
+    if (!covered) return;
+    int dx = dst->x - src->x, dy = dst->y - src->y;
+    double length = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+    if (length < 1) return;
+    double px = -dy / length, py = dx / length;  // a unit perpendicular
+    if (std::abs(dy) > std::abs(dx) ? px < 0 : py > 0) {
+        px = -px;
+        py = -py;
+    }
+    int mx = (src->x + dst->x) / 2, my = (src->y + dst->y) / 2;
+    for (int k : {1, -1, 2, -2, 3, -3}) {
+        int x = mx + static_cast<int>(std::lround(px * bend_clearance * k));
+        int y = my + static_cast<int>(std::lround(py * bend_clearance * k));
+        bool taken = false;
+        for (const g_link* e = graph->first_link; e; e = e->next) {
+            if (!joins(e, src, dst)) continue;
+            for (const g_rspt* r = e->rest_points; r; r = r->next_inlink)
+                taken = taken || (std::abs(r->x - x) < bend_clearance / 2 && std::abs(r->y - y) < bend_clearance / 2);
+        }
+        if (!taken && place_restpt(graph, l, x, y)) return;
+    }
+}
+
+// whether a label of that size at (x, y) would cover label other, with a margin of 2 pixels; a
+// label's text spans 7 above to 8 below its anchor, rightwards from it
+bool covers(const g_label* other, int x, int y, int w, int h)
+{
+    int other_w = other->w > 0 ? other->w : 9 * static_cast<int>(other->name ? std::strlen(other->name) : 0);
+    int other_h = other->h > 0 ? other->h : 15;
+    return x < other->x + other_w + 2 && other->x < x + w + 2 && y - 7 < other->y - 7 + other_h + 2 &&
+           other->y - 7 < y - 7 + h + 2;
+}
+
+// the anchor nearest (x, y) above or below it at which a label of that size covers no other label
+// of the graph; (x, y) itself when it covers none, or when none near is free
+cd clear_label_place(const GRAPH* graph, const g_label* self, int x, int y, int w, int h)
+{
+    int step = (h > 0 ? h : 15) + 2;
+    for (int k : {0, 1, -1, 2, -2, 3, -3}) {
+        int at = y + k * step;
+        bool covered = false;
+        for (const g_label* o = graph->first_label; o && !covered; o = o->next)
+            covered = o != self && covers(o, x, at, w, h);
+        if (!covered) return {x, at};
+    }
+    return {x, y};
+}
 
 }  // namespace
 
@@ -151,6 +218,7 @@ int place_link(GRAPH* graph, g_link* l, g_node* dst, int type_now)
 {
     g_node* src = l->src_port.node;
     if (!dst || (dst == src && !l->rest_points)) return 0;
+    if (!l->rest_points) bend_clear_of_straight_edges(graph, l, src, dst);
     cd fix;
     if (!l->rest_points) {
         set_port(l->src_port, port_facing(graph, src, centre(dst)));
@@ -200,8 +268,9 @@ g_label* store_label(GRAPH* graph, g_link* edge, g_label* changed, const char* t
     }
     free_text(l->name);
     l->name = copy_text(text);
-    l->x = x;
-    l->y = y;
+    cd at = clear_label_place(graph, l, x, y, w, h);  // not over another label
+    l->x = at.x;
+    l->y = at.y;
     l->w = w;
     l->h = h;
     l->link = edge;

@@ -49,7 +49,10 @@ int place_restpt(GRAPH* graph, g_link* l, int x, int y);
 cd last_fixed_point(const g_link* l);
 
 // Ends an edge at dst and attaches it to the graph: without rest points the source port is re-aimed
-// at dst's centre; the destination port faces the last fixed point. A curve type chosen meanwhile
+// at dst's centre; the destination port faces the last fixed point. An edge without rest points
+// whose line would lie on that of an edge already joining the two nodes without rest points gets
+// a rest point about 20 beside it (above it, or right of it when steep), so that neither hides
+// the other. A curve type chosen meanwhile
 // (101, 102) becomes the edge's type. 0 (nothing done) when dst is null, or dst is the source and
 // the edge has no rest point (a self-loop needs one).
 int place_link(GRAPH* graph, g_link* l, g_node* dst, int type_now);
@@ -66,7 +69,8 @@ void relocate_rspt(GRAPH* graph, g_rspt* r, int x, int y);
 cd new_label_anchor(const g_link* l);
 
 // Stores a label: changed null makes a new one (numbered, at the head of the label list), otherwise
-// the label is changed and put back at the head. edge null makes a comment; otherwise the label
+// the label is changed and put back at the head. A label that would cover another is moved clear
+// of it, up or down by its height, as little as may be. edge null makes a comment; otherwise the label
 // becomes the edge's. Returns the label.
 g_label* store_label(GRAPH* graph, g_link* edge, g_label* changed, const char* text, int x, int y, int w, int h);
 

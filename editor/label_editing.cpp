@@ -33,9 +33,21 @@ struct {
     g_label* label;
     int x, y;
     purpose kind;
+    bool selected;  // the text offered (a changed label's) is still selected: a key replaces it
 } entry;
 
-void write_label() { pwtext((entry.x + DX) / zoom, (entry.y + DY + 5) / zoom, entry.text); }
+// the text at its anchor; an offered text still selected is shown inverted
+void write_label()
+{
+    int x = (entry.x + DX) / zoom, y = (entry.y + DY + 5) / zoom;
+    pwtext(x, y, entry.text);
+    if (entry.selected && entry.length > 0 && (zoom == 1 || zoom == 2)) {
+        int w = 0, h = 0;
+        label_text_extent(entry.text, &w, &h);
+        if (zoom == 2) w = 6 * entry.length;
+        canvas_fill(gcINV, x - 1, y - (zoom == 1 ? 12 : 8), w + 2, zoom == 1 ? 16 : 11);
+    }
+}
 
 void set_cursor(int which)
 {
@@ -143,6 +155,7 @@ void open_entry(purpose kind, g_link* edge, g_label* changed, int x, int y)
     begin_editing_step(g);  // a new edge's step began when the edge was started
     std::snprintf(entry.text, sizeof entry.text, "%s", changed && changed->name ? changed->name : "");
     entry.length = static_cast<int>(std::strlen(entry.text));
+    entry.selected = entry.length > 0;
     if (changed) {
         held = {};
         held.labels.push_back(changed);
@@ -152,6 +165,7 @@ void open_entry(purpose kind, g_link* edge, g_label* changed, int x, int y)
     feedback_on(write_label);
     begin_editor_action(cancel_label_entry);
     canvas_reader = edge_label_reader;
+    if (editor_hooks.take_keyboard) editor_hooks.take_keyboard();
 }
 
 void draw_comment_marks()
@@ -270,6 +284,19 @@ void edge_label_reader(canvas_event* event)
     const canvas_event& e = *event;
     if (e.release) return;
     int code = e.code;
+    bool keep = code == key_left || code == key_right || code == key_home || code == key_end;
+    bool clear = (code >= 32 && code <= 126) || code == key_backspace || code == key_delete || code == key_ctrl_u;
+    if (entry.selected && e.action == no_action && (keep || clear)) {
+        // the offered text goes with the first key typed over it; the arrows keep it
+        feedback_off();
+        entry.selected = false;
+        if (!keep) {
+            entry.length = 0;
+            entry.text[0] = 0;
+        }
+        feedback_on(write_label);
+        if (keep || code < 32 || code > 126) return;
+    }
     if (code == key_backspace || code == key_delete) {
         if (entry.length == 0) return;
         feedback_off();

@@ -4,6 +4,8 @@
 #include "editor/node_editing.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "editor/canvas_entry.h"
@@ -14,24 +16,143 @@
 #include "model/command_modes.h"
 #include "model/graph_history.h"
 #include "model/message_lines.h"
+#include "render/canvas.h"
 #include "render/draw.h"
 
 namespace prospex {
 
 namespace {
 
-// the node being placed: where its figure stands, whether it is shown, and whether the press
-// that places it came to the tracker (the press that started the command did not: its release
-// places the first node)
+constexpr int key_escape = 27;
+
+// the node being placed: where its figure stands, whether the press that places it came to the
+// tracker (the press that started the command did not: its release places the first node), and
+// the node just placed whose label is being typed (null when none): its text, and whether that
+// text is still the offered one, selected, so that the first key typed replaces it
 struct {
     int x, y;
     bool pressed;
+    g_node* naming;
+    bool selected;
 } placing;
 
 void draw_placing() { draw_node(placing.x, placing.y); }
 
+// the window box of a node's label, as write_node_label draws it (empty where no text is drawn)
+area node_label_box(const g_node* n)
+{
+    if (!n || !n->label || (zoom != 1 && zoom != 2)) return {};
+    int length = static_cast<int>(std::strlen(n->label));
+    int widest = length <= 3 ? length : length - length / 2;
+    int half = (9 * widest) / 2 + 2;
+    int top = length <= 3 ? n->y - 9 : n->y - 17;
+    int bottom = length <= 3 ? n->y + 8 : n->y + 16;
+    return {(n->x - half + DX) / zoom, (top + DY) / zoom, (n->x + half + DX) / zoom + 1, (bottom + DY) / zoom + 1};
+}
+
+// the offered label shown selected: its box inverted
+void draw_selection()
+{
+    area a = node_label_box(placing.naming);
+    if (!a.empty()) canvas_fill(gcINV, a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0);
+}
+
+void echo_naming()
+{
+    char prompt[48];
+    std::snprintf(prompt, sizeof prompt, "Label of node %d: ", placing.naming->no);
+    write_text(prompt, placing.naming->label ? placing.naming->label : "");
+}
+
+// the label of the node being named becomes text (the model and the canvas follow each key)
+void set_naming_label(const char* text)
+{
+    g_node* n = placing.naming;
+    feedback_off();
+    area before = node_area(n);
+    change_node_label(g, n, text);
+    redisplay_area(unite(before, node_area(n)));
+    if (placing.selected) feedback_on(draw_selection);
+    echo_naming();
+}
+
+// the label typed is taken (an empty one gives the node its number back) and the node with its
+// label becomes one editing step
+void end_naming()
+{
+    g_node* n = placing.naming;
+    if (!n) return;
+    feedback_off();
+    if (!n->label || !n->label[0]) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", n->no);
+        area before = node_area(n);
+        change_node_label(g, n, number);
+        redisplay_area(unite(before, node_area(n)));
+    }
+    placing.naming = nullptr;
+    placing.selected = false;
+    // the prompt of "place  node" again (the live check's line above it is left alone)
+    put_text_high("Hit left button for new node; correct position by moving mouse;");
+    put_text(" hit left button again to confirm position; middle button : cancel.");
+    editing_step_finished(g, "place node %d", n->no);
+}
+
+// Escape (and Ctrl-C): the node keeps its number as its label
+void keep_number()
+{
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", placing.naming->no);
+    set_naming_label(number);
+    end_naming();
+}
+
+void open_naming(g_node* n)
+{
+    placing.naming = n;
+    placing.selected = true;
+    put_text_high("Type the node's label: Return or the next click keeps it, Escape keeps the number.");
+    feedback_on(draw_selection);
+    echo_naming();
+    if (editor_hooks.take_keyboard) editor_hooks.take_keyboard();
+}
+
+// a key while the label of the node just placed is typed
+void naming_key(int code)
+{
+    const g_node* n = placing.naming;
+    std::string text = placing.selected || !n->label ? "" : n->label;
+    if (code == key_return) {
+        end_naming();
+        return;
+    }
+    if (code == key_escape || code == key_ctrl_c) {
+        keep_number();
+        return;
+    }
+    if (code == key_backspace || code == key_delete) {
+        if (!text.empty()) text.pop_back();
+    } else if (code == key_ctrl_u) {
+        text.clear();
+    } else if (code >= 32 && code <= 126) {
+        if (static_cast<int>(text.size()) >= longest_node_label) {
+            warning("A node label holds at most %d characters", longest_node_label);
+            return;
+        }
+        text += static_cast<char>(code);
+    } else if (code == key_left || code == key_right || code == key_home || code == key_end) {
+        // the offered text is kept, for adding to it
+        text = n->label ? n->label : "";
+    } else {
+        return;
+    }
+    placing.selected = false;
+    set_naming_label(text.c_str());
+}
+
 void end_placing()
 {
+    end_naming();
     feedback_off();
     end_editor_action();
     reset_canvas_reader();
@@ -119,27 +240,44 @@ int count_edges_of(const g_node* n)
 
 void init_nodetracking(int x, int y)
 {
-    placing = {x, y, false};
+    placing = {x, y, false, nullptr, false};
     feedback_on(draw_placing);
     begin_editor_action(end_placing);
     canvas_reader = node_tracker;
 }
 
-// Each left click places a node where it was pressed; between clicks the figure of the next one
-// follows the pointer, and the middle button (or leaving the canvas) drops it and ends the run.
+// Each left click places a node where the button goes up, and the entry for its label opens at
+// once; the next left press takes the label typed, and its release places the next node. Between
+// clicks the figure of the next node follows the pointer (also while the button is held); the
+// middle button (or leaving the canvas) drops it and ends the run.
 void node_tracker(canvas_event* event)
 {
     const canvas_event& e = *event;
     int x = graph_x(e), y = graph_y(e);
-    if (is_motion(e)) {
-        show_placing_at(x, y);
-    } else if (is_left(e)) {
-        if (!e.release) {
-            placing.pressed = true;
-            place_node(x, y);
-        } else if (!placing.pressed) {
-            place_node(x, y);
+    bool key = !is_left(e) && !is_middle(e) && e.code != ms_right && !is_pointer_move(e) &&
+               e.code != loc_windowenter && e.code != loc_windowexit;
+    if (is_left(e) && !e.release) {
+        // the press takes the label typed; inside the other machine it places the next node there
+        feedback_off();
+        end_naming();
+        if (editor_hooks.switch_machine_under && editor_hooks.switch_machine_under(e.x, e.y)) {
+            x = graph_x(e);
+            y = graph_y(e);
         }
+        placing.pressed = true;
+        show_placing_at(x, y);
+        return;
+    }
+    if (placing.naming) {
+        if (key && !e.release) naming_key(e.code);
+        else if (is_middle(e) && !e.release) end_placing();
+        return;
+    }
+    if (is_pointer_move(e)) {
+        show_placing_at(x, y);
+    } else if (is_left(e)) {  // the release: the press was taken above
+        placing.pressed = false;
+        place_node(x, y);
     } else if ((is_middle(e) && !e.release) || e.code == loc_windowexit) {
         end_placing();
     }
@@ -150,15 +288,19 @@ void place_node(int x, int y)
     feedback_off();
     begin_editing_step(g);
     g_node* n = new_node_at(g, x, y);
-    editing_step_finished(g, "place node %d", n->no);
     node = n;
     redisplay_area(node_area(n));
     if (canvas_reader != node_tracker) {
+        editing_step_finished(g, "place node %d", n->no);
         end_editor_action();
         reset_canvas_reader();
+        return;
     }
-    // the tracker stays: the next node's figure appears with the next move of the pointer
+    // the label is typed at once; the next node's figure appears with the next press
+    open_naming(n);
 }
+
+bool node_label_entry_open() { return placing.naming != nullptr; }
 
 int init_nodemoving(int x, int y)
 {

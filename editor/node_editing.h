@@ -12,8 +12,11 @@ namespace prospex {
 // "place  node": the node figure appears at the pointer and node_tracker follows it
 void init_nodetracking(int x, int y);
 void node_tracker(canvas_event* event);
-// makes the node where the figure stands (a click places it where the button goes up)
+// makes a node at (x, y); in the tracker's run the entry for its label opens at once (the node
+// and its label are one editing step, finished when the label is taken)
 void place_node(int x, int y);
+// whether the label of the node just placed is being typed
+bool node_label_entry_open();
 
 // "move   node": picks the node at (x, y) into `node` and starts movenode_tracker; 1 when there
 // is no node there (nothing starts)

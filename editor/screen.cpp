@@ -76,7 +76,7 @@ area node_area(const g_node* n)
         int name = static_cast<int>(std::strlen(g->name));
         int left, base;
         machine_name_place(n, name, &left, &base);
-        a = unite(a, box(left - 4, base - 16, left + 9 * name + 4, base + 6));
+        a = unite(a, box(left - 5, base - 17, left + 9 * name + 5, base + 6));
         a = unite(a, box(wx(n->x) - 10, wy(n->y) - 36, wx(n->x) + 10, wy(n->y) - 14));
     }
     int x0, y0, x1, y1;

@@ -4,6 +4,7 @@
 // the window's commands.
 #include "render/draw.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -22,6 +23,7 @@ int link_drawing_mode = 1;
 int save_link_drawing_mode = 1;
 int save_arrow_head_drawing_mode = 0;
 held_objects held;
+const GRAPH* edited_title = nullptr;
 
 namespace {
 template <typename T>
@@ -175,6 +177,13 @@ void draw_machine_name()
     int x, baseline;
     machine_name_place(g->initial_node, l, &x, &baseline);
     pwtext(x, baseline, buf);
+    if (g == edited_title && (zoom == 1 || zoom == 2)) {
+        // a tab over the name: a line above it and one down each side, clear of the arrow below
+        int left = x - 3, right = x + 9 * l + 1, top = baseline - 14;
+        canvas_line(gcINV, left, top, right, top);
+        canvas_line(gcINV, left, top + 1, left, baseline + 1);
+        canvas_line(gcINV, right, top + 1, right, baseline + 1);
+    }
 }
 
 void machine_name_place(const g_node* n, int length, int* x, int* baseline)

@@ -52,6 +52,10 @@ void write_edge_label(const g_label* l);
 void erase_edge_label(const g_label* l);
 void highlight_edge_label(const g_label* l);
 void dim_highlight_edge_label(const g_label* l);
+// the machine being edited: its name over its initial node is drawn marked, so that it is
+// told from the other machine at a glance; null: no name is marked. Set by the shell's
+// commands that change the machine edited (mark_edited_machine), which then redraw.
+extern const GRAPH* edited_title;
 void draw_machine_name();
 // where the machine name of `length` characters stands over the initial node n: its left end
 // and its baseline in window pixels; above the initial-node arrow at every zoom that shows it

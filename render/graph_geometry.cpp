@@ -57,12 +57,15 @@ void machine_name_place(const g_node* n, int length, const graph_view& v, int* x
     if (v.zoom == 2) {
         // the text keeps its size while the drawing halves: centred over the node, its
         // descenders clear of the arrow's top ((y + DY) / 2 - 25)
-        *x = (n->x + v.dx) / 2 - 9 * length / 2;
-        *baseline = (n->y + v.dy) / 2 - 29;
+        *x = std::max((n->x + v.dx) / 2 - 9 * length / 2, 4);
+        *baseline = std::max((n->y + v.dy) / 2 - 29, 16);
         return;
     }
     *x = (n->x - 4 * length + v.dx) / v.zoom;
     *baseline = (n->y - 35 + v.dy) / v.zoom;
+    // whole on the canvas, with the tab of the machine edited: not past its left edge or top
+    *x = std::max(*x, 4);
+    *baseline = std::max(*baseline, 16);
 }
 
 bool graph_title_piece(const GRAPH* graph, const graph_view& v, text_piece* title)

@@ -190,6 +190,9 @@ ghost_place ghost_geometry(const g_node* n, int k, const char* text)
     int width = 9 * static_cast<int>(std::strlen(text ? text : ""));
     p.lx = dx < 0 ? p.x2 - width - 6 : p.x2 + 6;
     p.ly = p.y2 + (dy < 0 ? -8 : 4);
+    // the label stays whole on the canvas: not past its left or right edge, nor above its top
+    p.lx = std::max(std::min(p.lx, (canvas_width - 2) * zoom - width * zoom - DX), 2 * zoom - DX);
+    p.ly = std::max(p.ly, 13 * zoom - DY - 5);
     return p;
 }
 

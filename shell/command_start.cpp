@@ -35,7 +35,7 @@ void show_edited_machine()
     DY = g->DY;
     std::snprintf(name, sizeof name, "%s", g->name);
     paint_canvas();
-    draw_graph();
+    display_protocol();  // both machines with their channels, the edited one current
 }
 
 void end_operation_in_progress()

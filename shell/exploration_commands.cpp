@@ -30,6 +30,8 @@
 #include "render/rg_path.h"
 #include "render/state_detail.h"
 #include "shell/command_start.h"
+#include "shell/create_protocol_command.h"
+#include "shell/exploration_summary.h"
 #include "shell/figure_command.h"
 #include "shell/popup_completion.h"
 #include "shell/path_chart_command.h"
@@ -108,7 +110,7 @@ int confirm_rg_load()
 void ask_depth()
 {
     popup_title("");
-    popup_field("How deep (no. of levels) to explore? ", "8");
+    popup_field("How deep (no. of levels) to explore? ", std::to_string(offered_depth()).c_str());
     show_popup(true);
 }
 
@@ -127,7 +129,9 @@ int picked_state(const g_node* n)
 
 void open_rg_name_entry()
 {
-    open_canvas_entry("Please enter the name of the RG : ", "temp", 80, entry_purpose::protocol_or_rg_name);
+    // the protocol's name is offered
+    open_canvas_entry("Please enter the name of the RG : ", protocol_name[0] ? protocol_name : "temp", 80,
+                      entry_purpose::protocol_or_rg_name);
 }
 
 // makes machine i current for editing, drawing it when it is not on the canvas
@@ -257,15 +261,6 @@ void PRINT_MSGTBL_proc()
     end_operation_in_progress();
     clear_msg();
     print_msg_table();
-}
-
-void MOVE_GRAPH_proc()
-{
-    end_operation_in_progress();
-    clear_msg();
-    mode = command_mode::move_graph;
-    set_canvas_cursor(node_cursor);
-    put_text("Please point to the reference point.");
 }
 
 void STORE_RG_proc()

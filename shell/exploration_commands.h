@@ -16,7 +16,6 @@ void SHOW_PATH_proc();
 void DETAIL_proc();
 void SHOW_RG_proc();
 void PRINT_MSGTBL_proc();
-void MOVE_GRAPH_proc();
 void STORE_RG_proc();
 void LOAD_RG_proc();
 void EDIT_MACHINE_proc();

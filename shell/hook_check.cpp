@@ -68,7 +68,7 @@ std::vector<std::string> unbound_hooks()
     note(unbound, table, "highlight_arc_and_link", rg_view_hooks.highlight_arc_and_link);
     note(unbound, table, "dim_highlight_arc_and_link", rg_view_hooks.dim_highlight_arc_and_link);
 
-    static_assert(names_every_member<editor_hook_table>(12));
+    static_assert(names_every_member<editor_hook_table>(14));
     table = "editor_hooks";
     note(unbound, table, "notice", editor_hooks.notice);
     note(unbound, table, "pause_one_second", editor_hooks.pause_one_second);
@@ -82,6 +82,8 @@ std::vector<std::string> unbound_hooks()
     note(unbound, table, "popup_set_field2", editor_hooks.popup_set_field2);
     note(unbound, table, "popup_field2_value", editor_hooks.popup_field2_value);
     note(unbound, table, "create_protocol_frame_show", editor_hooks.create_protocol_frame_show);
+    note(unbound, table, "switch_machine_under", editor_hooks.switch_machine_under);
+    note(unbound, table, "take_keyboard", editor_hooks.take_keyboard);
 
     note(unbound, nullptr, "select_tracker", select_tracker);
     note(unbound, nullptr, "key_tracker", key_tracker);

@@ -4,6 +4,7 @@
 #include "shell/machine_commands.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "editor/canvas_entry.h"
 #include "editor/edge_editing.h"
@@ -18,10 +19,10 @@
 #include "render/draw.h"
 #include "render/protocol_view.h"
 #include "model/command_modes.h"
-#include "shell/exploration_commands.h"
 #include "shell/live_check.h"
 #include "shell/mirror_command.h"
 #include "shell/command_start.h"
+#include "shell/machine_switch.h"
 #include "shell/subgraph_commands.h"
 #include "shell/text_commands.h"
 #include "shell/protocol_commands.h"
@@ -153,7 +154,11 @@ void STORE_GRAPH_proc()
     show_edited_machine();
     clear_msg();
     mode = command_mode::save_machine;
-    machine_popup("Save Machine: Full Machine name is <protocol_name>.<machine_name>", "",
+    // the machine's own name is offered: its full name without the protocol's name in front
+    const char* machine = g && g->type == 1 ? g->name : "";
+    size_t prefix = std::strlen(protocol_name);
+    if (std::strncmp(machine, protocol_name, prefix) == 0 && machine[prefix] == '.') machine += prefix + 1;
+    machine_popup("Save Machine: Full Machine name is <protocol_name>.<machine_name>", machine,
                   entry_purpose::save_machine);
 }
 
@@ -238,6 +243,7 @@ void EDIT_ANOTHER_MACHINE_proc()
         DX = g->DX;
         DY = g->DY;
     }
+    mark_edited_machine(g);  // its name in a tab, "editing NAME" on the message item
     open_canvas_entry("Please correct the machine name : ", g->name, 80, entry_purpose::machine_name);
 }
 

@@ -22,6 +22,7 @@
 #include "model/message_lines.h"
 #include "model/protocol.h"
 #include "render/protocol_view.h"
+#include "shell/exploration_summary.h"
 #include "shell/figure_command.h"
 #include "shell/live_check.h"
 
@@ -217,7 +218,10 @@ void popup_data_complete(const char* data)
         number = depth_value(data);
         paint_canvas();
         exploreRG0();
-        report_unexplored_states(0, number);
+        if (std::string counts = exploration_counts_text(0, number); !counts.empty()) {
+            put_text(counts.c_str());
+            std::fprintf(stderr, "exploration: %s\n", counts.c_str());  // for a look at what was shown
+        }
         put_text_higher(verdict_counts_text().c_str());
         sw = entry_purpose::depth_from_state;
         return;

@@ -223,6 +223,38 @@ Widget first_field(Widget frame)
     return first;
 }
 
+// the whole text of a field selected, so that typing replaces it (the field's pending delete)
+void select_whole_field(Widget w)
+{
+    if (!w || !XmIsTextField(w)) return;
+    XmTextPosition end = XmTextFieldGetLastPosition(w);
+    XmTextFieldSetSelection(w, 0, end, XtLastTimestampProcessed(app_display));
+    XmTextFieldSetInsertionPosition(w, end);
+}
+
+// a field that took the keyboard from a click: the click first places the insertion point, so
+// its whole text is selected once the click is over
+Widget field_just_focused = nullptr;
+
+void select_field_on_focus(Widget w, XtPointer, XtPointer)
+{
+    select_whole_field(w);
+    field_just_focused = w;
+}
+
+void select_focused_field(XtPointer, XtIntervalId*)
+{
+    select_whole_field(field_just_focused);
+    field_just_focused = nullptr;
+}
+
+void select_after_focusing_click(Widget w, XtPointer, XEvent* event, Boolean*)
+{
+    if (event->type == ButtonPress && w != field_just_focused) field_just_focused = nullptr;
+    if (event->type == ButtonRelease && w == field_just_focused)
+        XtAppAddTimeOut(app_context, 0, select_focused_field, nullptr);
+}
+
 // once the frame is on the screen it takes the keyboard (given back to the window under the
 // pointer when it goes), and its first field has it
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }
@@ -239,7 +271,10 @@ void focus_first_field_when_mapped(Widget frame, XtPointer, XEvent* event, Boole
         XSetInputFocus(app_display, XtWindow(frame), RevertToPointerRoot, CurrentTime);
     XSync(app_display, False);
     XSetErrorHandler(previous);
-    if (Widget first = first_field(frame)) XmProcessTraversal(first, XmTRAVERSE_CURRENT);
+    if (Widget first = first_field(frame)) {
+        XmProcessTraversal(first, XmTRAVERSE_CURRENT);
+        select_whole_field(first);  // the text offered is selected: typing replaces it
+    }
 }
 
 // the panel fitted to its shown items, the frame to the panel with its margin of 10
@@ -492,6 +527,8 @@ text_field tk_text_field(Widget panel, int x, int y, const char* label, const ch
     static XtTranslations keys = XtParseTranslationTable(
         "Ctrl<Key>u: prospex-clear-field()\n<Key>Return: activate()\n<Key>KP_Enter: activate()");
     XtOverrideTranslations(f.field, keys);
+    XtAddCallback(f.field, XmNfocusCallback, select_field_on_focus, nullptr);
+    XtAddEventHandler(f.field, ButtonPressMask | ButtonReleaseMask, False, select_after_focusing_click, nullptr);
     XtVaGetValues(f.field, XmNheight, &field_height, nullptr);
     if (field_height > label_height) XtVaSetValues(f.label, XmNy, y + (field_height - label_height) / 2, nullptr);
     return f;
@@ -549,6 +586,19 @@ void tk_show_field(const text_field& f, bool shown)
 }
 
 bool tk_field_shown(const text_field& f) { return XtIsManaged(f.field); }
+
+void tk_take_keyboard(Widget w)
+{
+    if (!w || !XtIsRealized(w)) return;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(app_display, XtWindow(w), &attributes) && attributes.map_state == IsViewable)
+        XSetInputFocus(app_display, XtWindow(w), RevertToPointerRoot, CurrentTime);
+}
+
+void tk_on_change(const text_field& f, void (*proc)())
+{
+    XtAddCallback(f.field, XmNvalueChangedCallback, push_callback, reinterpret_cast<XtPointer>(proc));
+}
 
 void tk_on_return(const text_field& f, void (*proc)())
 {

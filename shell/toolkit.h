@@ -66,6 +66,8 @@ void tk_show_field(const text_field& f, bool shown);
 bool tk_field_shown(const text_field& f);
 // Return in the field runs proc (a field empties itself on Ctrl-U)
 void tk_on_return(const text_field& f, void (*proc)());
+// every change of the field's text (typed or set) runs proc
+void tk_on_change(const text_field& f, void (*proc)());
 void tk_set_y(Widget w, int y);
 int tk_height(Widget w);
 void tk_widget_size(Widget w, int* width, int* height);  // as the toolkit keeps it: no wait for the server
@@ -96,6 +98,8 @@ int tk_depth(Widget w);  // the depth of its window, known without asking the se
 // a cursor from a 16 x 16 one-bit image and its mask
 Cursor tk_cursor(const unsigned char* bits, const unsigned char* mask, int hot_x, int hot_y);
 void tk_set_cursor(Widget w, Cursor cursor);
+// the keyboard goes to w's window, wherever the pointer is (nothing when it is not viewable)
+void tk_take_keyboard(Widget w);
 
 // a font by name; null when there is none of that name
 XFontStruct* tk_font(const char* name);

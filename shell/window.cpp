@@ -11,6 +11,7 @@
 #include <string>
 
 #include "analysis/rg.h"
+#include "editor/graph_ops.h"
 #include "analysis/rg_draw_hooks.h"
 #include "editor/canvas_entry.h"
 #include "editor/edge_editing.h"
@@ -32,6 +33,7 @@
 #include "render/protocol_view.h"
 #include "render/rg_layout.h"
 #include "render/rg_view_hooks.h"
+#include "shell/create_protocol_command.h"
 #include "shell/cursors.h"
 #include "shell/exploration_commands.h"
 #include "shell/protocol_commands.h"
@@ -41,6 +43,7 @@
 #include "shell/hook_check.h"
 #include "editor/live_mark_editing.h"
 #include "shell/live_check.h"
+#include "shell/machine_switch.h"
 
 namespace prospex {
 
@@ -216,6 +219,8 @@ void install_drawing()
     editor_hooks.notice = canvas_notice;
     editor_hooks.set_cursor = set_cursor_by_number;
     editor_hooks.create_protocol_frame_show = show_create_protocol_frame;
+    editor_hooks.switch_machine_under = switch_to_machine_under;
+    editor_hooks.take_keyboard = [] { tk_take_keyboard(canvas); };
     install_exploration_commands();
     install_live_check();
     earlier_step_listener = editing_step_hook;
@@ -435,6 +440,10 @@ void set_tracker(canvas_event* event)
 {
     if (event->release) return;  // a click starts a command once, on the press
     std::fputs("set_tracker: enter\n", stderr);
+    // a click inside the other machine's drawing edits that machine
+    if (event->code == ms_left || event->action == action_select) {
+        if (switch_to_machine_under(event->x, event->y)) show_edited_machine();
+    }
     event->x = static_cast<short>(event->x * zoom - DX);
     event->y = static_cast<short>(event->y * zoom - DY);
     std::fputs("set_tracker: mode=\n", stderr);
@@ -442,8 +451,10 @@ void set_tracker(canvas_event* event)
     // that starts an operation takes the click; the marks of the live check come second
     if (live_checks_on && mode == command_mode::place_edge && start_ghost_fix(event->x, event->y)) return;
     const mode_row* row = find_mode_row(mode_table, mode_table_size, mode);
-    bool row_starts = row && row->start;
-    if (live_checks_on && !row_starts && show_mark_path_at(event->x, event->y, live_check_generation())) return;
+    // a mark's path is shown whatever command is pending, unless the click is on a node the
+    // pending command takes
+    bool row_takes_click = row && row->start && g && node_search(g, event->x, event->y, node_pick_half_side);
+    if (live_checks_on && !row_takes_click && show_mark_path_at(event->x, event->y, live_check_generation())) return;
     start_pending_mode(mode_table, mode_table_size, event);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "model/canvas_event.h"
+#include "shell/create_protocol_command.h"
 #include "shell/protocol_commands.h"
 #include "shell/toolkit.h"
 #include "shell/widgets.h"

@@ -691,7 +691,7 @@ TEST_F(CheckerTest, FurtherVerdictsInTextAndJson)
 }
 
 
-// The window's live check reads the checker's report through parse_check_report and shows
+// The window's live check reads the checker's report through read_findings_json and shows
 // check_summary on its status line: each protocol drawn to show one kind of finding, run through
 // the real checker with the options the window gives it.
 struct live_summary_case {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "editor/editor_hooks.h"
 #include "editor/position.h"
@@ -86,12 +87,39 @@ TEST_F(CanvasEntry, OpeningEchoesThePromptAndText)
     EXPECT_EQ(canvas_reader, name_reader);
     EXPECT_EQ(nameptr, 3);
     EXPECT_EQ(sw, entry_purpose::protocol_or_rg_name);
-    EXPECT_EQ(echo_line(), "Please enter the name of the RG : temp");
+    EXPECT_EQ(echo_line(), "Please enter the name of the RG : [temp]");  // offered selected
+}
+
+// the text offered is selected: the first key typed replaces it, Backspace, Delete and Ctrl-U
+// empty it, an arrow key, Home or End keep it for adding to it; Return takes it as it is
+TEST_F(CanvasEntry, TheOfferedTextIsSelected)
+{
+    struct Case {
+        std::vector<int> keys;
+        const char* name;
+        const char* echo;
+    } cases[] = {
+        {{'W', 'A'}, "WA", "Name : WA"},
+        {{8}, "", "Name : "},
+        {{127, 'x'}, "x", "Name : x"},
+        {{21}, "", "Name : "},
+        {{key_end, '2'}, "ab2", "Name : ab2"},
+        {{key_left, 8}, "a", "Name : a "},
+        {{key_home}, "ab", "Name : ab"},
+        {{}, "ab", "Name : [ab]"},
+    };
+    for (const Case& c : cases) {
+        open_canvas_entry("Name : ", "ab", 80, entry_purpose::protocol_or_rg_name);
+        for (int code : c.keys) key(code);
+        EXPECT_STREQ(name, c.name) << c.echo;
+        EXPECT_EQ(echo_line(), c.echo);
+    }
 }
 
 TEST_F(CanvasEntry, EditingKeys)
 {
     open_canvas_entry("Name : ", "ab", 80, entry_purpose::protocol_or_rg_name);
+    key(key_end);  // the offered text is kept
     type("c");
     EXPECT_EQ(echo_line(), "Name : abc");
     key(8);
@@ -151,7 +179,7 @@ TEST_F(CanvasEntry, ProtocolNameAsksForTheMachineNameNext)
     key(13);
     EXPECT_EQ(sw, entry_purpose::machine_name);
     EXPECT_EQ(namelength, 56);
-    EXPECT_EQ(echo_line(), "Enter the machine name : M1");
+    EXPECT_EQ(echo_line(), "Enter the machine name : [M1]");
     EXPECT_EQ(canvas_reader, name_reader);
     // the piece's file is named by the names typed; the protocol being edited keeps its name
     key(13);
@@ -194,6 +222,7 @@ TEST_F(CanvasEntry, LoadingAnRgAppendsTheSuffix)
 {
     mode = command_mode::load_rg;
     open_canvas_entry("Please enter the name of the RG : ", "temp", 80, entry_purpose::protocol_or_rg_name);
+    key(key_end);
     type("2");
     key(13);
     EXPECT_EQ(seen.loaded, "temp2.rg");

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -46,6 +47,7 @@
 #include "shell/live_check.h"
 #include "shell/command_start.h"
 #include "shell/machine_commands.h"
+#include "shell/machine_switch.h"
 #include "shell/path_chart_command.h"
 #include "shell/subgraph_commands.h"
 #include "shell/window.h"
@@ -330,13 +332,14 @@ TEST_F(editor_x, a_click_places_one_node_and_the_first_is_initial_with_its_name)
     EXPECT_EQ(g->first_node->x, 210);
     EXPECT_EQ(g->initial_node, g->first_node);
     expect_canvas_is_redisplay("one node");
-    // each further click places one more node where it is pressed, and between clicks the
+    // each further click places one more node where the button goes up, and between clicks the
     // figure of the next one follows the pointer
     EXPECT_EQ(canvas_reader, node_tracker);
     press(ms_left, 400, 300);
     release(ms_left, 420, 310);
     EXPECT_EQ(count_nodes(), 2);
-    EXPECT_EQ(nth_node(1)->x == 400 || g->first_node->x == 400, true);
+    EXPECT_EQ(nth_node(1)->x == 420 || g->first_node->x == 420, true);
+    key(key_return);  // the second node keeps its number
     std::vector<unsigned long> placed = window_pixels();
     move(600, 300);
     EXPECT_NE(window_pixels(), placed) << "no figure follows the pointer";
@@ -351,6 +354,69 @@ TEST_F(editor_x, a_click_places_one_node_and_the_first_is_initial_with_its_name)
     send(loc_windowexit, false, 650, 300);
     EXPECT_EQ(count_nodes(), 2);
     expect_canvas_is_redisplay("placing ended by leaving");
+}
+
+// In "place  node" the label entry opens as each node is placed, its number offered selected:
+// a word replaces it, Return or the next click takes it (the click placing the next node where
+// the button goes up), Escape keeps the number; the node and its label are one step of undo.
+TEST_F(editor_x, a_placed_node_is_named_at_once_and_undone_with_its_label)
+{
+    struct keys_case {
+        const char* keys;  // typed after the node is placed; '\n' Return, '\x1b' Escape, '\b' Backspace
+        const char* label;
+    };
+    const keys_case cases[] = {
+        {"IDLE\n", "IDLE"}, {"WAIT\x1b", "1"}, {"\n", "1"}, {"\b\n", "1"}, {"\bA\n", "A"},
+        {"AB\bC\n", "AC"},
+    };
+    for (const keys_case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        PLACE_NODE_proc();
+        click(ms_left, 200, 200);
+        ASSERT_EQ(count_nodes(), 1);
+        ASSERT_STREQ(g->first_node->label, "1");
+        expect_canvas_is_redisplay("the number offered selected");
+        for (const char* k = c.keys; *k; ++k) {
+            key(*k == '\n' ? key_return : *k == '\b' ? key_backspace : *k);
+            expect_canvas_is_redisplay(std::string("after key ") + *k);
+        }
+        EXPECT_STREQ(g->first_node->label, c.label);
+        EXPECT_EQ(undo_steps(g), 1);
+        UNDO_proc();  // the node goes with its label
+        EXPECT_EQ(count_nodes(), 0);
+        expect_canvas_is_redisplay("undone");
+        REDO_proc();
+        ASSERT_EQ(count_nodes(), 1);
+        EXPECT_STREQ(g->first_node->label, c.label);
+        expect_canvas_is_redisplay("redone");
+        UNDO_proc();
+        reset_canvas_reader();
+    }
+
+    // the next click takes the label typed and places the next node where the button goes up;
+    // another command takes the last one's; "undo" ends the run and takes node and label back
+    PLACE_NODE_proc();
+    click(ms_left, 200, 200);
+    type("REQ");
+    press(ms_left, 400, 300);
+    move(420, 310);
+    expect_canvas_is_redisplay("the next node's figure while the button is held");
+    release(ms_left, 440, 320);
+    ASSERT_EQ(count_nodes(), 2);
+    EXPECT_STREQ(nth_node(0)->label, "REQ");
+    EXPECT_EQ(nth_node(1)->x, 440);
+    type("ACK");
+    expect_canvas_is_redisplay("the second label typed");
+    PLACE_LINK_proc();
+    EXPECT_STREQ(nth_node(1)->label, "ACK");
+    EXPECT_EQ(undo_steps(g), 2);
+    PLACE_NODE_proc();
+    click(ms_left, 600, 300);
+    type("X");
+    UNDO_proc();
+    EXPECT_EQ(count_nodes(), 2);
+    EXPECT_EQ(canvas_reader, canvas_basereader);
+    expect_canvas_is_redisplay("undone from the entry");
 }
 
 // A self-loop concluded without a rest point is refused, and the message line says why.
@@ -398,6 +464,276 @@ TEST_F(editor_x, ctrl_c_abandons_a_label_correction_and_a_new_comment)
     for (g_label* x = g->first_label; x; x = x->next) ++after;
     EXPECT_EQ(after, labels);
     expect_canvas_is_redisplay("comment abandoned");
+}
+
+// "change edge label" offers the old text selected (shown inverted): the first key replaces
+// it, an arrow key keeps it for adding to it
+TEST_F(editor_x, a_changed_edge_label_is_offered_selected)
+{
+    g_node* a = new_node_at(g, 150, 150);
+    g_node* b = new_node_at(g, 450, 150);
+    g_link* l = attach_edge_for_test(a, b, {});
+    redisplay_all();
+    struct Case {
+        std::vector<int> keys;
+        const char* label;
+    } cases[] = {{{'+', 'a', 'c', 'k'}, "+ack"}, {{key_end, 'x'}, "+ackx"}, {{key_backspace, '-', 'q'}, "-q"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CHANGE_LINK_LABEL_proc();
+        cd on = point_on(l);
+        click(ms_left, on.x, on.y);
+        ASSERT_EQ(canvas_reader, edge_label_reader);
+        expect_canvas_is_redisplay("offered selected");
+        for (int k : c.keys) {
+            key(k);
+            expect_canvas_is_redisplay("a key typed");
+        }
+        key(key_return);
+        ASSERT_NE(l->label, nullptr);
+        EXPECT_STREQ(l->label->name, c.label);
+        expect_canvas_is_redisplay("label taken");
+    }
+}
+
+// With both machines shown, a left click inside the other machine's drawing with an editing
+// command pending makes it the machine edited and carries the command out there; the machine
+// edited has its name in a tab and "editing NAME" on the message item, also after "edit
+// another machine".
+TEST_F(editor_x, a_click_in_the_other_machine_edits_it)
+{
+    GRAPH* right = new_graph(1, 2);
+    copy_name(right->name, "test.R");
+    P[1].g = graph;
+    P[0].g = right;
+    copy_name(P[1].name, "test.M");
+    copy_name(P[0].name, "test.R");
+    new_node_at(graph, 150, 150);
+    paint_canvas();
+    display_protocol();
+    g = graph;
+    DX = g->DX;
+    DY = g->DY;
+    // the row over a machine's name that the tab's top line takes: how many are not background
+    auto tab_pixels = [&](GRAPH* m) {
+        std::vector<unsigned long> p = window_pixels();
+        const g_node* n = m->initial_node;
+        int length = static_cast<int>(std::strlen(m->name));
+        int x0 = n->x - 4 * length + m->DX, base = n->y - 35 + m->DY;
+        int count = 0;
+        for (int x = x0; x < x0 + 9 * length; ++x) count += p[static_cast<size_t>(base - 14) * W + x] != background_pixel;
+        return count;
+    };
+
+    PLACE_NODE_proc();
+    click(ms_left, 700, 200);  // in the right half, where the empty machine 2 is drawn
+    ASSERT_EQ(g, right);
+    ASSERT_NE(right->first_node, nullptr);
+    EXPECT_EQ(right->first_node->x, 200);
+    EXPECT_EQ(right->first_node->y, 195);
+    EXPECT_EQ(graph->first_node->next, nullptr) << "machine 1 got no node";
+    EXPECT_EQ(message_line(msg_item_line), "editing test.R");
+    type("IDLE");
+    key(key_return);
+    expect_canvas_is_redisplay("switched by a click");
+    EXPECT_GE(tab_pixels(right), 9 * 6 - 2);
+    EXPECT_EQ(tab_pixels(graph), 0);
+
+    // a command pointing at the other machine's node acts there; a click in the edited one stays
+    struct Case {
+        void (*command)();
+        int x, y;
+        GRAPH* edited;
+        int nodes_left, nodes_right;
+    } cases[] = {
+        {REMOVE_NODE_proc, 144, 155, graph, 0, 1},
+        {PLACE_NODE_proc, 300, 300, graph, 1, 1},
+        {REMOVE_NODE_proc, 700, 200, right, 1, 0},
+    };
+    for (const Case& c : cases) {
+        c.command();
+        click(ms_left, c.x, c.y);
+        key(key_return);
+        reset_canvas_reader();
+        cancel_editor_action();
+        EXPECT_EQ(g, c.edited) << c.x;
+        int left = 0, right_nodes = 0;
+        for (g_node* n = graph->first_node; n; n = n->next) ++left;
+        for (g_node* n = right->first_node; n; n = n->next) ++right_nodes;
+        EXPECT_EQ(left, c.nodes_left);
+        EXPECT_EQ(right_nodes, c.nodes_right);
+        expect_canvas_is_redisplay("a command in either machine");
+    }
+
+    // "edit another machine" shows the switch the same way
+    new_node_at(right, 100, 100);
+    redisplay_all();
+    EXPECT_GE(tab_pixels(right), 9 * 6 - 2);
+    EDIT_ANOTHER_MACHINE_proc();
+    ASSERT_EQ(g, graph);
+    EXPECT_EQ(message_line(msg_item_line), "editing test.M");
+    EXPECT_GE(tab_pixels(graph), 9 * 6 - 2);
+    EXPECT_EQ(tab_pixels(right), 0);
+    expect_canvas_is_redisplay("edit another machine");
+    key(key_return);
+
+    // while nodes are placed, a click in the other machine places the next node there
+    editor_hooks.switch_machine_under = switch_to_machine_under;
+    PLACE_NODE_proc();
+    click(ms_left, 300, 500);
+    type("A");
+    int right_before = 0;
+    for (g_node* n = right->first_node; n; n = n->next) ++right_before;
+    click(ms_left, 800, 400);
+    EXPECT_EQ(g, right);
+    int right_after = 0;
+    for (g_node* n = right->first_node; n; n = n->next) ++right_after;
+    EXPECT_EQ(right_after, right_before + 1);
+    EXPECT_NE(search_node(right, right->node_no), nullptr);
+    EXPECT_EQ(search_node(right, right->node_no)->x, 300);
+    type("B");
+    expect_canvas_is_redisplay("placing went on in the other machine");
+    end_operation_in_progress();
+    editor_hooks.switch_machine_under = nullptr;
+
+    g = graph;
+    P[0].g = P[1].g = nullptr;
+    edited_title = nullptr;
+    free_graph(right);
+}
+
+// Two straight edges between the same two nodes, drawn in either order and either way round:
+// the second bends clear of the first, so both lines and both labels stay on the canvas (drawn
+// by exclusive-or, one line over the other would erase both and merge the labels).
+TEST_F(editor_x, a_second_straight_edge_between_two_nodes_bends_clear_of_the_first)
+{
+    struct Case {
+        int ax, ay, bx, by;  // the two nodes
+        bool first_from_a, second_from_a;
+    } cases[] = {
+        {200, 300, 600, 300, true, false}, {200, 300, 600, 300, false, true}, {400, 150, 400, 550, true, false},
+        {400, 150, 400, 550, false, true}, {200, 200, 600, 500, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ax) + "," + std::to_string(c.ay) + " " + std::to_string(c.first_from_a));
+        TearDown();
+        SetUp();
+        g_node* a = new_node_at(g, c.ax, c.ay);
+        g_node* b = new_node_at(g, c.bx, c.by);
+        redisplay_all();
+        const char* labels[2] = {"-ALARM", "+ack"};
+        bool from_a[2] = {c.first_from_a, c.second_from_a};
+        for (int k = 0; k < 2; ++k) {
+            PLACE_LINK_proc();
+            LINE_proc();
+            g_node* src = from_a[k] ? a : b;
+            g_node* dst = from_a[k] ? b : a;
+            click(ms_left, src->x, src->y);
+            press(ms_middle, dst->x, dst->y);
+            ASSERT_EQ(canvas_reader, edge_label_reader);
+            type(labels[k]);
+            key(key_return);
+            expect_canvas_is_redisplay(std::string("edge ") + labels[k]);
+        }
+        g_link* first = g->first_link;
+        ASSERT_NE(first, nullptr);
+        g_link* second = first->next;
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(first->rest_points, nullptr);
+        ASSERT_NE(second->rest_points, nullptr) << "the second edge is not bent";
+        // the rest point about 20 beside the middle of the straight line
+        double mx = (c.ax + c.bx) / 2.0, my = (c.ay + c.by) / 2.0;
+        double off = std::hypot(second->rest_points->x - mx, second->rest_points->y - my);
+        EXPECT_NEAR(off, 20, 2);
+        std::vector<unsigned long> p = window_pixels();
+        auto ink = [&](double x, double y) {  // any foreground within a pixel of the point
+            int count = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    count += p[static_cast<size_t>(std::lround(y) + dy) * W + std::lround(x) + dx] != background_pixel;
+            return count;
+        };
+        // both lines show: a quarter along the straight one, and a quarter along the bent one's
+        // first piece, away from nodes and labels
+        double qx = c.ax + (c.bx - c.ax) * 0.3, qy = c.ay + (c.by - c.ay) * 0.3;
+        EXPECT_GT(ink(qx, qy), 0) << "the straight line is gone";
+        const g_rspt* r = second->rest_points;
+        double sx = second->src_port.x + (r->x - second->src_port.x) * 0.6,
+               sy = second->src_port.y + (r->y - second->src_port.y) * 0.6;
+        EXPECT_GT(ink(sx, sy), 0) << "the bent line is gone";
+        // both labels show whole: apart, and each with as much ink as when drawn alone
+        ASSERT_NE(first->label, nullptr);
+        ASSERT_NE(second->label, nullptr);
+        for (g_label* l : {first->label, second->label}) {
+            g_label* other = l == first->label ? second->label : first->label;
+            bool apart = l->x + l->w <= other->x || other->x + other->w <= l->x || l->y + 8 <= other->y - 7 ||
+                         other->y + 8 <= l->y - 7;
+            EXPECT_TRUE(apart) << l->name << " covers " << other->name;
+            area box = label_area(l);
+            int shown = 0;
+            for (int y = l->y - 7; y < l->y + 9; ++y)
+                for (int x = l->x; x < l->x + l->w; ++x) shown += p[static_cast<size_t>(y) * W + x] != background_pixel;
+            pwClearBackground(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+            write_edge_label(l);
+            std::vector<unsigned long> alone = window_pixels();
+            int own = 0;
+            for (int y = l->y - 7; y < l->y + 9; ++y)
+                for (int x = l->x; x < l->x + l->w; ++x) own += alone[static_cast<size_t>(y) * W + x] != background_pixel;
+            EXPECT_GE(shown, own) << l->name << " is drawn over";
+            redisplay_all();
+        }
+    }
+}
+
+// A label placed over another label is moved clear of it.
+TEST_F(editor_x, a_label_placed_over_another_is_moved_clear)
+{
+    ENTER_COMMENT_proc();
+    click(ms_left, 300, 300);
+    type("first note");
+    key(key_return);
+    ENTER_COMMENT_proc();
+    click(ms_left, 305, 303);
+    type("second");
+    key(key_return);
+    ASSERT_NE(g->first_label, nullptr);
+    ASSERT_NE(g->first_label->next, nullptr);
+    const g_label* second = g->first_label;
+    const g_label* first = second->next;
+    EXPECT_TRUE(second->y + 8 <= first->y - 7 || first->y + 8 <= second->y - 7)
+        << "at " << first->y << " and " << second->y;
+    EXPECT_EQ(second->x, 305);
+    expect_canvas_is_redisplay("the second note moved clear");
+}
+
+// A machine whose initial node is near the top keeps its name whole on the canvas, and a ghost
+// edge leaving a node near the left edge keeps its label whole.
+TEST_F(editor_x, a_title_and_a_ghost_label_near_the_edge_stay_whole)
+{
+    g_node* top = new_node_at(g, 200, 20);
+    g_node* left = new_node_at(g, 40, 300);
+    live_marks = {};
+    live_marks.machine[1].graph = g;
+    live_marks.machine[1].ghosts.push_back({left, "ALARM", 0});
+    P[1].g = g;
+    redisplay_all();
+    std::vector<unsigned long> p = window_pixels();
+    auto ink_in = [&](int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = std::max(0, y0); y < y1; ++y)
+            for (int x = std::max(0, x0); x < x1; ++x) count += p[static_cast<size_t>(y) * W + x] != background_pixel;
+        return count;
+    };
+    int x = 0, base = 0;
+    machine_name_place(top, 6, &x, &base);
+    EXPECT_GE(base, 13) << "the name's top lies above the canvas";
+    EXPECT_GT(ink_in(x, base - 12, x + 54, base + 3), 40) << "the name \"test.M\" is not drawn";
+    ghost_place ghost = ghost_geometry(left, 0, "+ALARM");
+    EXPECT_GE(ghost.lx + DX, 0) << "the label starts left of the canvas";
+    EXPECT_GT(ink_in(ghost.lx, ghost.ly - 7, ghost.lx + 54, ghost.ly + 9), 40) << "the label \"+ALARM\" is not drawn";
+    expect_canvas_is_redisplay("title and ghost label at the edges");
+    live_marks = {};
+    P[1].g = nullptr;
 }
 
 TEST_F(editor_x, one_click_removes_one_node_even_over_two)
@@ -527,6 +863,13 @@ TEST_F(editor_x, random_operations_leave_the_canvas_equal_to_a_redisplay)
                 press(ms_left, coord(60, 940), coord(60, 640));
                 move(coord(60, 940), coord(60, 640));
                 release(ms_left, coord(60, 940), coord(60, 640));
+                // the label entry opens at once: a word replaces the number, or it stays
+                // (chosen by the step, so that the walk's other choices stay as they were)
+                if (step % 2) {
+                    type(step % 4 == 1 ? "IDLE" : "w");
+                    expect_canvas_is_redisplay(what + " node label typed");
+                    key(step % 3 ? key_return : 27);
+                }
                 break;
             case 2:
                 if (!some) break;
@@ -1091,6 +1434,23 @@ TEST_F(editor_x, live_check_ring_and_dimmed_edge_name_what_they_mark)
     EXPECT_EQ(g, graph) << "no path to chart: the command waits for a state";
     EXPECT_EQ(message_line(txtmsg_line), "Please point to the end state of the path.");
     reset_canvas_reader();
+    mode = command_mode::none;
+
+    // the ring shows its path whatever command is pending; a click on its node is the command's
+    for (void (*command)() : {PLACE_NODE_proc, MOVE_NODE_proc, REMOVE_LINK_proc, CHANGE_NODE_LABEL_proc}) {
+        command();
+        put_text("");
+        int nodes = count_nodes();
+        click(ms_left, c2->x + 24 + DX, c2->y + DY);  // the machine is shown at its protocol place
+        EXPECT_EQ(message_line(txtmsg_line), "P1 -req, P2 +req");
+        EXPECT_EQ(count_nodes(), nodes) << "the click on the ring placed a node";
+        EXPECT_EQ(canvas_reader, canvas_basereader);
+        expect_canvas_is_redisplay("the ring's path shown with a command pending");
+    }
+    MOVE_NODE_proc();
+    click(ms_left, c2->x + DX, c2->y + DY);
+    EXPECT_EQ(canvas_reader, movenode_tracker) << "the node under the ring is the command's";
+    key(key_ctrl_c);
     mode = command_mode::none;
 
     // an edit ends what the click showed: the chart is not drawn for a drawing since changed

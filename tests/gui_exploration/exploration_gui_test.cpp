@@ -191,7 +191,8 @@ protected:
     {
         STORE_RG_proc();
         ASSERT_EQ(canvas_reader, name_reader);
-        EXPECT_EQ(message_line(txtmsg_line), "Please enter the name of the RG : temp");
+        // the protocol's name is offered, selected
+        EXPECT_EQ(message_line(txtmsg_line), std::string("Please enter the name of the RG : [") + protocol_name + "]");
         key(21);
         type(rg_name);
         key(13);
@@ -617,10 +618,152 @@ TEST_F(ExplorationGui, AnRgStoppedAtItsDepthSaysHowManyStatesAreLeft)
     for (const STATELST& entry : rg[0]->unexpstatelst) left += entry.ssno >= 0;
     ASSERT_GT(left, 0);
     std::string line = message_line(txtmsg_line);
-    EXPECT_EQ(line.rfind("stopped at depth 2: ", 0), 0u) << line;
+    EXPECT_NE(line.find("; stopped at depth 2: "), std::string::npos) << line;
     EXPECT_NE(line.find(" not explored; explore deeper to finish"), std::string::npos) << line;
-    explore("30");  // the whole RG: nothing is left
-    EXPECT_EQ(message_line(txtmsg_line).find("stopped at depth"), std::string::npos) << message_line(txtmsg_line);
+    explore("30");  // the whole RG: nothing is left, and the line counts what it holds
+    line = message_line(txtmsg_line);
+    EXPECT_EQ(line.find("stopped at depth"), std::string::npos) << line;
+    EXPECT_EQ(line, std::to_string(cssno + 1) + " states: 0 deadlocks, 0 unspecified receptions, 1 proper termination; complete");
+}
+
+// "RG from initial state" offers the levels the last complete live check needed, enough to draw
+// the whole RG at once, and 8 without one; the message line then counts what the RG holds.
+TEST_F(ExplorationGui, TheOfferedDepthIsWhatTheLiveCheckNeeded)
+{
+    int complete = 0;
+    for (const std::string& example : example_names()) {
+        SCOPED_TRACE(example);
+        load(example);
+        live_check_now();
+        ASSERT_EQ(live_check_wait(10000), 0) << "no answer from the checker";
+        const findings* report = live_check_report();
+        ASSERT_NE(report, nullptr);
+        ANALYZE_proc();
+        char offered[16];
+        tk_field_value(popupData_item, offered, sizeof offered);
+        if (!report->complete) {
+            EXPECT_STREQ(offered, "8");
+            popupCancel_proc();
+            continue;
+        }
+        ++complete;
+        EXPECT_EQ(std::string(offered), std::to_string(report->levels));
+        popup(offered);
+        std::string line = message_line(txtmsg_line);
+        EXPECT_EQ(line.rfind(std::to_string(cssno + 1) + " states: ", 0), 0u) << line;
+        EXPECT_EQ(line.substr(line.size() - 10), "; complete") << line;
+        EXPECT_EQ(cssno + 1, report->states);
+    }
+    EXPECT_GT(complete, 0) << "no example was checked whole";
+    live_checks_on = false;
+    ANALYZE_proc();
+    char offered[16];
+    tk_field_value(popupData_item, offered, sizeof offered);
+    EXPECT_STREQ(offered, "8");
+    popupCancel_proc();
+    live_checks_on = true;
+}
+
+// The names offered are the current ones: "store protocol" and "save  machine" offer the
+// protocol's and the machine's; in "create protocol" the machine fields follow the protocol name
+// as it is typed until one is edited, and after "DO IT!" a click in either machine places a node.
+TEST_F(ExplorationGui, NamesOfferedAreTheCurrentOnesAndANewProtocolIsDrawnAtOnce)
+{
+    load("reqack");
+    char value[80];
+    STORE_proc();
+    tk_field_value(popupData_item, value, sizeof value);
+    EXPECT_STREQ(value, "reqack");
+    popupCancel_proc();
+    g = P[1].g;
+    STORE_GRAPH_proc();
+    tk_field_value(popupData_item, value, sizeof value);
+    EXPECT_STREQ(value, "reqack");
+    tk_field_value(popupData2_item, value, sizeof value);
+    EXPECT_STREQ(value, "client");
+    popupCancel_proc();
+
+    CREATE_PROTOCOL_proc();
+    struct Case {
+        const text_field* typed_in;
+        const char* text;
+        const char* machine1;
+        const char* machine2;
+    } cases[] = {
+        {&protName_item, "twopc", "twopc.1", "twopc.2"},
+        {&protName_item, "tp", "tp.1", "tp.2"},
+        {&machine2Name_item, "tp.part", "tp.1", "tp.part"},
+        {&protName_item, "tpc", "tp.1", "tp.part"},  // edited: the machine fields follow no more
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        tk_set_field_value(*c.typed_in, c.text);
+        tk_field_value(machine1Name_item, value, sizeof value);
+        EXPECT_STREQ(value, c.machine1);
+        tk_field_value(machine2Name_item, value, sizeof value);
+        EXPECT_STREQ(value, c.machine2);
+    }
+    tk_set_field_value(machine1Name_item, "tpc.coord");
+    protData_proc();
+    EXPECT_STREQ(P[1].name, "tpc.coord");
+    EXPECT_STREQ(P[0].name, "tp.part");
+    EXPECT_EQ(mode, command_mode::place_node);
+    // no further command: a click in the right half places machine 2's first node there
+    canvas_event press{ms_left, action_select, false, 700, 200};
+    canvas_selected(&press);
+    canvas_event up{ms_left, action_select, true, 700, 200};
+    canvas_selected(&up);
+    ASSERT_NE(P[0].g->first_node, nullptr);
+    EXPECT_EQ(P[1].g->first_node, nullptr);
+    EXPECT_EQ(g, P[0].g);
+    end_operation_in_progress();
+    // shown again, the frame follows the protocol name anew
+    CREATE_PROTOCOL_proc();
+    tk_set_field_value(protName_item, "again");
+    tk_field_value(machine2Name_item, value, sizeof value);
+    EXPECT_STREQ(value, "again.2");
+    protCancel_proc();
+}
+
+// After an RG view a machine command shows both machines with their channels, the machine
+// edited current.
+TEST_F(ExplorationGui, AMachineCommandAfterAnRgShowsBothMachines)
+{
+    load("reqack");
+    explore("8");
+    MOVE_NODE_proc();
+    EXPECT_EQ(g, P[1].g);
+    EXPECT_TRUE(machine_exist[0] && machine_exist[1] && channels_exist)
+        << machine_exist[0] << machine_exist[1] << channels_exist;
+    pixels shown = snapshot();
+    REDISPLAY_proc();
+    EXPECT_TRUE(snapshot() == shown) << "redisplay draws another picture";
+    end_operation_in_progress();
+}
+
+// A command that reads keys on the canvas gives it the keyboard, wherever the pointer is, so that
+// the first key after the menu choice arrives.
+TEST_F(ExplorationGui, ACommandThatReadsKeysGivesTheCanvasTheKeyboard)
+{
+    load("reqack");
+    Display* display = tk_display();
+    Window root = DefaultRootWindow(display);
+    struct Case {
+        const char* command;
+        void (*proc)();
+    } cases[] = {{"edit another machine", EDIT_ANOTHER_MACHINE_proc}, {"store RG to   file", STORE_RG_proc}};
+    explore("8");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        XSetInputFocus(display, root, RevertToPointerRoot, CurrentTime);
+        XSync(display, False);
+        c.proc();
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        EXPECT_EQ(focus, tk_window(canvas));
+        key(3);  // Ctrl-C ends the entry
+    }
 }
 
 // A new command empties the message lines it does not set; a prompt's lines read top to bottom
