@@ -72,22 +72,48 @@ void mark_edited_machine(GRAPH* machine)
     if (g && g->type == 1) redisplay_all();
 }
 
-int switch_to_machine_under(int window_x, int window_y)
+namespace {
+
+// whether a window position lies in a machine's drawing or the half of the canvas its view
+// starts in (machine 2's right of 500)
+bool inside_machine(const GRAPH* machine, int window_x, int window_y)
 {
-    if (!g || g->type != 1 || !edits_a_machine(mode)) return 0;
-    int other = g == P[1].g ? 0 : g == P[0].g ? 1 : -1;
-    if (other < 0 || !P[other].g || !machine_exist[other]) return 0;
-    GRAPH* machine = P[other].g;
-    if (inside(drawing_box(g, 10), window_x, window_y)) return 0;
-    // its drawing, and the half of the canvas its view starts in (machine 2's right of 500)
     int left = std::max(0, machine->DX / zoom);
     area half{left, 0, left + 500 / zoom, canvas_height};
-    if (!inside(unite(half, drawing_box(machine, 40)), window_x, window_y)) return 0;
+    return inside(unite(half, drawing_box(machine, 40)), window_x, window_y);
+}
+
+void edit_machine(GRAPH* machine)
+{
     g = machine;
     DX = g->DX;
     DY = g->DY;
     std::snprintf(name, sizeof name, "%s", g->name);
     mark_edited_machine(g);
+}
+
+}  // namespace
+
+int switch_to_machine_under(int window_x, int window_y)
+{
+    if (!g || g->type != 1 || !edits_a_machine(mode)) return 0;
+    int other = g == P[1].g ? 0 : g == P[0].g ? 1 : -1;
+    if (other < 0) {
+        // the empty start-up graph while a protocol's machines are shown (a protocol named at
+        // start-up): the click edits the machine it falls in, instead of a graph nobody sees
+        if (g->first_node) return 0;
+        for (int i : {1, 0}) {
+            if (!P[i].g || !machine_exist[i] || !inside_machine(P[i].g, window_x, window_y)) continue;
+            edit_machine(P[i].g);
+            return 1;
+        }
+        return 0;
+    }
+    if (!P[other].g || !machine_exist[other]) return 0;
+    GRAPH* machine = P[other].g;
+    if (inside(drawing_box(g, 10), window_x, window_y)) return 0;
+    if (!inside_machine(machine, window_x, window_y)) return 0;
+    edit_machine(machine);
     return 1;
 }
 

@@ -142,6 +142,9 @@ TEST(FaultsBlackBox, TheMessageTableGoesAtTheNextEditingStep)
     s.screenshot("faults_message_table");
     s.machine_menu(place_node);
     s.click(s.canvas(), 300, 560);
+    // the label's entry opens at once and holds the canvas: Return takes the number offered,
+    // node and label being one editing step
+    s.xdotool("key Return");
     s.settle();
     s.screenshot("faults_message_table_then_node");
     s.expect_canvas_is_redisplay("a node placed with the message table listed");
