@@ -47,9 +47,10 @@ extern cms_description cms_data;
 extern GC gcSet, gcINV, gcErase, gcHighlight, gcDraw, gcf, gcf6, gcfCLR, gcf6CLR;
 // The inks of the live check's marks, all exclusive-or like gcINV and gcf: a ghost edge (dashed,
 // in its own colour), a dimmed edge (grey; dotted in monochrome), a ringed node (red; ink in
-// monochrome), and the text of ghost and dimmed labels at zoom 1 and 2.
+// monochrome), the square round the node the every-capacity verdict names (orange and dashed;
+// short dashes of ink in monochrome), and the text of ghost and dimmed labels at zoom 1 and 2.
 struct mark_contexts {
-    GC ghost_line = nullptr, dim_line = nullptr, ring_line = nullptr;
+    GC ghost_line = nullptr, dim_line = nullptr, ring_line = nullptr, capacity_line = nullptr;
     GC ghost_text = nullptr, ghost_text6 = nullptr, dim_text = nullptr, dim_text6 = nullptr;
 };
 extern mark_contexts mark_gcs;
