@@ -34,6 +34,7 @@ unsigned long background_pixel;
 unsigned long drawing_pixel;
 mark_contexts mark_gcs;
 unsigned long ghost_pixel;
+unsigned long capacity_pixel;
 unsigned long dim_pixel;
 
 namespace {
@@ -150,8 +151,8 @@ void make_mark_contexts(Display* dpy, unsigned long ink)
     mark_gcs.ghost_line = make_mark_gc(ghost_pixel, 6, 4, nullptr);
     mark_gcs.dim_line = make_mark_gc(dim, colour ? 0 : 1, 3, nullptr);
     mark_gcs.ring_line = make_mark_gc(ring, 0, 0, nullptr);
-    mark_gcs.capacity_line = colour ? make_mark_gc(alloc_pixel(dpy, 232, 128, 0), 5, 3, nullptr)
-                                    : make_mark_gc(ink, 2, 2, nullptr);
+    capacity_pixel = colour ? alloc_pixel(dpy, 232, 128, 0) : ink;
+    mark_gcs.capacity_line = make_mark_gc(capacity_pixel, colour ? 5 : 2, colour ? 3 : 2, nullptr);
     mark_gcs.ghost_text = make_mark_gc(ghost_pixel, 0, 0, font);
     mark_gcs.ghost_text6 = make_mark_gc(ghost_pixel, 0, 0, font6);
     mark_gcs.dim_text = make_mark_gc(dim, 0, 0, font);

@@ -56,6 +56,7 @@ struct mark_contexts {
 extern mark_contexts mark_gcs;
 extern unsigned long ghost_pixel;  // the colour a ghost edge turns the background into
 extern unsigned long dim_pixel;    // and a dimmed edge
+extern unsigned long capacity_pixel;  // and the every-capacity square
 extern Pixmap xbitmap[13];
 extern Pixmap initial_node_pixmap;
 
