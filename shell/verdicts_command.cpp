@@ -68,6 +68,13 @@ int show_witness_chart()
                          "The chart of the send sequence only the channels allow.");
 }
 
+int show_capacity_witness_chart()
+{
+    return chart_witness(every_capacity_witness_run, "No run leads to where the machines fail for every capacity.",
+                         "not shown safe for every capacity",
+                         "The chart of the run to where the machines are not shown safe for every capacity.");
+}
+
 void pick_verdict_state(canvas_event* event)
 {
     int k = g && g == verdict_graph ? verdict_state_at(event->x, event->y) : -1;
@@ -75,9 +82,7 @@ void pick_verdict_state(canvas_event* event)
         if (k == witness_line)
             show_witness_chart();
         else
-            chart_witness(every_capacity_witness_run, "No run leads to where the machines fail for every capacity.",
-                          "not shown safe for every capacity",
-                          "The chart of the run to where the machines are not shown safe for every capacity.");
+            show_capacity_witness_chart();
         reset_canvas_reader();
         return;
     }
