@@ -2,7 +2,8 @@
 // small k, which for basic machines shows them free of unspecified receptions, orphan messages
 // and machines waiting for ever, whatever the channel capacity and for unbounded channels.
 // Reads the machines P[1], P[0] by their edge labels (no exploration or message table needed);
-// touches no table. Used by the checker (--every-capacity, --sweep) and, later, the live check.
+// touches no table. Used by the checker (--every-capacity, --sweep; the window's live check runs it
+// that way) and the window's verdict listing.
 #pragma once
 
 #include <cstddef>
