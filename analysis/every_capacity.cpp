@@ -497,7 +497,10 @@ void add_every_capacity_json(nlohmann::ordered_json& report, const every_capacit
                            {"kind", s.kind == '-' ? "send" : "receive"},
                            {"message", utf8_from_latin1(s.message)},
                            {"edge", s.edge}});
-        witness = {{"machine1", utf8_from_latin1(w.node_label[1])},
+        // the machine and node the reason names first, as for not applicable, for the window's mark
+        witness = {{"machine", w.machine},
+                   {"node_number", w.node_place},
+                   {"machine1", utf8_from_latin1(w.node_label[1])},
                    {"machine2", utf8_from_latin1(w.node_label[0])},
                    {"channel_1_to_2", names_json(w.channel[1])},
                    {"channel_2_to_1", names_json(w.channel[0])},

@@ -2,7 +2,8 @@
 // small k, which for basic machines shows them free of unspecified receptions, orphan messages
 // and machines waiting for ever, whatever the channel capacity and for unbounded channels.
 // Reads the machines P[1], P[0] by their edge labels (no exploration or message table needed);
-// touches no table. Used by the checker (--every-capacity, --sweep) and, later, the live check.
+// touches no table. Used by the checker (--every-capacity, --sweep; the window's live check runs it
+// that way) and the window's verdict listing.
 #pragma once
 
 #include <cstddef>
@@ -115,7 +116,8 @@ std::string every_capacity_details(const every_capacity_result& r);
 // "safe", "not shown", "not applicable"
 const char* every_capacity_verdict_text(every_capacity_verdict v);
 // Adds "every_capacity": {verdict, k, reason, configurations, witness} to a report (texts as
-// UTF-8). witness is null for safe; for not applicable it names the machine and node only.
+// UTF-8). witness is null for safe; for not applicable it names the machine and node only; for
+// not shown the machine and node the reason names, the configuration and the run to it.
 void add_every_capacity_json(nlohmann::ordered_json& report, const every_capacity_result& r);
 // the same member's value as one line of JSON text (for documents written as text)
 std::string every_capacity_json_text(const every_capacity_result& r);

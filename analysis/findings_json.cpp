@@ -170,11 +170,18 @@ struct json_reader {
             every_capacity_witness& out = r.witness;
             w.member("machine", out.machine, false);
             w.member("node_number", out.node_place, false);
+            // the node's label: by itself for not applicable, both machines' for not shown
+            int i = out.machine == 1 ? 1 : 0;
+            w.member("node", out.node_label[i], false);
+            w.member("machine1", out.node_label[1], false);
+            w.member("machine2", out.node_label[0], false);
+            w.member("channel_1_to_2", out.channel[1], false);
+            w.member("channel_2_to_1", out.channel[0], false);
             std::vector<finding_step> run;
             w.member("path", run, false);
             for (const finding_step& s : run)
                 out.run.push_back({s.machine, s.kind == "send" ? '-' : '+', s.message, s.edge});
-            out.present = !run.empty();
+            out.present = r.verdict == every_capacity_verdict::not_shown;
             inner.ok = inner.ok && w.ok;
         }
         ok = ok && inner.ok;

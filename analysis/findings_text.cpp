@@ -149,7 +149,38 @@ std::string findings_text(const findings& f)
     return out + "verdict: " + f.verdict + "\n";
 }
 
-std::string check_summary(const findings& f, long long table_states)
+std::string every_capacity_mark_words(const every_capacity_result& r)
+{
+    switch (r.verdict) {
+    case every_capacity_verdict::safe: return "safe for every channel capacity: " + r.reason;
+    case every_capacity_verdict::not_shown: return "not shown for every capacity: " + r.reason;
+    default: return "not applicable: " + r.reason;
+    }
+}
+
+std::vector<finding_step> every_capacity_path(const every_capacity_result& r)
+{
+    std::vector<finding_step> path;
+    if (r.verdict != every_capacity_verdict::not_shown) return path;
+    for (const every_capacity_step& s : r.witness.run)
+        path.push_back({s.machine, s.kind == '-' ? "send" : "receive", s.message, s.edge});
+    return path;
+}
+
+namespace {
+
+// the every-capacity verdict at the end of the summary line
+std::string every_capacity_ending(const findings& f)
+{
+    if (!f.every_capacity_checked) return "";
+    switch (f.every_capacity.verdict) {
+    case every_capacity_verdict::safe: return "; safe for every capacity (" + f.every_capacity.reason + ")";
+    case every_capacity_verdict::not_shown: return "; capacity-bound";
+    default: return "; not applicable";
+    }
+}
+
+std::string summary_before_every_capacity(const findings& f, long long table_states)
 {
     std::string found;
     count_item(found, f.deadlocks.size(), "deadlock", "deadlocks");
@@ -170,6 +201,13 @@ std::string check_summary(const findings& f, long long table_states)
     std::string head = f.stop == "state_table" ? "stopped at " + table_size_text(table_states) + " states"
                                                 : states + ", " + stop_words(f.stop);
     return head + ": " + (problems ? found : std::string("no problem")) + " so far";
+}
+
+}  // namespace
+
+std::string check_summary(const findings& f, long long table_states)
+{
+    return summary_before_every_capacity(f, table_states) + every_capacity_ending(f);
 }
 
 std::string path_text(const std::vector<finding_step>& path)

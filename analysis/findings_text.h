@@ -33,9 +33,17 @@ std::string synchronizable_words(const findings& f, bool detailed);
 std::string reception_mark_words(const finding_reception& r);
 std::string state_mark_words(const char* kind, const finding_state& s);
 
+// what a click on the every-capacity mark names: "not shown for every capacity: not 2-exhaustive:
+// ...", "not applicable: machine 2 node IDLE mixes sends and receptions"
+std::string every_capacity_mark_words(const every_capacity_result& r);
+// the witness run of a verdict "not shown" as a path (empty for the others)
+std::vector<finding_step> every_capacity_path(const every_capacity_result& r);
+
 // "412 states, complete: 1 deadlock, 2 receptions not taken, synchronizable", "no problem found
-// (412 states)", or for an exploration that stopped "stopped at 10^6 states: ... so far".
-// table_states is the state table's size the check ran with (for the "stopped at" wording).
+// (412 states)", or for an exploration that stopped "stopped at 10^6 states: ... so far"; when the
+// every-capacity verdict was asked, followed by "; safe for every capacity (2-MC)",
+// "; capacity-bound" (not shown) or "; not applicable". table_states is the state table's size the
+// check ran with (for the "stopped at" wording).
 std::string check_summary(const findings& f, long long table_states);
 
 // a path as message names: "P1 -req, P2 +req, P2 -nak" ("the initial state" for no step)

@@ -314,7 +314,7 @@ inline std::string store_and_check(const char* checker, const char* name)
     if (store_protocol(name)) return "";
     char folder[4096];
     if (!getcwd(folder, sizeof folder)) return "";
-    std::string command = std::string(checker) + " --json -q -b " + std::to_string(BB) + " -w " + std::to_string(WS) +
+    std::string command = std::string(checker) + " --json -q --every-capacity -b " + std::to_string(BB) + " -w " + std::to_string(WS) +
                           " --max-states " + std::to_string(live_check_max_states) + " -C '" + folder + "' " + name +
                           " 2>/dev/null";
     std::FILE* out = popen(command.c_str(), "r");
@@ -346,7 +346,7 @@ int number_of(const T* first, const T* object)
 // Differences between what the window shows of the last answer (its report, summary line and
 // marks) and the checker's report of the stored protocol; none when they agree. Machine k of a
 // report is P[k == 1 ? 1 : 0]; ghosts are compared by node label and message, dimmed edges by
-// their number and label, rings by node label.
+// their number and label, rings by node label, the every-capacity square by node number.
 inline std::vector<std::string> marks_differences(const findings& checked)
 {
     std::vector<std::string> out;
@@ -369,6 +369,18 @@ inline std::vector<std::string> marks_differences(const findings& checked)
     std::string summary = check_summary(checked, live_check_max_states);
     if (message_line(highertxtmsg_line) != summary)
         out.push_back("summary line \"" + message_line(highertxtmsg_line) + "\", checker \"" + summary + "\"");
+    // the every-capacity square: on the node the checker's verdict names, by its number
+    for (int machine = 1; machine <= 2; ++machine) {
+        const GRAPH* graph = P[machine == 1 ? 1 : 0].g;
+        const g_node* square = live_marks.machine[machine == 1 ? 1 : 0].capacity_node;
+        int square_shown = square && graph ? number_of(graph->first_node, square) : 0;
+        const every_capacity_result& every = checked.every_capacity;
+        bool named = checked.every_capacity_checked && every.verdict != every_capacity_verdict::safe &&
+                     every.witness.machine == machine && graph &&
+                     at_list_place(graph->first_node, every.witness.node_place);
+        same(machine == 1 ? "machine 1 node squared" : "machine 2 node squared", square_shown,
+             named ? every.witness.node_place : 0);
+    }
 
     using ghost = std::tuple<int, std::string, std::string>;  // machine, node label, message
     using dead = std::tuple<int, int, std::string>;           // machine, edge number, label

@@ -1,7 +1,8 @@
 // Clicks on the live check's marks: a ghost edge clicked while "place  edge" is pending becomes
 // the edge it stands for (its destination asked for, then added as one editing step); a ghost or
-// a ring clicked where no operation starts shows the path to the first state that shows it, a
-// dimmed edge says that it never fires. Invariant: reads the marks and their findings record
+// a ring clicked where no operation starts shows the path to the first state that shows it, the
+// every-capacity square the run to where the protocol is not shown safe for every capacity (or
+// why the machines are not judged), a dimmed edge says that it never fires. Invariant: reads the marks and their findings record
 // (render/live_marks) and changes the drawing only through the editing step of the fix. Called
 // by the window's canvas dispatch and "show path as chart".
 #include "editor/live_mark_editing.h"
@@ -153,6 +154,18 @@ int show_mark_path_at(int x, int y, unsigned generation)
         if (ghost->finding < 0 || ghost->finding >= static_cast<int>(report->receptions_not_taken.size())) return 0;
         const finding_reception& r = report->receptions_not_taken[static_cast<size_t>(ghost->finding)];
         show_mark_path(reception_mark_words(r), r.path, generation);
+        return 1;
+    }
+    // the every-capacity square: the witness run of "not shown", the reason of "not applicable"
+    if (capacity_mark_at(x, y) && report->every_capacity_checked) {
+        const every_capacity_result& every = report->every_capacity;
+        if (every.verdict == every_capacity_verdict::not_shown) {
+            show_mark_path(every_capacity_mark_words(every), every_capacity_path(every), generation);
+            return 1;
+        }
+        clicked.valid = false;
+        put_text_high(every_capacity_mark_words(every).c_str());
+        put_text("Only basic machines are judged for every capacity: the verdicts for this capacity stand.");
         return 1;
     }
     // a ringed node: the first deadlock, else the first stuck state

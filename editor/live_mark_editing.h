@@ -15,7 +15,8 @@ namespace prospex {
 // of its "+message" edge and adds the edge as one editing step.
 int start_ghost_fix(int x, int y);
 // Where a click starts no operation: a ghost or a ring shows the path to the first state that
-// shows it, a dimmed edge says which edge never fires. generation: the drawing's, kept with the
+// shows it, the every-capacity square the witness run of "not shown" (or the reason of "not
+// applicable"), a dimmed edge says which edge never fires. generation: the drawing's, kept with the
 // path shown.
 int show_mark_path_at(int x, int y, unsigned generation);
 // The path the last click on a mark showed, as steps of the machines, and what it leads to;

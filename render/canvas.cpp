@@ -34,6 +34,7 @@ unsigned long background_pixel;
 unsigned long drawing_pixel;
 mark_contexts mark_gcs;
 unsigned long ghost_pixel;
+unsigned long capacity_pixel;
 unsigned long dim_pixel;
 
 namespace {
@@ -137,8 +138,9 @@ GC make_mark_gc(unsigned long colour, int on, int off, XFontStruct* text_font)
 }
 
 // Marks of the live check. Colour: a ghost edge magenta and dashed, a dimmed edge grey, a ring
-// red. Monochrome has the ink alone: the ghost dashed, the dimmed edge dotted and its text
-// stippled (every other pixel), the ring solid.
+// red, the every-capacity square orange and dashed. Monochrome has the ink alone: the ghost
+// dashed, the dimmed edge dotted and its text stippled (every other pixel), the ring solid, the
+// every-capacity square in short dashes.
 void make_mark_contexts(Display* dpy, unsigned long ink)
 {
     bool colour = variant == drawing_variant::colour;
@@ -149,6 +151,8 @@ void make_mark_contexts(Display* dpy, unsigned long ink)
     mark_gcs.ghost_line = make_mark_gc(ghost_pixel, 6, 4, nullptr);
     mark_gcs.dim_line = make_mark_gc(dim, colour ? 0 : 1, 3, nullptr);
     mark_gcs.ring_line = make_mark_gc(ring, 0, 0, nullptr);
+    capacity_pixel = colour ? alloc_pixel(dpy, 232, 128, 0) : ink;
+    mark_gcs.capacity_line = make_mark_gc(capacity_pixel, colour ? 5 : 2, colour ? 3 : 2, nullptr);
     mark_gcs.ghost_text = make_mark_gc(ghost_pixel, 0, 0, font);
     mark_gcs.ghost_text6 = make_mark_gc(ghost_pixel, 0, 0, font6);
     mark_gcs.dim_text = make_mark_gc(dim, 0, 0, font);
@@ -360,6 +364,7 @@ GC* clipped_contexts[] = {&gcSet,
                           &mark_gcs.ghost_line,
                           &mark_gcs.dim_line,
                           &mark_gcs.ring_line,
+                          &mark_gcs.capacity_line,
                           &mark_gcs.ghost_text,
                           &mark_gcs.ghost_text6,
                           &mark_gcs.dim_text,

@@ -47,14 +47,16 @@ extern cms_description cms_data;
 extern GC gcSet, gcINV, gcErase, gcHighlight, gcDraw, gcf, gcf6, gcfCLR, gcf6CLR;
 // The inks of the live check's marks, all exclusive-or like gcINV and gcf: a ghost edge (dashed,
 // in its own colour), a dimmed edge (grey; dotted in monochrome), a ringed node (red; ink in
-// monochrome), and the text of ghost and dimmed labels at zoom 1 and 2.
+// monochrome), the square round the node the every-capacity verdict names (orange and dashed;
+// short dashes of ink in monochrome), and the text of ghost and dimmed labels at zoom 1 and 2.
 struct mark_contexts {
-    GC ghost_line = nullptr, dim_line = nullptr, ring_line = nullptr;
+    GC ghost_line = nullptr, dim_line = nullptr, ring_line = nullptr, capacity_line = nullptr;
     GC ghost_text = nullptr, ghost_text6 = nullptr, dim_text = nullptr, dim_text6 = nullptr;
 };
 extern mark_contexts mark_gcs;
 extern unsigned long ghost_pixel;  // the colour a ghost edge turns the background into
 extern unsigned long dim_pixel;    // and a dimmed edge
+extern unsigned long capacity_pixel;  // and the every-capacity square
 extern Pixmap xbitmap[13];
 extern Pixmap initial_node_pixmap;
 

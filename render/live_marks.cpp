@@ -1,5 +1,6 @@
 // Draws the live check's marks on a machine graph: each ghost edge as a dashed line leaving its
-// node with a short cross stub and a "+message" label, and a ring around a node. Invariant: the
+// node with a short cross stub and a "+message" label, a ring around a node, and a dashed square
+// around the node the every-capacity verdict names. Invariant: the
 // marks are drawn from live_marks and the graph alone, so that a redisplay draws them exactly as
 // the live drawing did.
 #include "render/live_marks.h"
@@ -84,12 +85,28 @@ void draw_ring(const g_node* n)
     canvas_ellipse(mark_gcs.ring_line ? mark_gcs.ring_line : gcINV, cx - r, cy - r, 2 * r, 2 * r);
 }
 
+// half the side of the every-capacity square, in graph units (outside the ring's 26)
+constexpr int capacity_half_side = 31;
+
+// the square as four sides that share no pixel, so that the exclusive-or leaves every corner drawn
+void draw_capacity_square(const g_node* n)
+{
+    GC gc = mark_gcs.capacity_line ? mark_gcs.capacity_line : gcINV;
+    int h = capacity_half_side / zoom;
+    int cx = (n->x + DX) / zoom, cy = (n->y + DY) / zoom;
+    int x0 = cx - h, y0 = cy - h, x1 = cx + h, y1 = cy + h;
+    canvas_line(gc, x0, y0, x1 - 1, y0);
+    canvas_line(gc, x1, y0, x1, y1 - 1);
+    canvas_line(gc, x1, y1, x0 + 1, y1);
+    canvas_line(gc, x0, y1, x0, y0 + 1);
+}
+
 }  // namespace
 
 bool live_marks_record::any() const
 {
     for (const machine_marks& m : machine)
-        if (!m.dead_edges.empty() || !m.ghosts.empty() || m.ringed) return true;
+        if (!m.dead_edges.empty() || !m.ghosts.empty() || m.ringed || m.capacity_node) return true;
     return false;
 }
 
@@ -114,6 +131,12 @@ void set_live_marks(findings report)
     if (!stuck.empty()) {
         if (P[1].g) live_marks.machine[1].ringed = at_list_place(P[1].g->first_node, stuck.front().node1);
         if (P[0].g) live_marks.machine[0].ringed = at_list_place(P[0].g->first_node, stuck.front().node2);
+    }
+    const every_capacity_result& every = report.every_capacity;
+    if (report.every_capacity_checked && every.verdict != every_capacity_verdict::safe &&
+        (every.witness.machine == 1 || every.witness.machine == 2)) {
+        int i = index(every.witness.machine);
+        if (P[i].g) live_marks.machine[i].capacity_node = at_list_place(P[i].g->first_node, every.witness.node_place);
     }
     live_marks.report = std::move(report);
     live_marks.has_report = true;
@@ -147,6 +170,8 @@ void draw_live_marks()
     });
     const g_node* n = listed_node(m->ringed);
     if (n && !held.holds(n)) draw_ring(n);
+    const g_node* square = listed_node(m->capacity_node);
+    if (square && !held.holds(square)) draw_capacity_square(square);
 }
 
 bool live_marks_box(const g_node* n, int* x0, int* y0, int* x1, int* y1)
@@ -172,6 +197,10 @@ bool live_marks_box(const g_node* n, int* x0, int* y0, int* x1, int* y1)
         return false;
     });
     if (m->ringed == n) add(n->x - 30 * zoom, n->y - 30 * zoom, n->x + 30 * zoom, n->y + 30 * zoom);
+    if (m->capacity_node == n) {
+        int reach = capacity_half_side + 3 * zoom;
+        add(n->x - reach, n->y - reach, n->x + reach, n->y + reach);
+    }
     return found;
 }
 
@@ -214,6 +243,16 @@ const ghost_mark* ghost_at(int x, int y, g_node** owner)
         return true;
     });
     return found;
+}
+
+bool capacity_mark_at(int x, int y)
+{
+    const machine_marks* m = marks_of_current_graph();
+    const g_node* n = m ? listed_node(m->capacity_node) : nullptr;
+    if (!n) return false;
+    // on the square's sides, or anywhere within it when no ring shares its node
+    int d = std::max(std::abs(x - n->x), std::abs(y - n->y)), near = 6 * zoom;
+    return std::abs(d - capacity_half_side) <= near || (d <= capacity_half_side && m->ringed != n);
 }
 
 }  // namespace prospex

@@ -1,5 +1,6 @@
 // The live check's marks: ghost edges (receptions no node takes), dimmed transitions that never
-// fire, ringed nodes of the first deadlock or stuck state. Invariant: no part of any graph: kept
+// fire, ringed nodes of the first deadlock or stuck state, a square round the node the
+// every-capacity verdict names. Invariant: no part of any graph: kept
 // by the objects they mark, each looked for in its graph before use (a removed object's mark is
 // not drawn, a moved one's moves with it); never stored or picked. Built from a findings record
 // by set_live_marks (the window's live check), drawn by draw_graph, asked by the mark clicks
@@ -25,6 +26,9 @@ struct machine_marks {
     std::vector<const g_link*> dead_edges;
     std::vector<ghost_mark> ghosts;
     const g_node* ringed = nullptr;
+    // the node where the protocol is not shown safe for every capacity, or that makes the
+    // machine not basic (the verdict "not applicable")
+    const g_node* capacity_node = nullptr;
 };
 
 struct live_marks_record {
@@ -37,15 +41,17 @@ extern live_marks_record live_marks;
 
 // Builds the marks of a findings record about the two machines as they are now (P): a ghost on
 // the node of every reception not taken, the transitions that never fire dimmed, and a ring on
-// both machines' nodes of the first deadlock, else of the first stuck state; every object found
-// by its number (its place in the machine file), never by its label. The record is kept.
+// both machines' nodes of the first deadlock, else of the first stuck state, a square on the node
+// an every-capacity verdict other than "safe" names; every object found by its number (its place
+// in the machine file), never by its label. The record is kept.
 void set_live_marks(findings report);
 
 // the marks of the current graph g when it is one of the two machines, else null
 const machine_marks* marks_of_current_graph();
 // whether draw_graph draws the edge dimmed
 bool live_mark_dims(const g_link* l);
-// draws the ghost edges and the ring of the current graph (exclusive-or, so a second call erases)
+// draws the ghost edges, the ring and the every-capacity square of the current graph
+// (exclusive-or, so a second call erases)
 void draw_live_marks();
 
 // Where a ghost edge lies, in graph coordinates: from the node's border (x1, y1) to its end
@@ -60,5 +66,8 @@ bool live_marks_box(const g_node* n, int* x0, int* y0, int* x1, int* y1);
 // The ghost mark of the current graph within a few units of the graph point, or null; node
 // `owner` receives its node.
 const ghost_mark* ghost_at(int x, int y, g_node** owner);
+// whether the graph point is on the every-capacity square of the current graph (its node listed):
+// on its sides, or within it when no ring shares the node (a click there is the ring's)
+bool capacity_mark_at(int x, int y);
 
 }  // namespace prospex

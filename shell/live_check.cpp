@@ -313,7 +313,7 @@ void live_check_now()
         dup2(pipe_fds[1], 1);
         int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (err >= 0) dup2(err, 2);
-        const char* argv[] = {program.c_str(), "--json", "-q", "-b", capacity.c_str(), "-w", window.c_str(),
+        const char* argv[] = {program.c_str(), "--json", "-q", "--every-capacity", "-b", capacity.c_str(), "-w", window.c_str(),
                               "--max-states", states.c_str(), "-C", folder.c_str(), "live", nullptr};
         execvp(argv[0], const_cast<char* const*>(argv));
         _exit(127);

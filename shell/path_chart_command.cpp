@@ -71,10 +71,14 @@ void pick_path_chart_end(canvas_event* event)
 {
     int k = -1;
     if (g && g == verdict_graph) {
-        // a line of the verdict listing: a state's path, or the run only the channels allow
+        // a line of the verdict listing: a state's path, the run only the channels allow, or the
+        // run to where the machines are not shown safe for every capacity
         k = verdict_state_at(event->x, event->y);
-        if (k == witness_line) {
-            show_witness_chart();
+        if (k == witness_line || k == capacity_witness_line) {
+            if (k == witness_line)
+                show_witness_chart();
+            else
+                show_capacity_witness_chart();
             reset_canvas_reader();
             return;
         }

@@ -42,6 +42,9 @@ void pick_path_to_step(canvas_event* event)
         int k = verdict_state_at(event->x, event->y);
         if (k == witness_line)
             put_text("The send sequence only the channels allow is no path of the RG: \"show path as chart\" draws it.");
+        else if (k == capacity_witness_line)
+            put_text("The run where the machines fail for every capacity is no path of the RG: \"show path as chart\" "
+                     "draws it.");
         else if (k >= 0)
             open_step_view(k);
         return;

@@ -41,25 +41,48 @@ void SHOW_VERDICTS_proc()
     put_text("Please point to a listed state to see its path.");
 }
 
-int show_witness_chart()
+namespace {
+
+// Draws the chart of the run `witness` gives, titled after the protocol; when it gives none,
+// says `none` on the message line. 0 drawn.
+int chart_witness(bool (*witness)(std::vector<run_step>&), const char* none, const char* title, const char* shown)
 {
     std::vector<run_step> run;
-    if (!synchronizability_witness(run)) {
-        put_text("The machines are synchronizable: no send sequence needs the channels.");
+    if (!witness(run)) {
+        put_text(none);
         return 1;
     }
-    if (show_run_chart(run, std::string(protocol_name) + ": a send sequence only the channels allow")) return 1;
+    if (show_run_chart(run, std::string(protocol_name) + ": " + title)) return 1;
     paint_canvas();
     draw_graph();
-    warning("The chart of the send sequence only the channels allow.");
+    warning(shown);
     return 0;
+}
+
+}  // namespace
+
+int show_witness_chart()
+{
+    return chart_witness(synchronizability_witness, "The machines are synchronizable: no send sequence needs the channels.",
+                         "a send sequence only the channels allow",
+                         "The chart of the send sequence only the channels allow.");
+}
+
+int show_capacity_witness_chart()
+{
+    return chart_witness(every_capacity_witness_run, "No run leads to where the machines fail for every capacity.",
+                         "not shown safe for every capacity",
+                         "The chart of the run to where the machines are not shown safe for every capacity.");
 }
 
 void pick_verdict_state(canvas_event* event)
 {
     int k = g && g == verdict_graph ? verdict_state_at(event->x, event->y) : -1;
-    if (k == witness_line) {
-        show_witness_chart();
+    if (k == witness_line || k == capacity_witness_line) {
+        if (k == witness_line)
+            show_witness_chart();
+        else
+            show_capacity_witness_chart();
         reset_canvas_reader();
         return;
     }

@@ -16,5 +16,8 @@ void pick_verdict_state(canvas_event* event);
 // Clears the canvas and draws the chart of the run only the channels allow (the listing's
 // "synchronizable: no" line), which becomes the current graph. 0, or 1 with a message.
 int show_witness_chart();
+// The same for the run to where the machines are not shown safe for every capacity (the
+// listing's "not shown for every capacity" line).
+int show_capacity_witness_chart();
 
 }  // namespace prospex

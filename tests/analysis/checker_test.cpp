@@ -819,6 +819,37 @@ TEST(CheckReport, SummaryWordsCountsAndStops)
     EXPECT_EQ(path_text({{1, "send", "req"}, {2, "internal", "tick"}}), "P1 -req, P2 tick");
 }
 
+// The every-capacity verdict, when the check asked for it, ends the summary whatever came before;
+// a record without it keeps the summary as it was.
+TEST(CheckReport, SummaryEndsWithTheEveryCapacityVerdict)
+{
+    struct ending_case {
+        bool checked;
+        every_capacity_verdict verdict;
+        const char* reason;
+        bool complete;
+        const char* summary;
+    } cases[] = {
+        {true, every_capacity_verdict::safe, "2-MC", true, "no problem found (7 states); safe for every capacity (2-MC)"},
+        {true, every_capacity_verdict::not_shown, "not 4-safe: machine 2 at 1 never receives", true,
+         "no problem found (7 states); capacity-bound"},
+        {true, every_capacity_verdict::not_applicable, "machine 1 node 2 mixes sends and receptions", false,
+         "7 states, stopped at the flow-control window: no problem so far; not applicable"},
+        {false, every_capacity_verdict::safe, "1-MC", true, "no problem found (7 states)"},
+    };
+    for (const ending_case& c : cases) {
+        SCOPED_TRACE(c.summary);
+        findings r;
+        r.states = 7;
+        r.complete = c.complete;
+        r.stop = c.complete ? "none" : "window";
+        r.every_capacity_checked = c.checked;
+        r.every_capacity.verdict = c.verdict;
+        r.every_capacity.reason = c.reason;
+        EXPECT_EQ(check_summary(r, 1000000), c.summary);
+    }
+}
+
 // --every-capacity: its line among the verdicts and its witness among the details, the JSON
 // member, --strict counting "not shown" only, the exit status otherwise unchanged, the sweep's
 // last line, and bad values of K.

@@ -107,7 +107,7 @@ TEST(EveryCapacity, WitnessNamesTheConfigurationAndTheRun)
     EXPECT_EQ(report.dump(),
               R"({"every_capacity":{"verdict":"not shown","k":1,"reason":"not 1-exhaustive: machine 2 at 2 cannot send )"
               R"(ack after P1-data P2+data P1-data P2-ack P2+data, whatever machine 1 does","configurations":8,)"
-              R"("witness":{"machine1":"1","machine2":"2","channel_1_to_2":[],"channel_2_to_1":["ack"],"path":[)"
+              R"("witness":{"machine":2,"node_number":2,"machine1":"1","machine2":"2","channel_1_to_2":[],"channel_2_to_1":["ack"],"path":[)"
               R"({"machine":1,"kind":"send","message":"data","edge":1},{"machine":2,"kind":"receive","message":"data","edge":1},)"
               R"({"machine":1,"kind":"send","message":"data","edge":1},{"machine":2,"kind":"send","message":"ack","edge":2},)"
               R"({"machine":2,"kind":"receive","message":"data","edge":1}]}}})");

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "analysis/every_capacity.h"
 #include "analysis/findings.h"
 #include "analysis/findings_json.h"
 #include "analysis/findings_text.h"
@@ -151,6 +152,65 @@ TEST(Findings, StateNodesAreFoundByThePathNotByTheLabel)
     EXPECT_EQ(f.stuck_states[0].node2, 1);
     EXPECT_EQ(f.unspecified_receptions[0].node1, 0);
     EXPECT_EQ(f.unspecified_receptions[0].node2, 1);
+}
+
+// The every_capacity member as the checker writes it, for each verdict: read back into the
+// record it gives what the window uses (the verdict, the reason, the node to mark, the witness
+// run) and writes back byte for byte. The verdicts are the analysis's own on small protocols.
+TEST(Findings, TheEveryCapacityMemberReadsAndWritesBack)
+{
+    struct every_case {
+        const char* what;
+        std::vector<edge_def> machine1, machine2;
+        every_capacity_verdict verdict;
+        int k, machine, node;   // the node the witness names (0 none)
+        size_t run;             // the witness run's steps
+    } cases[] = {
+        {"a request and its reply: safe", {{1, 2, "-req"}, {2, 1, "+ack"}}, {{1, 2, "+req"}, {2, 1, "-ack"}},
+         every_capacity_verdict::safe, 1, 0, -1, 0},
+        {"data sent for ever, acknowledgements never read: not shown", {{1, 1, "-data"}},
+         {{1, 2, "+data"}, {2, 1, "-ack"}}, every_capacity_verdict::not_shown, 4, 2, 2, 14},
+        {"a mixed node: not applicable", {{1, 2, "-a"}}, {{1, 2, "+a"}, {2, 1, "+b"}, {2, 3, "-c"}},
+         every_capacity_verdict::not_applicable, 0, 2, 2, 0},
+    };
+    for (const every_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh_tool();
+        make_machine(1, "p.S", 3, c.machine1);
+        make_machine(0, "p.R", 3, c.machine2);
+        findings f;
+        f.every_capacity_checked = true;
+        f.every_capacity = check_every_capacity();
+        ASSERT_EQ(f.every_capacity.verdict, c.verdict) << f.every_capacity.reason;
+        std::string text = findings_json_text(f);
+        findings back;
+        std::string why;
+        ASSERT_EQ(read_findings_json(text, &back, &why), 0) << why << text;
+        EXPECT_TRUE(back.every_capacity_checked);
+        const every_capacity_result& r = back.every_capacity;
+        EXPECT_EQ(r.verdict, c.verdict);
+        EXPECT_EQ(r.k, c.k);
+        EXPECT_EQ(r.reason, f.every_capacity.reason);
+        EXPECT_EQ(r.configurations, f.every_capacity.configurations);
+        EXPECT_EQ(r.witness.machine, c.machine);
+        EXPECT_EQ(r.witness.node_place, c.node > 0 ? c.node : 0);
+        ASSERT_EQ(r.witness.run.size(), c.run);
+        std::vector<finding_step> path = every_capacity_path(r);
+        ASSERT_EQ(path.size(), c.run);
+        for (size_t n = 0; n < c.run; ++n) {
+            EXPECT_EQ(path[n].edge, f.every_capacity.witness.run[n].edge);
+            EXPECT_EQ(path[n].kind, f.every_capacity.witness.run[n].kind == '-' ? "send" : "receive");
+        }
+        EXPECT_EQ(findings_json_text(back), text);
+        EXPECT_EQ(findings_text(back), findings_text(f)) << "the checker's words from either record";
+    }
+    // a member that is not one of the verdicts is refused, and says so
+    findings f;
+    std::string why;
+    std::string bad = std::string(pinned_json);
+    bad.insert(bad.rfind("\n \"verdict\""), "\n \"every_capacity\": {\"verdict\":\"maybe\"},");
+    EXPECT_NE(read_findings_json(bad, &f, &why), 0);
+    EXPECT_FALSE(why.empty());
 }
 
 }  // namespace

@@ -1292,7 +1292,7 @@ TEST_F(editor_x, live_check_marks_follow_the_drawing_and_keep_the_canvas_true)
     expect_canvas_is_redisplay("check in flight");
     ASSERT_EQ(live_check_wait(10000), 0) << "no answer from the checker";
     EXPECT_EQ(message_line(highertxtmsg_line),
-              "4 states, complete: 1 unspecified reception, 1 reception not taken, not synchronizable");
+              "4 states, complete: 1 unspecified reception, 1 reception not taken, not synchronizable; capacity-bound");
     ASSERT_EQ(live_marks.machine[1].ghosts.size(), 1u);
     EXPECT_EQ(live_marks.machine[1].ghosts[0].node, c2);
     std::vector<unsigned long> shown = window_pixels();
@@ -1363,7 +1363,7 @@ TEST_F(editor_x, live_check_marks_follow_the_drawing_and_keep_the_canvas_true)
     expect_canvas_is_redisplay("edge added by the ghost");
     live_check_now();
     ASSERT_EQ(live_check_wait(10000), 0);
-    EXPECT_EQ(message_line(highertxtmsg_line), "no problem found (4 states)");
+    EXPECT_EQ(message_line(highertxtmsg_line), "no problem found (4 states); safe for every capacity (1-MC)");
     EXPECT_FALSE(live_marks.any());
     redisplay_all();
     EXPECT_EQ(pixels_of(window_pixels(), ghost_pixel), 0u);
@@ -1378,7 +1378,8 @@ TEST_F(editor_x, live_check_marks_follow_the_drawing_and_keep_the_canvas_true)
     }
     live_check_now();
     ASSERT_EQ(live_check_wait(10000), 0);
-    EXPECT_EQ(message_line(highertxtmsg_line), "4 states, complete: 1 transition never fires, synchronizable");
+    EXPECT_EQ(message_line(highertxtmsg_line),
+              "4 states, complete: 1 transition never fires, synchronizable; safe for every capacity (1-MC)");
     ASSERT_EQ(live_marks.machine[0].dead_edges.size(), 1u);
     {
         current_graph_scope on_server(server, current_graph_scope::view_follows_graph);
@@ -1386,6 +1387,79 @@ TEST_F(editor_x, live_check_marks_follow_the_drawing_and_keep_the_canvas_true)
         draw_graph();
         EXPECT_GT(pixels_of(window_pixels(), dim_pixel), 40u) << "the dead edge in grey";
     }
+    free_graph(server);
+}
+
+// The every-capacity square: machine 1 takes data and acknowledges it while machine 2 sends data
+// for ever and never reads an acknowledgement: "capacity-bound", a square on machine 1's node 2
+// where the verdict fails, and a click on it shows the run there, which "show path as chart"
+// draws. A reception added at node 2 mixes it: "not applicable", the square stays and a click
+// names the reason. The canvas equals a redisplay throughout.
+TEST_F(editor_x, live_check_every_capacity_square_shows_its_run_or_reason)
+{
+    machine_one_scope as_machine_one(graph);
+    canvas_clearing_scope clearing;
+    GRAPH* server = new_live_server();
+    g_node* c1 = new_node_at(g, 150, 150);
+    g_node* c2 = new_node_at(g, 150, 350);
+    g_node* c3 = new_node_at(g, 400, 350);
+    labelled_edge(g, c1, c2, {}, "+data", 162, 250);
+    labelled_edge(g, c2, c1, {{250, 250}}, "-ack", 262, 250);
+    g_node* s1 = new_node_at(server, 600, 150);
+    g_node* s2 = new_node_at(server, 600, 350);
+    labelled_edge(server, s1, s2, {}, "-data", 612, 250);
+    labelled_edge(server, s2, s1, {{700, 250}}, "-data", 712, 250);
+    start_live_checks();
+    live_check_now();
+    ASSERT_EQ(live_check_wait(10000), 0) << "no answer from the checker";
+    std::string summary = message_line(highertxtmsg_line);
+    EXPECT_EQ(summary.substr(summary.rfind(';')), "; capacity-bound") << summary;
+    ASSERT_EQ(live_marks.machine[1].capacity_node, c2);
+    EXPECT_EQ(live_marks.machine[0].capacity_node, nullptr);
+    const every_capacity_result& every = live_marks.report.every_capacity;
+    ASSERT_EQ(every.verdict, every_capacity_verdict::not_shown);
+    // the square's colour round node 2 and nowhere else
+    std::vector<unsigned long> shown = window_pixels();
+    size_t near_node = 0;
+    for (int y = c2->y - 40; y <= c2->y + 40; ++y)
+        for (int x = c2->x - 40; x <= c2->x + 40; ++x) near_node += shown[static_cast<size_t>(y) * W + x] == capacity_pixel;
+    EXPECT_GT(near_node, 80u);
+    EXPECT_EQ(pixels_of(shown, capacity_pixel), near_node);
+    expect_canvas_is_redisplay("square shown");
+
+    mode = command_mode::none;
+    click(ms_left, c2->x - 31, c2->y + 10);  // on its left side
+    EXPECT_EQ(message_line(hightxtmsg_line), "not shown for every capacity: " + every.reason + "; the shortest way there:");
+    EXPECT_EQ(message_line(txtmsg_line), path_text(every_capacity_path(every)));
+    EXPECT_EQ(message_line(txtmsg_line).rfind("P2 -data", 0), 0u) << "the run starts with machine 2's data";
+    SHOW_PATH_CHART_proc();
+    EXPECT_NE(g, graph) << "the chart is the current graph";
+    EXPECT_EQ(message_line(txtmsg_line), "The chart of the shortest way to: not shown for every capacity: " + every.reason + ".");
+    expect_canvas_is_redisplay("chart of the square's run");
+    show_edited_machine();
+    ASSERT_EQ(g, graph);
+    expect_canvas_is_redisplay("back at the machine");
+    mode = command_mode::none;
+
+    // "+x" from node 2 makes it send and receive
+    begin_editing_step(g);
+    labelled_edge(g, c2, c3, {}, "+x", 275, 340);
+    editing_step_finished(g, "place edge");
+    live_check_now();
+    ASSERT_EQ(live_check_wait(10000), 0);
+    summary = message_line(highertxtmsg_line);
+    EXPECT_EQ(summary.substr(summary.rfind(';')), "; not applicable") << summary;
+    ASSERT_EQ(live_marks.machine[1].capacity_node, c2);
+    expect_canvas_is_redisplay("square of a mixed node");
+    click(ms_left, c2->x, c2->y - 31);  // on its top side
+    EXPECT_EQ(message_line(hightxtmsg_line), "not applicable: machine 1 node 2 mixes sends and receptions");
+    EXPECT_EQ(message_line(txtmsg_line),
+              "Only basic machines are judged for every capacity: the verdicts for this capacity stand.");
+    SHOW_PATH_CHART_proc();
+    EXPECT_EQ(g, graph) << "no run to chart: the command waits for a state";
+    reset_canvas_reader();
+    mode = command_mode::none;
+    expect_canvas_is_redisplay("after the reason");
     free_graph(server);
 }
 

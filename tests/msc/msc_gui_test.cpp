@@ -325,6 +325,68 @@ TEST_F(ChartGui, ListedSendSequenceIsChartedAndListedStatesAreStepped)
     EXPECT_EQ(g, verdict_graph) << "the listing the state was picked in comes back";
 }
 
+// The listing's every-capacity line: the request/acknowledge example whose client waits for
+// "+nak" instead of "+ack" leaves the acknowledgement unread, so the line says "not shown for
+// every capacity" and draws the run there, from "show verdicts" and from "show path as chart";
+// "step through path" says why it does not step it.
+TEST_F(ChartGui, EveryCapacityLineChartsTheRunWhereItFails)
+{
+    {
+        std::ifstream client(std::string(PROSPEX_EXAMPLES) + "/reqack.client");
+        std::stringstream text;
+        text << client.rdbuf();
+        std::string machine = text.str();
+        size_t at = machine.find("+ack");
+        ASSERT_NE(at, std::string::npos);
+        machine.replace(at, 4, "+nak");
+        std::ofstream("unread.client") << machine;
+        std::ofstream("unread.server") << std::ifstream(std::string(PROSPEX_EXAMPLES) + "/reqack.server").rdbuf();
+        std::ofstream("unread.process.names") << "unread.client\nunread.server\n";
+    }
+    LOAD_proc();
+    answer("unread");
+    ANALYZE_proc();
+    answer("8");
+    SHOW_VERDICTS_proc();
+    ASSERT_EQ(g, verdict_graph);
+    const g_label* line = nullptr;
+    for (const g_label* lb = g->first_label; lb; lb = lb->next)
+        if (verdict_state_at(lb->x + 2, lb->y) == capacity_witness_line) line = lb;
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(std::string(line->name).rfind("not shown for every capacity: not 4-safe: ack at the head of channel 2->1", 0),
+              0u)
+        << line->name;
+    const int x = line->x + 2, y = line->y;
+    std::vector<run_step> run;
+    ASSERT_TRUE(every_capacity_witness_run(run));
+    auto expect_run_chart = [&](const char* shot) {
+        ASSERT_EQ(g, chart_graph);
+        EXPECT_EQ(chart_root, -1) << "a run of the machines, drawn without the tables";
+        EXPECT_EQ(message_line(txtmsg_line), "The chart of the run to where the machines are not shown safe for every capacity.");
+        msc_chart expected;
+        ASSERT_EQ(build_msc_of_run(run, "", expected), 0);
+        msc_drawing drawing;
+        lay_out_msc(expected, drawing);
+        std::vector<unsigned long> shown = canvas();
+        EXPECT_GT(lifeline_ink(shown, drawing.lane_x[1]), 100);
+        save_png(shot);
+        REDISPLAY_proc();
+        EXPECT_TRUE(canvas() == shown) << "redisplay draws another chart";
+    };
+    click(x, y);
+    ASSERT_NO_FATAL_FAILURE(expect_run_chart("verdicts_unread_every_capacity"));
+    SHOW_VERDICTS_proc();
+    SHOW_PATH_CHART_proc();
+    click(x, y);
+    ASSERT_NO_FATAL_FAILURE(expect_run_chart("chart_unread_every_capacity"));
+    SHOW_VERDICTS_proc();
+    STEP_THROUGH_PATH_proc();
+    click(x, y);
+    EXPECT_FALSE(step_view_open());
+    EXPECT_EQ(message_line(txtmsg_line),
+              "The run where the machines fail for every capacity is no path of the RG: \"show path as chart\" draws it.");
+}
+
 TEST_F(ChartGui, PointedStatesChartIsTheCheckersChart)
 {
     // connect's deadlock is state 10

@@ -66,4 +66,38 @@ TEST(LiveMarks, MarksLandOnTheObjectsTheRecordNumbers)
     live_marks = {};
 }
 
+// The every-capacity square goes on the node the verdict names, by its place in the machine
+// file, for "not shown" and "not applicable" only; a verdict not asked for marks nothing.
+TEST(LiveMarks, EveryCapacitySquareIsOnTheNodeTheVerdictNames)
+{
+    struct square_case {
+        const char* what;
+        bool checked;
+        every_capacity_verdict verdict;
+        int machine, node;  // what the witness names
+        int square1, square2;  // places of the squared nodes; 0 none
+    } cases[] = {
+        {"not shown: machine 1's node 3, not node 2 of the same label", true, every_capacity_verdict::not_shown, 1, 3, 3, 0},
+        {"not applicable: machine 2's node 2", true, every_capacity_verdict::not_applicable, 2, 2, 0, 2},
+        {"safe: no square", true, every_capacity_verdict::safe, 1, 1, 0, 0},
+        {"not asked for: no square", false, every_capacity_verdict::not_shown, 1, 1, 0, 0},
+        {"a node the machine does not have", true, every_capacity_verdict::not_shown, 2, 7, 0, 0},
+        {"no node named (RS_k too large)", true, every_capacity_verdict::not_shown, 0, 0, 0, 0},
+    };
+    for (const square_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        two_nodes_one_label();
+        findings f;
+        f.every_capacity_checked = c.checked;
+        f.every_capacity.verdict = c.verdict;
+        f.every_capacity.witness.machine = c.machine;
+        f.every_capacity.witness.node_place = c.node;
+        set_live_marks(f);
+        EXPECT_EQ(live_marks.machine[1].capacity_node, c.square1 ? node_at(1, c.square1) : nullptr);
+        EXPECT_EQ(live_marks.machine[0].capacity_node, c.square2 ? node_at(0, c.square2) : nullptr);
+        EXPECT_EQ(live_marks.any(), c.square1 || c.square2);
+    }
+    live_marks = {};
+}
+
 }  // namespace
