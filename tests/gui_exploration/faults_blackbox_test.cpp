@@ -18,13 +18,6 @@ using prospex::wait_until;
 
 constexpr int prospex_canvas_w = 1000, prospex_canvas_h = 700;  // what canvas_pixels() returns
 
-int ink(const std::vector<unsigned long>& pixels)
-{
-    int count = 0;
-    for (unsigned long p : pixels) count += p != pixels.front();
-    return count;
-}
-
 class session : public blackbox_session {
 public:
     // the protocol with the live checks off: no answer of a check redraws the canvas between
@@ -36,11 +29,6 @@ public:
     }
     geometry canvas_geometry() { return child_at(board(), 0, 90); }
 
-    void settle()
-    {
-        EXPECT_TRUE(wait_menus_closed());
-        idle();
-    }
 
     void explore()
     {
@@ -52,19 +40,6 @@ public:
         settle();
     }
 
-    // the canvas now, and the canvas after "redisplay": equal when nothing is left over
-    void expect_canvas_is_redisplay(const std::string& after)
-    {
-        settle();
-        std::vector<unsigned long> shown = canvas_pixels();
-        protocol_menu(redisplay);
-        settle();
-        std::vector<unsigned long> drawn = canvas_pixels();
-        int differ = 0;
-        for (size_t i = 0; i < shown.size(); ++i) differ += shown[i] != drawn[i];
-        EXPECT_EQ(differ, 0) << after << ": the canvas differs from a redisplay in " << differ << " pixels";
-        EXPECT_GT(ink(drawn), 500) << after << ": the canvas is blank";
-    }
 };
 
 // "load   machine" left open, then a command that shows something else: the pop-up is taken

@@ -32,13 +32,6 @@ bool overlap(const geometry& a, const geometry& b)
            a.y < b.y + static_cast<int>(b.height) && b.y < a.y + static_cast<int>(a.height);
 }
 
-int ink(const std::vector<unsigned long>& pixels)
-{
-    int count = 0;
-    for (unsigned long p : pixels) count += p != pixels.front();
-    return count;
-}
-
 class session : public blackbox_session {
 public:
     explicit session(const std::vector<std::string>& args)
@@ -56,26 +49,7 @@ public:
     geometry canvas_geometry() { return child_at(board(), 0, 90); }
 
 
-    // until every event sent so far has been handled (no menu open, the idle reader traced)
-    void settle()
-    {
-        EXPECT_TRUE(wait_menus_closed());
-        idle();
-    }
 
-    // the canvas now, and the canvas after "redisplay": equal when nothing is left over
-    void expect_canvas_is_redisplay(const std::string& after)
-    {
-        settle();
-        std::vector<unsigned long> shown = canvas_pixels();
-        protocol_menu(redisplay);
-        settle();
-        std::vector<unsigned long> drawn = canvas_pixels();
-        int differ = 0;
-        for (size_t i = 0; i < shown.size(); ++i) differ += shown[i] != drawn[i];
-        EXPECT_EQ(differ, 0) << after << ": the canvas differs from a redisplay in " << differ << " pixels";
-        EXPECT_GT(ink(drawn), 500) << after << ": the canvas is blank";
-    }
 
 };
 

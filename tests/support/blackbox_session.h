@@ -32,7 +32,38 @@ public:
     void machine_menu(machine_item i) { choose_menu_item(machine_button, machine_entries, i); }
     void zoom_menu(zoom_item i) { choose_menu_item(zoom_button, zoom_entries, i); }
     void click_canvas(int x, int y, int button = 1) { click(canvas(), x, y, button); }
+
+    // until every event sent so far has been handled (no menu open, the idle reader traced)
+    void settle()
+    {
+        EXPECT_TRUE(wait_menus_closed());
+        idle();
+    }
+
+    // the canvas now, and the canvas after "redisplay": equal when nothing is left over
+    void expect_canvas_is_redisplay(const std::string& after);
 };
+
+// how many pixels differ from the first (the background): how much is drawn
+inline int ink(const std::vector<unsigned long>& pixels)
+{
+    int count = 0;
+    for (unsigned long p : pixels) count += p != pixels.front();
+    return count;
+}
+
+inline void blackbox_session::expect_canvas_is_redisplay(const std::string& after)
+{
+    settle();
+    std::vector<unsigned long> shown = canvas_pixels();
+    protocol_menu(redisplay);
+    settle();
+    std::vector<unsigned long> drawn = canvas_pixels();
+    int differ = 0;
+    for (size_t i = 0; i < shown.size(); ++i) differ += shown[i] != drawn[i];
+    EXPECT_EQ(differ, 0) << after << ": the canvas differs from a redisplay in " << differ << " pixels";
+    EXPECT_GT(ink(drawn), 500) << after << ": the canvas is blank";
+}
 
 // a folder without any protocol under parent (one unrelated file, which the copy needs)
 inline std::string folder_without_protocol(const std::string& parent, const std::string& name)
