@@ -1,6 +1,6 @@
 // What the window costs over a remote X link, counted under the X protocol tracer `xtrace` on a
-// private Xvfb: the waits for the server during start-up on the bundled request/acknowledge
-// protocol, and the requests "RG from initial state" sends on a 981-state RG. Both are counts,
+// private Xvfb: the waits for the server and the replies during start-up on the bundled
+// request/acknowledge protocol, and the requests "RG from initial state" sends on a 981-state RG. Both are counts,
 // stable from run to run; each is printed beside its bound and checked against it. Runs by hand
 // (build/bench/x_round_trips) and as a gui-labelled test; skipped, saying so, without xtrace.
 // X_ROUND_TRIPS_PROGRAM names another build of prospex to count instead (to compare two builds).
@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr long start_up_wait_bound = 60;
+constexpr long start_up_wait_bound = 30;
+constexpr long start_up_reply_bound = 45;
 constexpr long rg_request_bound = 12000;
 
 // what a stretch of an xtrace log holds
@@ -146,7 +147,7 @@ void print_count(const char* what, long count, long bound, const traffic& t)
     std::fflush(stdout);
 }
 
-TEST(x_link, start_up_waits_for_the_server_at_most_60_times)
+TEST(x_link, start_up_waits_for_the_server_at_most_30_times_and_gets_at_most_45_replies)
 {
     if (!xtrace_installed()) GTEST_SKIP() << "xtrace is not installed: the X round trips are not counted";
     traced_session s;
@@ -155,8 +156,10 @@ TEST(x_link, start_up_waits_for_the_server_at_most_60_times)
     ASSERT_TRUE(s.finish()) << "prospex or xtrace did not end";
     traffic t = count_traffic(s.trace_log, 0);
     print_count("start-up on reqack: waits for the server", t.waits, start_up_wait_bound, t);
+    print_count("start-up on reqack: replies", t.replies, start_up_reply_bound, t);
     EXPECT_GT(t.requests, 100) << "the log does not hold the start-up";
     EXPECT_LE(t.waits, start_up_wait_bound);
+    EXPECT_LE(t.replies, start_up_reply_bound);
 }
 
 TEST(x_link, rg_from_initial_state_on_981_states_sends_at_most_12000_requests)

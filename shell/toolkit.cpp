@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "render/canvas.h"
+#include "shell/x_replies.h"
 
 namespace prospex {
 
@@ -342,6 +343,7 @@ bool tk_initialize(int* argc, char** argv, rgb foreground, rgb background)
         {const_cast<char*>("-b"), nullptr, XrmoptionSkipArg, nullptr},
         {const_cast<char*>("-w"), nullptr, XrmoptionSkipArg, nullptr},
     };
+    x_narrow_toolkit_atoms();
     XtToolkitInitialize();
     app_context = XtCreateApplicationContext();
     app_display = XtOpenDisplay(app_context, nullptr, nullptr, "Prospex", own_options, XtNumber(own_options), argc, argv);
@@ -353,6 +355,7 @@ bool tk_initialize(int* argc, char** argv, rgb foreground, rgb background)
                       &name, &count);
         return false;
     }
+    x_answer_locally(app_display);
     std::string text;
     for (const char* r : builtin_resources) text += std::string(r) + "\n";
     XrmDatabase built_in = XrmGetStringDatabase(text.c_str());
