@@ -41,7 +41,7 @@ sanitizer_tests() {
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DPROSPEX_SANITIZE=ON >/dev/null
   cmake --build build-asan -j "$jobs"
   (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    LSAN_OPTIONS="suppressions=$PWD/../tests/lsan_suppressions.txt" \
+    LSAN_OPTIONS="suppressions=$PWD/../tests/lsan_suppressions.txt:print_suppressions=0" \
     ctest --output-on-failure -j "$jobs" -LE gui)
 }
 
