@@ -168,7 +168,37 @@ void add_channel_contents_to_scene(int k, figure_scene& scene)
     for (int j = 1; j >= 0; j--) scene.texts.push_back(utf8_piece(channel_text_piece(j, state_channel(k, j))));
 }
 
-figure_scene machines_scene(int link_mode, int head_mode)
+void add_live_marks_to_scene(const machine_marks& marks, int dx, int dy, size_t first_edge, int canvas_width,
+                             figure_scene& scene)
+{
+    const GRAPH* graph = marks.graph;
+    if (!graph) return;
+    graph_view v{dx, dy, 1};
+    size_t index = first_edge;
+    for (const g_link* l = graph->first_link; l && index < scene.edges.size(); l = l->next, ++index)
+        for (const g_link* dead : marks.dead_edges)
+            if (dead == l) scene.edges[index].ink = figure_ink::dimmed;
+    for_each_ghost(marks, [&](const g_node* n, int k, const ghost_mark& ghost) {
+        std::string text = "+" + ghost.message;
+        ghost_place p = ghost_geometry(n, k, text.c_str(), v, canvas_width);
+        figure_edge e;
+        e.ink = figure_ink::ghost;
+        e.body.push_back(in_view({p.x1, p.y1, p.x2, p.y2}, v));
+        line_piece stub;
+        if (ghost_stub(p, &stub)) e.body.push_back(in_view(stub, v));
+        e.path = {e.body.front()};
+        e.has_label = true;
+        e.label = {v.x(p.lx), v.y(p.ly + 5), utf8_from_latin1(text)};
+        scene.edges.push_back(e);
+        return false;
+    });
+    if (node_in_graph(graph, marks.ringed)) {
+        int r = ring_radius(1);
+        scene.rings.push_back({v.x(marks.ringed->x) - r, v.y(marks.ringed->y) - r, 2 * r, 2 * r});
+    }
+}
+
+figure_scene machines_scene(int link_mode, int head_mode, const machine_marks* marks)
 {
     figure_scene scene;
     add_channels_to_scene(scene);
@@ -176,7 +206,11 @@ figure_scene machines_scene(int link_mode, int head_mode)
         if (P[i].g) {
             // the name the display copies into the graph: the machine's name
             copy_name(P[i].g->name, P[i].name);
+            size_t first_edge = scene.edges.size();
             add_graph_to_scene(P[i].g, machine_offset_x[i], machine_offset_y, link_mode, head_mode, scene);
+            // a machine's marks with no room on the right: the checker has no canvas
+            if (marks && marks[i].graph == P[i].g)
+                add_live_marks_to_scene(marks[i], machine_offset_x[i], machine_offset_y, first_edge, 0, scene);
         }
     return scene;
 }

@@ -12,6 +12,7 @@
 #include "model/curves.h"
 #include "model/graph.h"
 #include "render/glyphs.h"
+#include "render/mark_geometry.h"
 #include "render/rg_layout_math.h"
 
 namespace prospex {
@@ -73,8 +74,16 @@ void add_channels_to_scene(figure_scene& scene);
 // the channel contents of state k in the boxes
 void add_channel_contents_to_scene(int k, figure_scene& scene);
 
-// Both machines side by side at their canvas offsets with the channels between them.
-figure_scene machines_scene(int link_mode, int head_mode);
+// The live check's marks of a machine graph drawn at the view (dx, dy) and zoom 1 as the canvas
+// draws them, the graph's edges being the scene's from first_edge on: never-fired edges dimmed,
+// ghost edges with their stubs and "+message" labels, the ring around a node. canvas_width as
+// for ghost_geometry.
+void add_live_marks_to_scene(const machine_marks& marks, int dx, int dy, size_t first_edge, int canvas_width,
+                             figure_scene& scene);
+
+// Both machines side by side at their canvas offsets with the channels between them, with the
+// live check's marks when marks is given (two, indexed like P).
+figure_scene machines_scene(int link_mode, int head_mode, const machine_marks* marks = nullptr);
 
 // the lines of a node's figure at its place: its outline rectangles too, or only the marks
 // inside them (the arrows of an RG state)
