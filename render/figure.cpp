@@ -198,7 +198,7 @@ void add_live_marks_to_scene(const machine_marks& marks, int dx, int dy, size_t 
     }
 }
 
-figure_scene machines_scene(int link_mode, int head_mode, const machine_marks* marks)
+figure_scene machines_scene(int link_mode, int head_mode, const machine_marks* marks, int canvas_width)
 {
     figure_scene scene;
     add_channels_to_scene(scene);
@@ -208,11 +208,38 @@ figure_scene machines_scene(int link_mode, int head_mode, const machine_marks* m
             copy_name(P[i].g->name, P[i].name);
             size_t first_edge = scene.edges.size();
             add_graph_to_scene(P[i].g, machine_offset_x[i], machine_offset_y, link_mode, head_mode, scene);
-            // a machine's marks with no room on the right: the checker has no canvas
             if (marks && marks[i].graph == P[i].g)
-                add_live_marks_to_scene(marks[i], machine_offset_x[i], machine_offset_y, first_edge, 0, scene);
+                add_live_marks_to_scene(marks[i], machine_offset_x[i], machine_offset_y, first_edge, canvas_width, scene);
         }
     return scene;
+}
+
+void add_step_to_scene(const path_stepper& s, int link_mode, figure_scene& scene)
+{
+    for (int i = 1; i >= 0; --i) {
+        if (!P[i].g) continue;
+        graph_view v{machine_offset_x[i], machine_offset_y, 1};
+        machine_step m = machine_step_of(s, i);
+        // the canvas's highlight of an area spills one pixel left, two up and two right and down
+        if (m.current) scene.highlights.push_back({v.x(m.current->x - 16) - 1, v.y(m.current->y - 16) - 2, 35, 36});
+        if (m.next) {
+            bool curve = link_mode == 0 && (m.next->type == 101 || m.next->type == 102);
+            if (!curve)
+                walk_polyline(m.next, [&](int x1, int y1, int x2, int y2, bool) {
+                    scene.thick_lines.push_back(in_view({x1, y1, x2, y2}, v));
+                    return false;
+                });
+            if (const g_label* l = m.next->label; l && l->name)
+                scene.highlights.push_back({v.x(l->x) - 1, v.y(l->y) - 9, 9 * static_cast<int>(std::strlen(l->name)) + 3, 19});
+        }
+        for (const fired_edge& f : m.fired) {
+            int x, y;
+            fired_text_place(f.edge, x, y);
+            scene.texts.push_back({v.x(x), v.y(y + 5), fired_steps_text(f.steps)});
+        }
+    }
+    int state = stepper_state(s);
+    for (int j : {1, 0}) scene.texts.push_back(utf8_piece(step_channel_piece(state, j, 1, 9)));
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "model/graph.h"
 #include "render/glyphs.h"
 #include "render/mark_geometry.h"
+#include "render/step_geometry.h"
 #include "render/rg_layout_math.h"
 
 namespace prospex {
@@ -82,8 +83,15 @@ void add_live_marks_to_scene(const machine_marks& marks, int dx, int dy, size_t 
                              figure_scene& scene);
 
 // Both machines side by side at their canvas offsets with the channels between them, with the
-// live check's marks when marks is given (two, indexed like P).
-figure_scene machines_scene(int link_mode, int head_mode, const machine_marks* marks = nullptr);
+// live check's marks when marks is given (two, indexed like P; canvas_width as for
+// ghost_geometry).
+figure_scene machines_scene(int link_mode, int head_mode, const machine_marks* marks = nullptr, int canvas_width = 0);
+
+// The picture of the current step of a stepped path over the machines of machines_scene, as the
+// stepping view draws it: each machine's current node and the label of the edge that fires next
+// highlighted, that edge outlined (unless drawn as a curve in link_mode), the edges fired so far
+// numbered, and the channel contents in the channel arrows.
+void add_step_to_scene(const path_stepper& s, int link_mode, figure_scene& scene);
 
 // the lines of a node's figure at its place: its outline rectangles too, or only the marks
 // inside them (the arrows of an RG state)

@@ -15,6 +15,7 @@
 #include "render/draw.h"
 #include "render/graph_geometry.h"
 #include "render/live_marks.h"
+#include "render/step_view.h"
 
 namespace prospex {
 
@@ -22,6 +23,12 @@ std::string offered_figure_name() { return std::string(protocol_name[0] ? protoc
 
 figure_scene canvas_figure_scene()
 {
+    if (step_view_open()) {
+        // the stepping view: the protocol with the live check's marks and the step's picture
+        figure_scene scene = machines_scene(link_drawing_mode, arrow_head_drawing_mode, live_marks.machine, canvas_width);
+        add_step_to_scene(step_view_path(), link_drawing_mode, scene);
+        return scene;
+    }
     figure_scene scene;
     if (g && g->type != 1) {
         add_graph_to_scene(g, g->DX, g->DY, link_drawing_mode, arrow_head_drawing_mode, scene);
