@@ -74,6 +74,9 @@ const char usage_text[] =
     "                  (.svg, or a figure: .pdf, .png, .tex)\n"
     "  --state N       the state whose path --msc draws (default: the first error state found)\n"
     "  --figure FILE   draw the two machines as a figure: .pdf, .svg, .png or .tex (TikZ)\n"
+    "  --marks         on the --figure machines, draw the live check's marks as the window does:\n"
+    "                  ghost edges for receptions no node takes, never-fired edges dimmed, rings\n"
+    "                  on the nodes of the first deadlock or stuck state\n"
     "  --figure-rg FILE  draw the RG as the window lays it out, error states highlighted\n"
     "  --figure-scale S  figure units per canvas pixel (default 1)\n"
     "  --mono          draw the figures as the monochrome window does\n"
@@ -106,6 +109,7 @@ struct options {
     std::string msc_file;
     int msc_state = -1;
     std::string figure_file, figure_rg_file;  // --figure, --figure-rg
+    bool marks = false;                        // --marks
     figure_options figure;
     int sweep_max = 0;  // 0: no sweep
     bool window_given = false;
@@ -210,6 +214,7 @@ const option_rule option_table[] = {
          return true;
      }},
     {"--mono", false, [](options& o, const char*, std::string&) { return o.figure.mono = true; }},
+    {"--marks", false, [](options& o, const char*, std::string&) { return o.marks = true; }},
     {"--figure-standalone", false, [](options& o, const char*, std::string&) { return o.figure.standalone = true; }},
     {"--sweep", false, [](options& o, const char*, std::string&) { o.sweep_max = max_channel_capacity; return true; }},
 };
@@ -277,6 +282,7 @@ int parse(int argc, char** argv, options& o)
     for (const std::string* file : {&o.figure_file, &o.figure_rg_file})
         if (!file->empty() && figure_format_of(*file) == figure_format::unknown)
             return usage((*file + ": a figure is named .pdf, .svg, .png or .tex").c_str());
+    if (o.marks && o.figure_file.empty()) return usage("--marks draws on the machines' figure: it needs --figure");
     if (!o.msc_file.empty() && figure_format_of(o.msc_file) == figure_format::unknown)
         return usage((o.msc_file + ": a chart is named .svg, .pdf, .png or .tex").c_str());
     if (o.msc_state >= 0 && o.msc_file.empty()) return usage("--state names the end state of the --msc chart");
@@ -419,8 +425,9 @@ int write_text(FILE* stream, void* text)
 }
 
 // The figures asked for: the machines, the RG drawing and the chart in a figure format
-// (chart_state -1: no chart). 0, or 1 after saying on standard error what was not written.
-int write_figures(const options& o, int chart_state)
+// (chart_state -1: no chart), the machines with the marks of the findings when asked. 0, or 1
+// after saying on standard error what was not written.
+int write_figures(const options& o, int chart_state, const findings& found)
 {
     struct wanted {
         const std::string& file;
@@ -430,7 +437,8 @@ int write_figures(const options& o, int chart_state)
                    {o.figure_rg_file, {}, !o.figure_rg_file.empty()},
                    {o.msc_file, {}, chart_state >= 0 && !o.msc_file.empty()}};
     const int link_mode = 1, head_mode = 0;  // the panel's defaults: "fast" links, solid heads
-    if (figures[0].ready) figures[0].scene = machines_scene(link_mode, head_mode);
+    machine_marks marks[2] = {marks_of_machine(found, 0), marks_of_machine(found, 1)};
+    if (figures[0].ready) figures[0].scene = machines_scene(link_mode, head_mode, o.marks ? marks : nullptr);
     if (figures[1].ready) add_graph_to_scene(rg[0]->g, rg[0]->g->DX, rg[0]->g->DY, link_mode, head_mode, figures[1].scene);
     if (figures[2].ready && !show_path_chart(chart_state))
         add_graph_to_scene(chart_graph, chart_graph->DX, chart_graph->DY, link_mode, head_mode, figures[2].scene);
@@ -567,7 +575,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "prospex-check: %s\n", message_line(txtmsg_line).c_str());
         write_status = 2;
     }
-    if (write_figures(o, svg_chart ? -1 : chart_state)) write_status = 2;
+    if (write_figures(o, svg_chart ? -1 : chart_state, found)) write_status = 2;
 
     found.protocol = o.protocol;
     found.machine1 = P[1].name;

@@ -168,7 +168,41 @@ void add_channel_contents_to_scene(int k, figure_scene& scene)
     for (int j = 1; j >= 0; j--) scene.texts.push_back(utf8_piece(channel_text_piece(j, state_channel(k, j))));
 }
 
-figure_scene machines_scene(int link_mode, int head_mode)
+void add_live_marks_to_scene(const machine_marks& marks, int dx, int dy, size_t first_edge, int canvas_width,
+                             figure_scene& scene)
+{
+    const GRAPH* graph = marks.graph;
+    if (!graph) return;
+    graph_view v{dx, dy, 1};
+    size_t index = first_edge;
+    for (const g_link* l = graph->first_link; l && index < scene.edges.size(); l = l->next, ++index)
+        for (const g_link* dead : marks.dead_edges)
+            if (dead == l) scene.edges[index].ink = figure_ink::dimmed;
+    for_each_ghost(marks, [&](const g_node* n, int k, const ghost_mark& ghost) {
+        std::string text = "+" + ghost.message;
+        ghost_place p = ghost_geometry(n, k, text.c_str(), v, canvas_width);
+        figure_edge e;
+        e.ink = figure_ink::ghost;
+        e.body.push_back(in_view({p.x1, p.y1, p.x2, p.y2}, v));
+        line_piece stub;
+        if (ghost_stub(p, &stub)) e.body.push_back(in_view(stub, v));
+        e.path = {e.body.front()};
+        e.has_label = true;
+        e.label = {v.x(p.lx), v.y(p.ly + 5), utf8_from_latin1(text)};
+        scene.edges.push_back(e);
+        return false;
+    });
+    if (node_in_graph(graph, marks.ringed)) {
+        int r = ring_radius(1);
+        scene.rings.push_back({v.x(marks.ringed->x) - r, v.y(marks.ringed->y) - r, 2 * r, 2 * r});
+    }
+    if (node_in_graph(graph, marks.capacity_node)) {
+        int h = capacity_square_half_side;
+        scene.squares.push_back({v.x(marks.capacity_node->x) - h, v.y(marks.capacity_node->y) - h, 2 * h, 2 * h});
+    }
+}
+
+figure_scene machines_scene(int link_mode, int head_mode, const machine_marks* marks, int canvas_width)
 {
     figure_scene scene;
     add_channels_to_scene(scene);
@@ -176,9 +210,40 @@ figure_scene machines_scene(int link_mode, int head_mode)
         if (P[i].g) {
             // the name the display copies into the graph: the machine's name
             copy_name(P[i].g->name, P[i].name);
+            size_t first_edge = scene.edges.size();
             add_graph_to_scene(P[i].g, machine_offset_x[i], machine_offset_y, link_mode, head_mode, scene);
+            if (marks && marks[i].graph == P[i].g)
+                add_live_marks_to_scene(marks[i], machine_offset_x[i], machine_offset_y, first_edge, canvas_width, scene);
         }
     return scene;
+}
+
+void add_step_to_scene(const path_stepper& s, int link_mode, figure_scene& scene)
+{
+    for (int i = 1; i >= 0; --i) {
+        if (!P[i].g) continue;
+        graph_view v{machine_offset_x[i], machine_offset_y, 1};
+        machine_step m = machine_step_of(s, i);
+        // the canvas's highlight of an area spills one pixel left, two up and two right and down
+        if (m.current) scene.highlights.push_back({v.x(m.current->x - 16) - 1, v.y(m.current->y - 16) - 2, 35, 36});
+        if (m.next) {
+            bool curve = link_mode == 0 && (m.next->type == 101 || m.next->type == 102);
+            if (!curve)
+                walk_polyline(m.next, [&](int x1, int y1, int x2, int y2, bool) {
+                    scene.thick_lines.push_back(in_view({x1, y1, x2, y2}, v));
+                    return false;
+                });
+            if (const g_label* l = m.next->label; l && l->name)
+                scene.highlights.push_back({v.x(l->x) - 1, v.y(l->y) - 9, 9 * static_cast<int>(std::strlen(l->name)) + 3, 19});
+        }
+        for (const fired_edge& f : m.fired) {
+            int x, y;
+            fired_text_place(f.edge, x, y);
+            scene.texts.push_back({v.x(x), v.y(y + 5), fired_steps_text(f.steps)});
+        }
+    }
+    int state = stepper_state(s);
+    for (int j : {1, 0}) scene.texts.push_back(utf8_piece(step_channel_piece(state, j, 1, 9)));
 }
 
 namespace {
@@ -264,6 +329,7 @@ void frame_scene(figure_scene& scene, int margin)
     for (const line_piece& p : scene.thick_lines) b.add(p, 1);
     for (const figure_box& h : scene.highlights) b.add(h);
     for (const figure_box& r : scene.rings) b.add(r);
+    for (const figure_box& q : scene.squares) b.add(q);
     for (const figure_box& a : scene.arrows) b.add(a);
     if (b.x0 > b.x1) b = {0, 0, 0, 0};
     scene.left = b.x0 - margin;
@@ -279,6 +345,7 @@ figure_colour figure_ink_colour(figure_ink ink, bool mono)
     case figure_ink::ghost: return {192 / 255.0, 0, 192 / 255.0};
     case figure_ink::dimmed: return {168 / 255.0, 168 / 255.0, 168 / 255.0};
     case figure_ink::ring: return {1, 0, 0};
+    case figure_ink::capacity: return {232 / 255.0, 128 / 255.0, 0};
     default: return {0, 0, 0};
     }
 }
@@ -381,6 +448,19 @@ void draw_scene(cairo_t* cr, const figure_scene& scene, const figure_options& op
         cairo_restore(cr);
         cairo_stroke(cr);
     }
+    // the every-capacity squares: dashed as the canvas draws them, each side from its own start
+    set_colour(cr, figure_ink_colour(figure_ink::capacity, options.mono));
+    const double dashes[2] = {options.mono ? 2.0 : 5.0, options.mono ? 2.0 : 3.0};
+    cairo_set_dash(cr, dashes, 2, 0);
+    for (const figure_box& q : scene.squares) {
+        int x0 = q.x, y0 = q.y, x1 = q.x + q.w, y1 = q.y + q.h;
+        for (const line_piece& side : {line_piece{x0, y0, x1 - 1, y0}, line_piece{x1, y0, x1, y1 - 1},
+                                       line_piece{x1, y1, x0 + 1, y1}, line_piece{x0, y1, x0, y0 + 1}}) {
+            line(cr, side);
+            cairo_stroke(cr);
+        }
+    }
+    cairo_set_dash(cr, nullptr, 0, 0);
     for (const figure_box& a : scene.arrows) initial_arrow(cr, a, options.mono);
     // highlights invert as the canvas's exclusive-or does: white turns to the highlight colour
     // (yellow) and the ink to its complement; in monochrome white and black change places

@@ -12,6 +12,8 @@
 #include "model/curves.h"
 #include "model/graph.h"
 #include "render/glyphs.h"
+#include "render/mark_geometry.h"
+#include "render/step_geometry.h"
 #include "render/rg_layout_math.h"
 
 namespace prospex {
@@ -27,7 +29,7 @@ struct figure_options {
 };
 
 // the ink of an edge or a text: plain, or a mark of the live check
-enum class figure_ink { plain, ghost, dimmed, ring };
+enum class figure_ink { plain, ghost, dimmed, ring, capacity };
 
 struct figure_box {
     int x, y, w, h;
@@ -59,6 +61,7 @@ struct figure_scene {
     std::vector<line_piece> thick_lines;  // the channel boxes, drawn three pixels wide
     std::vector<figure_box> highlights;   // error states and picked objects
     std::vector<figure_box> rings;        // live-check rings (ellipses in the boxes)
+    std::vector<figure_box> squares;      // the every-capacity verdict's dashed squares
     std::vector<figure_box> arrows;       // initial-node arrows (16 x 16 cells)
     // the part of the canvas the figure shows, in window pixels (set by frame_scene)
     int left = 0, top = 0, width = 0, height = 0;
@@ -73,8 +76,23 @@ void add_channels_to_scene(figure_scene& scene);
 // the channel contents of state k in the boxes
 void add_channel_contents_to_scene(int k, figure_scene& scene);
 
-// Both machines side by side at their canvas offsets with the channels between them.
-figure_scene machines_scene(int link_mode, int head_mode);
+// The live check's marks of a machine graph drawn at the view (dx, dy) and zoom 1 as the canvas
+// draws them, the graph's edges being the scene's from first_edge on: never-fired edges dimmed,
+// ghost edges with their stubs and "+message" labels, the ring around a node. canvas_width as
+// for ghost_geometry.
+void add_live_marks_to_scene(const machine_marks& marks, int dx, int dy, size_t first_edge, int canvas_width,
+                             figure_scene& scene);
+
+// Both machines side by side at their canvas offsets with the channels between them, with the
+// live check's marks when marks is given (two, indexed like P; canvas_width as for
+// ghost_geometry).
+figure_scene machines_scene(int link_mode, int head_mode, const machine_marks* marks = nullptr, int canvas_width = 0);
+
+// The picture of the current step of a stepped path over the machines of machines_scene, as the
+// stepping view draws it: each machine's current node and the label of the edge that fires next
+// highlighted, that edge outlined (unless drawn as a curve in link_mode), the edges fired so far
+// numbered, and the channel contents in the channel arrows.
+void add_step_to_scene(const path_stepper& s, int link_mode, figure_scene& scene);
 
 // the lines of a node's figure at its place: its outline rectangles too, or only the marks
 // inside them (the arrows of an RG state)

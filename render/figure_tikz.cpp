@@ -166,6 +166,11 @@ std::string tikz_text(const figure_scene& scene, const figure_options& options)
                       r.x + r.w / 2.0, r.y + r.h / 2.0, r.w / 2.0, r.h / 2.0);
         out += buf;
     }
+    for (const figure_box& q : scene.squares) {
+        std::snprintf(buf, sizeof buf, "\\draw[dashed%s] (%d,%d) rectangle (%d,%d);\n", options.mono ? "" : ", orange",
+                      q.x, q.y, q.x + q.w, q.y + q.h);
+        out += buf;
+    }
     out += "\\end{tikzpicture}\n";
     if (options.standalone) out += "\\end{document}\n";
     return out;

@@ -20,19 +20,6 @@ live_marks_record live_marks;
 
 namespace {
 
-// directions a node's ghost edges leave it in, in order (graph units from the node's centre)
-constexpr int fan[][2] = {{-80, 30}, {-70, -45}, {-55, 70}, {80, 30}, {70, -45}, {55, 70}};
-constexpr int fan_size = sizeof fan / sizeof *fan;
-
-// the node of the current graph that the mark names, or null when it is no longer there
-g_node* listed_node(const g_node* marked)
-{
-    if (!marked) return nullptr;
-    for (g_node* n = g->first_node; n; n = n->next)
-        if (n == marked) return n;
-    return nullptr;
-}
-
 // the distance of (x, y) from the segment (x1, y1)-(x2, y2), squared
 double distance_squared(int x, int y, int x1, int y1, int x2, int y2)
 {
@@ -44,20 +31,13 @@ double distance_squared(int x, int y, int x1, int y1, int x2, int y2)
     return px * px + py * py;
 }
 
-// visit(node, k, ghost) for every ghost of a machine whose node exists, k counting the ghosts of
-// the same node before it; stops when visit returns true
-template <typename Visit>
-void for_each_ghost(const machine_marks& m, Visit visit)
+// the node of the current graph that the mark names, or null when it is no longer there
+g_node* listed_node(const g_node* marked)
 {
-    std::vector<const g_node*> ghosts_at;  // the node of every ghost visited so far
-    for (const ghost_mark& ghost : m.ghosts) {
-        g_node* n = listed_node(ghost.node);
-        if (!n) continue;
-        int k = 0;
-        for (const g_node* at : ghosts_at) k += at == n;
-        ghosts_at.push_back(n);
-        if (visit(n, k, ghost)) return;
-    }
+    if (!marked) return nullptr;
+    for (g_node* n = g->first_node; n; n = n->next)
+        if (n == marked) return n;
+    return nullptr;
 }
 
 void draw_ghost(const g_node* n, int k, const std::string& message)
@@ -67,9 +47,8 @@ void draw_ghost(const g_node* n, int k, const std::string& message)
     set_mark_ink(mark_ink::ghost);
     draw_vector(p.x1, p.y1, p.x2, p.y2);
     // the stub: a short bar across the end
-    double dx = p.x2 - p.x1, dy = p.y2 - p.y1, length = std::sqrt(dx * dx + dy * dy);
-    int sx = static_cast<int>(std::lround(-dy / length * 7)), sy = static_cast<int>(std::lround(dx / length * 7));
-    draw_vector(p.x2 - sx, p.y2 - sy, p.x2 + sx, p.y2 + sy);
+    line_piece stub;
+    if (ghost_stub(p, &stub)) draw_vector(stub.x1, stub.y1, stub.x2, stub.y2);
     g_label label{};
     label.x = p.lx;
     label.y = p.ly;
@@ -80,13 +59,13 @@ void draw_ghost(const g_node* n, int k, const std::string& message)
 
 void draw_ring(const g_node* n)
 {
-    int r = 26 / zoom + 1;
+    int r = ring_radius(zoom);
     int cx = (n->x + DX) / zoom, cy = (n->y + DY) / zoom;
     canvas_ellipse(mark_gcs.ring_line ? mark_gcs.ring_line : gcINV, cx - r, cy - r, 2 * r, 2 * r);
 }
 
 // half the side of the every-capacity square, in graph units (outside the ring's 26)
-constexpr int capacity_half_side = 31;
+constexpr int capacity_half_side = capacity_square_half_side;
 
 // the square as four sides that share no pixel, so that the exclusive-or leaves every corner drawn
 void draw_capacity_square(const g_node* n)
@@ -113,31 +92,7 @@ bool live_marks_record::any() const
 void set_live_marks(findings report)
 {
     live_marks = {};
-    for (int i = 0; i < 2; ++i) live_marks.machine[i].graph = P[i].g;
-    auto index = [](int machine) { return machine == 1 ? 1 : 0; };
-    int finding = 0;
-    for (const finding_reception& r : report.receptions_not_taken) {
-        int i = index(r.machine);
-        if (const g_node* n = P[i].g ? at_list_place(P[i].g->first_node, r.node_number) : nullptr)
-            live_marks.machine[i].ghosts.push_back({n, r.message, finding});
-        ++finding;
-    }
-    for (const finding_dead_edge& d : report.dead_transitions) {
-        int i = index(d.machine);
-        if (const g_link* l = P[i].g ? at_list_place(P[i].g->first_link, d.edge) : nullptr)
-            live_marks.machine[i].dead_edges.push_back(l);
-    }
-    const std::vector<finding_state>& stuck = !report.deadlocks.empty() ? report.deadlocks : report.stuck_states;
-    if (!stuck.empty()) {
-        if (P[1].g) live_marks.machine[1].ringed = at_list_place(P[1].g->first_node, stuck.front().node1);
-        if (P[0].g) live_marks.machine[0].ringed = at_list_place(P[0].g->first_node, stuck.front().node2);
-    }
-    const every_capacity_result& every = report.every_capacity;
-    if (report.every_capacity_checked && every.verdict != every_capacity_verdict::safe &&
-        (every.witness.machine == 1 || every.witness.machine == 2)) {
-        int i = index(every.witness.machine);
-        if (P[i].g) live_marks.machine[i].capacity_node = at_list_place(P[i].g->first_node, every.witness.node_place);
-    }
+    for (int i = 0; i < 2; ++i) live_marks.machine[i] = marks_of_machine(report, i);
     live_marks.report = std::move(report);
     live_marks.has_report = true;
 }
@@ -164,7 +119,7 @@ void draw_live_marks()
     const machine_marks* m = marks_of_current_graph();
     if (!m) return;
     // a node an operation holds (moves) shows no marks until it is put down
-    for_each_ghost(*m, [](g_node* n, int k, const ghost_mark& ghost) {
+    for_each_ghost(*m, [](const g_node* n, int k, const ghost_mark& ghost) {
         if (!held.holds(n)) draw_ghost(n, k, ghost.message);
         return false;
     });
@@ -187,7 +142,7 @@ bool live_marks_box(const g_node* n, int* x0, int* y0, int* x1, int* y1)
         }
         *x0 = std::min(*x0, ax), *y0 = std::min(*y0, ay), *x1 = std::max(*x1, bx), *y1 = std::max(*y1, by);
     };
-    for_each_ghost(*m, [&](g_node* at, int k, const ghost_mark& ghost) {
+    for_each_ghost(*m, [&](const g_node* at, int k, const ghost_mark& ghost) {
         if (at != n) return false;
         std::string text = "+" + ghost.message;
         ghost_place p = ghost_geometry(at, k, text.c_str());
@@ -206,23 +161,7 @@ bool live_marks_box(const g_node* n, int* x0, int* y0, int* x1, int* y1)
 
 ghost_place ghost_geometry(const g_node* n, int k, const char* text)
 {
-    const int* d = fan[k % fan_size];
-    int reach = 1 + k / fan_size;  // a seventh ghost of a node goes further out than the first
-    int dx = d[0] * reach, dy = d[1] * reach;
-    // leaves the node's square (half side 16) where the direction crosses it
-    double t = 18.0 / std::max(std::abs(dx), std::abs(dy));
-    ghost_place p{};
-    p.x1 = n->x + static_cast<int>(std::lround(dx * t));
-    p.y1 = n->y + static_cast<int>(std::lround(dy * t));
-    p.x2 = n->x + dx;
-    p.y2 = n->y + dy;
-    int width = 9 * static_cast<int>(std::strlen(text ? text : ""));
-    p.lx = dx < 0 ? p.x2 - width - 6 : p.x2 + 6;
-    p.ly = p.y2 + (dy < 0 ? -8 : 4);
-    // the label stays whole on the canvas: not past its left or right edge, nor above its top
-    p.lx = std::max(std::min(p.lx, (canvas_width - 2) * zoom - width * zoom - DX), 2 * zoom - DX);
-    p.ly = std::max(p.ly, 13 * zoom - DY - 5);
-    return p;
+    return ghost_geometry(n, k, text, graph_view{DX, DY, zoom}, canvas_width);
 }
 
 const ghost_mark* ghost_at(int x, int y, g_node** owner)
@@ -230,7 +169,7 @@ const ghost_mark* ghost_at(int x, int y, g_node** owner)
     const machine_marks* m = marks_of_current_graph();
     if (!m) return nullptr;
     const ghost_mark* found = nullptr;
-    for_each_ghost(*m, [&](g_node* n, int k, const ghost_mark& ghost) {
+    for_each_ghost(*m, [&](const g_node* n, int k, const ghost_mark& ghost) {
         std::string text = "+" + ghost.message;
         ghost_place p = ghost_geometry(n, k, text.c_str());
         double near = 8.0 * zoom;
@@ -238,7 +177,7 @@ const ghost_mark* ghost_at(int x, int y, g_node** owner)
         int width = 9 * static_cast<int>(text.size()) * zoom;
         bool on_label = x >= p.lx - 2 && x <= p.lx + width + 2 && y >= p.ly - 12 * zoom && y <= p.ly + 8;
         if (!on_line && !on_label) return false;
-        if (owner) *owner = n;
+        if (owner) *owner = listed_node(n);
         found = &ghost;
         return true;
     });

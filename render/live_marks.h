@@ -12,24 +12,9 @@
 
 #include "analysis/findings.h"
 #include "model/graph.h"
+#include "render/mark_geometry.h"
 
 namespace prospex {
-
-struct ghost_mark {
-    const g_node* node = nullptr;
-    std::string message;  // drawn as "+message"
-    int finding = 0;      // which reception of the record it stands for
-};
-
-struct machine_marks {
-    const GRAPH* graph = nullptr;  // the machine graph the marks were found on
-    std::vector<const g_link*> dead_edges;
-    std::vector<ghost_mark> ghosts;
-    const g_node* ringed = nullptr;
-    // the node where the protocol is not shown safe for every capacity, or that makes the
-    // machine not basic (the verdict "not applicable")
-    const g_node* capacity_node = nullptr;
-};
 
 struct live_marks_record {
     machine_marks machine[2];  // indexed like P: [1] machine 1, [0] machine 2
@@ -54,11 +39,7 @@ bool live_mark_dims(const g_link* l);
 // (exclusive-or, so a second call erases)
 void draw_live_marks();
 
-// Where a ghost edge lies, in graph coordinates: from the node's border (x1, y1) to its end
-// (x2, y2), the k-th ghost of a node fanned out from the others; the label starts at (lx, ly).
-struct ghost_place {
-    int x1, y1, x2, y2, lx, ly;
-};
+// Where a ghost edge of the current graph lies at the canvas's view (render/mark_geometry)
 ghost_place ghost_geometry(const g_node* n, int k, const char* text);
 // The graph rectangle the marks of a node of the current graph cover (its ghosts with their
 // labels, its ring); false when it has none. Redrawing a node's area redraws its marks with it.

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 
 #include "analysis/msg_table.h"
 #include "analysis/node_class.h"
@@ -23,66 +22,30 @@ namespace {
 bool view_open = false;
 path_stepper stepping;
 
-// the channel arrows of put_channels, in window pixels at zoom 1: where the text of each fits
-// (the upper arrow, 1 -> 2, between its tail and its head; the lower one, 2 -> 1, likewise)
-constexpr int upper_text_left = 364, upper_text_right = 516, upper_baseline = 155;
-constexpr int lower_text_left = 384, lower_text_right = 536, lower_baseline = 255;
-
-XFontStruct* text_font() { return zoom == 2 ? font6 : font; }
-
-int text_width(const std::string& text)
+int char_width()
 {
-    if (XFontStruct* f = text_font()) return XTextWidth(f, text.c_str(), static_cast<int>(text.size()));
-    return 9 * static_cast<int>(text.size());
-}
-
-g_link* machine_edge(int i, int no)
-{
-    for (g_link* e = P[i].g ? P[i].g->first_link : nullptr; e; e = e->next)
-        if (e->no == no) return e;
-    return nullptr;
-}
-
-// where the step numbers of an edge go: one line above its label, else above its middle
-void fired_text_place(const g_link* e, int& x, int& y)
-{
-    if (e->label) {
-        x = e->label->x;
-        y = e->label->y - 14;
-        return;
-    }
-    const g_rspt* r = e->rest_points;
-    int tx = r ? r->x : e->dst_port.x, ty = r ? r->y : e->dst_port.y;
-    x = (e->src_port.x + tx) / 2;
-    y = (e->src_port.y + ty) / 2 - 10;
+    XFontStruct* f = zoom == 2 ? font6 : font;
+    return f ? XTextWidth(f, "m", 1) : 9;
 }
 
 // machine i's marks: its current node, the edge that fires next, the numbers of fired edges
-void draw_machine_marks(int i, int state)
+void draw_machine_marks(int i)
 {
     if (!P[i].g) return;
     current_graph_scope use(P[i].g, current_graph_scope::view_follows_graph);
     DX = g->DX;
     DY = g->DY;
-    if (const g_node* n = search_node(g, ss[state].pn[i])) highlight_node(n->x, n->y);
-    int next = stepper_next_arc(stepping);
-    if (next >= 0 && arc_processno(arc[next]) == i) {
-        if (const g_link* e = machine_edge(i, arc[next].edgeno)) {
-            highlight_link(e);
-            highlight_edge_label(e->label);
-        }
-    }
-    std::map<const g_link*, std::vector<int>> fired;
-    for (int step = 0; step < stepping.at; ++step) {
-        const ARC& a = arc[stepping.arcs[static_cast<size_t>(step)]];
-        if (arc_processno(a) != i) continue;
-        if (const g_link* e = machine_edge(i, a.edgeno)) fired[e].push_back(step + 1);
+    machine_step m = machine_step_of(stepping, i);
+    if (m.current) highlight_node(m.current->x, m.current->y);
+    if (m.next) {
+        highlight_link(m.next);
+        highlight_edge_label(m.next->label);
     }
     if (zoom > 2) return;  // no text at the smaller scales
-    for (const auto& [e, steps] : fired) {
+    for (const fired_edge& f : m.fired) {
         int x, y;
-        fired_text_place(e, x, y);
-        std::string text = fired_steps_text(steps);
+        fired_text_place(f.edge, x, y);
+        std::string text = fired_steps_text(f.steps);
         pwtext((x + DX) / zoom, (y + DY + 5) / zoom, text.c_str());
     }
 }
@@ -90,13 +53,10 @@ void draw_machine_marks(int i, int state)
 void draw_channel_texts(int state)
 {
     if (zoom > 2) return;
-    step_picture p = state_picture(state);
-    std::string upper = channel_arrow_text(channel_message_names(p.channel[1]), true,
-                                           (upper_text_right - upper_text_left) / zoom);
-    std::string lower = channel_arrow_text(channel_message_names(p.channel[0]), false,
-                                           (lower_text_right - lower_text_left) / zoom);
-    pwtext(upper_text_right / zoom - text_width(upper), upper_baseline / zoom, upper.c_str());
-    pwtext(lower_text_left / zoom, lower_baseline / zoom, lower.c_str());
+    for (int j : {1, 0}) {
+        text_piece t = step_channel_piece(state, j, zoom, char_width());
+        pwtext(t.x, t.y, t.text.c_str());
+    }
 }
 
 void show_step_lines(int state)
@@ -125,39 +85,6 @@ void start_view(const path_stepper& path)
 }
 
 }  // namespace
-
-std::string channel_arrow_text(const std::vector<std::string>& names, bool head_on_right, int room)
-{
-    int char_width = text_width("m");
-    int fits = char_width > 0 ? room / char_width : 0;
-    std::string text;
-    size_t kept = 0;
-    for (; kept < names.size(); ++kept) {
-        std::string more = text.empty() ? names[kept] : (head_on_right ? names[kept] + " " + text : text + " " + names[kept]);
-        bool last = kept + 1 == names.size();
-        int need = static_cast<int>(more.size()) + (last ? 0 : 3);  // room for " .." after it
-        if (need > fits) break;
-        text = more;
-    }
-    if (kept == names.size()) return text;
-    if (text.empty()) {
-        // not even the oldest message fits whole: as much of its name as there is room for
-        std::string cut = names[0].substr(0, static_cast<size_t>(fits > 2 ? fits - 2 : 0)) + "..";
-        return cut;
-    }
-    return head_on_right ? ".. " + text : text + " ..";
-}
-
-std::string fired_steps_text(const std::vector<int>& steps)
-{
-    std::string text;
-    for (int s : steps) {
-        std::string more = (text.empty() ? "" : ",") + std::to_string(s);
-        if (text.size() + more.size() > 20) return text + ",..";
-        text += more;
-    }
-    return text;
-}
 
 int open_step_view(int k)
 {
@@ -188,7 +115,7 @@ void draw_step_view()
     paint_canvas();
     display_protocol();
     int saved_dx = DX, saved_dy = DY;
-    for (int i : {1, 0}) draw_machine_marks(i, state);
+    for (int i : {1, 0}) draw_machine_marks(i);
     draw_channel_texts(state);
     DX = saved_dx;
     DY = saved_dy;

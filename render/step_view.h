@@ -11,6 +11,7 @@
 
 #include "analysis/path_stepper.h"
 #include "model/canvas_event.h"
+#include "render/step_geometry.h"
 
 namespace prospex {
 
@@ -41,14 +42,5 @@ void end_step_view();
 // Ends the view without drawing anything, handing out the path up to the current step (for
 // drawing it as a chart). False when the view is not open.
 bool leave_step_view(int& root, arc_list& arcs);
-
-// the texts the channel arrows show for a content of abbreviations at most `room` characters
-// wide: the upper arrow (machine 1 to machine 2, its head on the right) lists the newest
-// message first so that the oldest stands at the head; the lower one (its head on the left)
-// lists the oldest first. Messages that do not fit are left out at the newest end, shown "..".
-std::string channel_arrow_text(const std::vector<std::string>& names, bool head_on_right, int room);
-
-// the text written over a fired edge: its step numbers in firing order, "1,4"
-std::string fired_steps_text(const std::vector<int>& steps);
 
 }  // namespace prospex

@@ -29,6 +29,7 @@
 #include "render/protocol_view.h"
 #include "render/rg_path.h"
 #include "render/state_detail.h"
+#include "render/step_view.h"
 #include "shell/command_start.h"
 #include "shell/create_protocol_command.h"
 #include "shell/exploration_summary.h"
@@ -278,8 +279,11 @@ void STORE_RG_proc()
 
 void EXPORT_FIGURE_proc()
 {
-    end_operation_in_progress();
-    clear_msg();
+    // a path being stepped through stays open: its step is what the figure shows
+    if (!step_view_open()) {
+        end_operation_in_progress();
+        clear_msg();
+    }
     mode = command_mode::export_figure;
     popup_title("Export Figure To File:");
     popup_field("Please enter the file name (.pdf, .svg, .png, .tex):", offered_figure_name().c_str());
@@ -389,7 +393,8 @@ void popupCancel_proc()
 
 void popupData_proc()
 {
-    end_operation_in_progress();
+    // a figure of a step is written with the path still stepped through
+    if (sw != entry_purpose::figure_file || !step_view_open()) end_operation_in_progress();
     char data[popup_text_size], data2[popup_text_size] = "";
     tk_field_value(popupData_item, data, sizeof data);
     if (tk_field_shown(popupData2_item)) tk_field_value(popupData2_item, data2, sizeof data2);

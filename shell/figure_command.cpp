@@ -15,59 +15,20 @@
 #include "render/draw.h"
 #include "render/graph_geometry.h"
 #include "render/live_marks.h"
+#include "render/step_view.h"
 
 namespace prospex {
 
 std::string offered_figure_name() { return std::string(protocol_name[0] ? protocol_name : "figure") + ".pdf"; }
 
-namespace {
-
-// The live check's marks of machine i as the canvas draws them over its graph, whose edges are
-// the scene's from first_edge on: never-fired edges dimmed, ghost edges with their stubs and
-// "+message" labels, the ring around a node.
-void add_live_marks(int i, size_t first_edge, figure_scene& scene)
-{
-    const GRAPH* graph = P[i].g;
-    const machine_marks& m = live_marks.machine[i];
-    if (!graph || m.graph != graph) return;
-    graph_view v{graph->DX, graph->DY, 1};
-    size_t index = first_edge;
-    for (const g_link* l = graph->first_link; l && index < scene.edges.size(); l = l->next, ++index)
-        for (const g_link* dead : m.dead_edges)
-            if (dead == l) scene.edges[index].ink = figure_ink::dimmed;
-    auto listed = [graph](const g_node* n) {
-        for (const g_node* at = graph->first_node; at; at = at->next)
-            if (at == n) return true;
-        return false;
-    };
-    std::vector<const g_node*> ghosts_at;
-    for (const ghost_mark& ghost : m.ghosts) {
-        if (!listed(ghost.node)) continue;
-        int k = 0;
-        for (const g_node* at : ghosts_at) k += at == ghost.node;
-        ghosts_at.push_back(ghost.node);
-        std::string text = "+" + ghost.message;
-        ghost_place p = ghost_geometry(ghost.node, k, text.c_str());
-        figure_edge e;
-        e.ink = figure_ink::ghost;
-        e.body.push_back({v.x(p.x1), v.y(p.y1), v.x(p.x2), v.y(p.y2)});
-        double dx = p.x2 - p.x1, dy = p.y2 - p.y1, length = std::sqrt(dx * dx + dy * dy);
-        if (length > 0) {
-            int sx = static_cast<int>(std::lround(-dy / length * 7)), sy = static_cast<int>(std::lround(dx / length * 7));
-            e.body.push_back({v.x(p.x2 - sx), v.y(p.y2 - sy), v.x(p.x2 + sx), v.y(p.y2 + sy)});
-        }
-        e.path = {e.body.front()};
-        e.has_label = true;
-        e.label = {v.x(p.lx), v.y(p.ly + 5), utf8_from_latin1(text)};
-        scene.edges.push_back(e);
-    }
-    if (m.ringed && listed(m.ringed)) scene.rings.push_back({v.x(m.ringed->x) - 27, v.y(m.ringed->y) - 27, 54, 54});
-}
-
-}  // namespace
-
 figure_scene canvas_figure_scene()
 {
+    if (step_view_open()) {
+        // the stepping view: the protocol with the live check's marks and the step's picture
+        figure_scene scene = machines_scene(link_drawing_mode, arrow_head_drawing_mode, live_marks.machine, canvas_width);
+        add_step_to_scene(step_view_path(), link_drawing_mode, scene);
+        return scene;
+    }
     figure_scene scene;
     if (g && g->type != 1) {
         add_graph_to_scene(g, g->DX, g->DY, link_drawing_mode, arrow_head_drawing_mode, scene);
@@ -79,7 +40,8 @@ figure_scene canvas_figure_scene()
         if (machine_exist[i] && P[i].g) {
             size_t first_edge = scene.edges.size();
             add_graph_to_scene(P[i].g, P[i].g->DX, P[i].g->DY, link_drawing_mode, arrow_head_drawing_mode, scene);
-            add_live_marks(i, first_edge, scene);
+            if (live_marks.machine[i].graph == P[i].g)
+                add_live_marks_to_scene(live_marks.machine[i], P[i].g->DX, P[i].g->DY, first_edge, canvas_width, scene);
             any = any || P[i].g == g;
         }
     // a machine edited on its own, not one of the protocol's drawn

@@ -14,8 +14,9 @@ void EXPORT_FIGURE_proc();
 // the name the pop-up offers: the protocol's name with .pdf
 std::string offered_figure_name();
 
-// The scene of what the canvas shows: an RG, path or chart drawing when one is the current
-// graph, else the machines drawn (with the channel boxes when they are drawn).
+// The scene of what the canvas shows: the step of a path being stepped through over the
+// machines, else an RG, path or chart drawing when one is the current graph, else the machines
+// drawn (with the channel boxes when they are drawn).
 figure_scene canvas_figure_scene();
 
 // Writes the canvas's figure to file through the atomic writer and says "Figure written to

@@ -199,6 +199,7 @@ TEST(CheckerFigures, ChartsComeInTheFigureFormats)
 TEST(CheckerFigures, RefusesAnUnknownExtensionAndReportsAFolderThatIsMissing)
 {
     EXPECT_EQ(check("--figure " + scratch("m.ps") + " reqack"), 2);
+    EXPECT_EQ(check("--marks reqack"), 2) << "marks with no machines' figure to draw on";
     std::string missing = scratch("no_such_folder/m.pdf");
     std::string err = scratch("missing.err");
     EXPECT_EQ(run_command(std::string(PROSPEX_CHECK) + " -q -C " + PROSPEX_EXAMPLES + " --figure " + missing +

@@ -460,6 +460,24 @@ double node_background(const std::vector<unsigned long>& pixels, unsigned long b
     return static_cast<double>(clear) / total;
 }
 
+// connect loaded from the session's folder and explored 8 levels here, as the window does: the
+// node of state k in the RG drawing (its place on the canvas), or null
+const prospex::g_node* connect_rg_state(const session& s, int k)
+{
+    using namespace prospex;
+    create_graph_records();
+    create_rg_records();
+    install_rg_layout();
+    char home[4096];
+    if (!getcwd(home, sizeof home) || chdir(s.workdir.c_str()) != 0) return nullptr;
+    int loaded = prospex::load_protocol("connect");
+    if (chdir(home) != 0 || loaded != 0) return nullptr;
+    explore_from_initial(8);
+    for (const g_node* n = rg[0]->g->first_node; n; n = n->next)
+        if (n->ssno == k) return n;
+    return nullptr;
+}
+
 }  // namespace
 
 TEST(ExplorationBlackBox, SteppingConnectsDeadlockPathForwardAndBack)
@@ -480,19 +498,7 @@ TEST(ExplorationBlackBox, SteppingConnectsDeadlockPathForwardAndBack)
 
     // the machines and where the RG drawing puts state 10, worked out here as the window does
     using namespace prospex;
-    create_graph_records();
-    create_rg_records();
-    install_rg_layout();
-    char home[4096];
-    ASSERT_NE(getcwd(home, sizeof home), nullptr);
-    ASSERT_EQ(chdir(s.workdir.c_str()), 0);
-    int loaded = prospex::load_protocol("connect");
-    ASSERT_EQ(chdir(home), 0);
-    ASSERT_EQ(loaded, 0);
-    explore_from_initial(8);
-    const g_node* deadlock = nullptr;
-    for (const g_node* n = rg[0]->g->first_node; n && !deadlock; n = n->next)
-        if (n->ssno == 10) deadlock = n;
+    const g_node* deadlock = connect_rg_state(s, 10);
     ASSERT_NE(deadlock, nullptr);
     std::vector<expected_step> expected = play(path);
     ASSERT_EQ(expected.size(), 5u);
@@ -640,4 +646,62 @@ TEST(ExplorationBlackBox, ExportFigureWritesWhatTheCanvasShowsWhole)
     for (size_t i = 0; i + 2 < rg.rgb.size(); i += 3)
         yellow += rg.rgb[i] == 255 && rg.rgb[i + 1] == 255 && rg.rgb[i + 2] == 0;
     EXPECT_GT(yellow, 1500) << "no highlighted state in the figure";
+}
+
+// "export figure" while a path is stepped through: the view stays open, and the PNG is the
+// picture of the step (current nodes filled, the next edge outlined, fired edges numbered, the
+// messages in the channel arrows) with the canvas's ink; a key then steps on from there.
+TEST(ExplorationBlackBox, ExportFigureOfAStepKeepsTheStepAndDrawsIt)
+{
+    session s;
+    ASSERT_TRUE(s.ready()) << "prospex did not open its window";
+    const prospex::g_node* deadlock = connect_rg_state(s, 10);
+    ASSERT_NE(deadlock, nullptr);
+    s.explore("connect", "8");
+    s.choose(redisplay);
+    s.choose(step_through_path);
+    s.click_canvas(deadlock->x + 570, deadlock->y + 35);
+    s.move_to(s.canvas(), 900, 650);  // the keys go where the pointer is
+    s.xdotool("key Right");
+    s.xdotool("key Right");
+    std::vector<unsigned long> step_2;
+    ASSERT_TRUE(wait_until([&] {
+        std::vector<unsigned long> now = s.x_session::canvas_pixels();
+        bool settled = now == step_2;
+        step_2 = now;
+        return settled;
+    }));
+    s.screenshot("export_figure_step_canvas");
+
+    s.choose(export_figure);
+    s.popup("step.png");
+    ASSERT_TRUE(wait_until([&] { return access(s.file("step.png").c_str(), F_OK) == 0; })) << "no step.png";
+    // (the stepping view traces no pointer: the canvas is read without waiting for a trace)
+    EXPECT_TRUE(s.x_session::canvas_pixels() == step_2) << "the step is not on the canvas after the export";
+    prospex::rgb_picture picture;
+    ASSERT_TRUE(prospex::read_png(s.file("step.png"), picture));
+    prospex::write_png(s.shots_dir + "/export_figure_step.png", picture);  // to look at
+    prospex_test::ink_mask figure = prospex_test::ink_of(picture);
+    prospex_test::ink_mask canvas;
+    canvas.width = 1000;
+    canvas.height = 700;
+    census c(step_2);
+    for (unsigned long p : step_2) canvas.on.push_back(p != c.background);
+    // the figure is the drawing's box with a margin of 10 pixels
+    ink_box on_canvas(canvas), on_page(figure);
+    prospex_test::ink_mask view = prospex_test::crop(canvas, on_canvas.left - on_page.left, on_canvas.top - on_page.top,
+                                                     figure.width, figure.height);
+    EXPECT_EQ(view.count(), canvas.count()) << "the figure holds the whole step";
+    prospex_test::ink_difference d = prospex_test::compare_ink(view, figure);
+    EXPECT_LE(d.first_alone, d.first_total / 1000) << prospex_test::describe(d);
+    EXPECT_LE(d.second_alone, d.second_total / 1000) << prospex_test::describe(d);
+    // the highlight of the current nodes and of the next edge's label in the highlight colour
+    int yellow = 0;
+    for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3)
+        yellow += picture.rgb[i] == 255 && picture.rgb[i + 1] == 255 && picture.rgb[i + 2] == 0;
+    EXPECT_GT(yellow, 2 * 30 * 30) << "no current node filled";
+
+    s.move_to(s.canvas(), 900, 650);
+    s.xdotool("key Right");
+    EXPECT_TRUE(wait_until([&] { return s.x_session::canvas_pixels() != step_2; })) << "the step view ended with the export";
 }
