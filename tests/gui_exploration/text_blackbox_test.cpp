@@ -55,19 +55,9 @@ public:
     // "save  machine" as ra.client; what was written
     std::string save()
     {
-        std::remove(file("ra.client").c_str());
-        machine_menu(save_machine);
-        geometry frame = shell_named("Popup Command Frame");
-        EXPECT_TRUE(frame.mapped) << "the pop-up is not shown";
-        std::vector<geometry> fields = frame_fields(frame);
-        EXPECT_GE(fields.size(), 2u);
-        if (fields.size() < 2) return "";
-        fill_field(fields[0], "ra");
-        fill_field(fields[1], "client");
-        click_centre(frame_do_it(frame));
-        prospex::wait_until([&] { return !prospex::file_text(file("ra.client")).empty(); }, 5000);
+        std::string written = save_machine_as("ra", "client");
         idle();
-        return prospex::file_text(file("ra.client"));
+        return written;
     }
 };
 

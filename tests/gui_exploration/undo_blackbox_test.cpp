@@ -42,21 +42,7 @@ public:
 
     // "save  machine" as protocol "undo", machine "client", answering the overwrite question;
     // returns what was written
-    std::string save()
-    {
-        std::remove(file("undo.client").c_str());  // no overwrite question: every save writes anew
-        machine_menu(save_machine);
-        geometry frame = shell_named("Popup Command Frame");
-        EXPECT_TRUE(frame.mapped) << "the pop-up is not shown";
-        std::vector<geometry> fields = frame_fields(frame);
-        EXPECT_GE(fields.size(), 2u);
-        if (fields.size() < 2) return "";
-        fill_field(fields[0], "undo");
-        fill_field(fields[1], "client");
-        click_centre(frame_do_it(frame));
-        prospex::wait_until([&] { return !prospex::file_text(file("undo.client")).empty(); }, 5000);
-        return prospex::file_text(file("undo.client"));
-    }
+    std::string save() { return save_machine_as("undo", "client"); }
 };
 
 TEST(UndoBlackBox, ARemovedNodeComesBackByUndoAndGoesAgainByRedo)

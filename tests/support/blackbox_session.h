@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -42,6 +43,10 @@ public:
 
     // the canvas now, and the canvas after "redisplay": equal when nothing is left over
     void expect_canvas_is_redisplay(const std::string& after);
+
+    // "save  machine" as protocol.machine, the file removed first so that no overwrite question
+    // comes; what was written
+    std::string save_machine_as(const std::string& protocol, const std::string& machine);
 };
 
 // how many pixels differ from the first (the background): how much is drawn
@@ -50,6 +55,23 @@ inline int ink(const std::vector<unsigned long>& pixels)
     int count = 0;
     for (unsigned long p : pixels) count += p != pixels.front();
     return count;
+}
+
+inline std::string blackbox_session::save_machine_as(const std::string& protocol, const std::string& machine)
+{
+    std::string written = file(protocol + "." + machine);
+    std::remove(written.c_str());
+    machine_menu(save_machine);
+    prospex::geometry frame = shell_named("Popup Command Frame");
+    EXPECT_TRUE(frame.mapped) << "the pop-up is not shown";
+    std::vector<prospex::geometry> fields = frame_fields(frame);
+    EXPECT_GE(fields.size(), 2u);
+    if (fields.size() < 2) return "";
+    fill_field(fields[0], protocol);
+    fill_field(fields[1], machine);
+    click_centre(frame_do_it(frame));
+    prospex::wait_until([&] { return !prospex::file_text(written).empty(); }, 5000);
+    return prospex::file_text(written);
 }
 
 inline void blackbox_session::expect_canvas_is_redisplay(const std::string& after)
